@@ -1,0 +1,51 @@
+// What the two halves of the stand-in layer share, and nothing else includes.
+//
+// The Windows half owns SDL and the windows; the Direct3D half draws into them
+// with an OpenGL ES 3.0 context, and tells the automation when a frame is done.
+#pragma once
+
+#include "Platform/Windows.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct SDL_Window;
+
+namespace Platform {
+
+// Starts SDL's video (the offscreen driver when there is no display) with the
+// OpenGL ES 3.0 attributes set, once. False when no video driver works.
+bool InitializeVideo();
+
+// The SDL window behind a window handle; null for an unknown or destroyed window.
+// Every window is created with SDL_WINDOW_OPENGL, so a GL context can draw into it.
+SDL_Window* SdlWindowOf(HWND window);
+
+// True when running without a display (SDL's offscreen driver): Present must then
+// wait for the frame to finish, or llvmpipe queues frames without bound.
+bool IsHeadless();
+
+}  // namespace Platform
+
+namespace Automation {
+
+// Pixels of a frame, RGBA8, rows top first.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// Called by the Direct3D stand-in at the end of every Present. Counts the frame,
+// saves the captures asked for this frame (calling readBackBuffer only then), and
+// applies the scripted input of the next frame.
+void OnFramePresented(const std::function<bool(Image&)>& readBackBuffer);
+
+// Frames presented so far.
+int FramesPresented();
+
+// Writes an image as PNG; false on failure.
+bool SavePng(const Image& image, const char* path);
+
+}  // namespace Automation

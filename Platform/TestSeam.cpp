@@ -1,0 +1,100 @@
+#include "Platform/TestSeam.h"
+
+#include <map>
+
+namespace TestSeam {
+namespace {
+
+struct Failure {
+  DWORD errorCode = ERROR_GEN_FAILURE;
+  int skip = 0;
+  int times = 0;  // < 0: forever
+};
+
+struct State {
+  bool testMode = false;
+  std::map<std::string, Failure> failures;
+  std::map<std::string, int> callCounts;
+  std::vector<MessageBoxRecord> messageBoxes;
+  int messageBoxAnswer = 0;  // 0: the default answer of the box's type
+  bool keys[256] = {};
+  LONGLONG frequency = 1000000;
+  LONGLONG counter = 0;
+  bool recordingDeviceCalls = false;
+  std::vector<std::string> deviceCalls;
+};
+
+State& state() {
+  static State instance;
+  return instance;
+}
+
+}  // namespace
+
+void Reset() {
+  state() = State();
+  state().testMode = true;
+}
+
+bool IsTestMode() { return state().testMode; }
+
+void FailCall(const std::string& name, DWORD errorCode, int times, int skip) {
+  state().failures[name] = Failure{errorCode, skip, times};
+}
+
+bool ShouldFail(const char* name, DWORD* errorCode) {
+  State& s = state();
+  ++s.callCounts[name];
+  if (s.failures.empty()) return false;
+  auto found = s.failures.find(name);
+  if (found == s.failures.end()) return false;
+  Failure& failure = found->second;
+  if (failure.skip > 0) {
+    --failure.skip;
+    return false;
+  }
+  if (failure.times == 0) return false;
+  if (failure.times > 0) --failure.times;
+  if (errorCode) *errorCode = failure.errorCode;
+  return true;
+}
+
+int CallCount(const std::string& name) {
+  auto found = state().callCounts.find(name);
+  return found == state().callCounts.end() ? 0 : found->second;
+}
+
+const std::vector<MessageBoxRecord>& MessageBoxes() { return state().messageBoxes; }
+void ClearMessageBoxes() { state().messageBoxes.clear(); }
+void AnswerMessageBoxes(int answer) { state().messageBoxAnswer = answer; }
+void RecordMessageBox(const MessageBoxRecord& record) { state().messageBoxes.push_back(record); }
+
+int MessageBoxAnswer(UINT type) {
+  if (state().messageBoxAnswer != 0) return state().messageBoxAnswer;
+  return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+}
+
+void SetKeyDown(int virtualKey, bool down) {
+  if (virtualKey >= 0 && virtualKey < 256) state().keys[virtualKey] = down;
+}
+
+bool IsKeyDown(int virtualKey) {
+  return virtualKey >= 0 && virtualKey < 256 && state().keys[virtualKey];
+}
+
+void SetPerformanceFrequency(LONGLONG countsPerSecond) { state().frequency = countsPerSecond; }
+void SetPerformanceCounter(LONGLONG count) { state().counter = count; }
+LONGLONG PerformanceFrequency() { return state().frequency; }
+LONGLONG PerformanceCounter() { return state().counter; }
+
+void RecordDeviceCalls(bool on) { state().recordingDeviceCalls = on; }
+bool IsRecordingDeviceCalls() { return state().recordingDeviceCalls; }
+
+void RecordDeviceCall(const std::string& line) {
+  if (state().recordingDeviceCalls) state().deviceCalls.push_back(line);
+}
+
+const std::vector<std::string>& DeviceCalls() { return state().deviceCalls; }
+void ClearDeviceCalls() { state().deviceCalls.clear(); }
+
+}  // namespace TestSeam

@@ -1,0 +1,88 @@
+// The test seam: how tests reach under the game through the stand-in layer.
+//
+// Tests make chosen platform calls fail, record and answer message boxes, set key
+// and mouse state, feed window messages, set the performance counter and record
+// the device calls. Nothing here is used by the game's own code.
+#pragma once
+
+#include "Platform/Windows.h"
+
+#include <string>
+#include <vector>
+
+namespace TestSeam {
+
+// Forgets every failure, record, scripted answer and injected state, and turns
+// the test mode on: from then on no real message box is shown (boxes are recorded
+// and answered), and keys come from SetKeyDown instead of the real keyboard.
+void Reset();
+bool IsTestMode();
+
+// ---- Forced failures ---------------------------------------------------------
+
+// Makes the platform call `name` fail: the calls numbered skip+1 .. skip+times
+// from now on return their failure value (times < 0: every call after `skip`).
+// Windows calls set `errorCode` as the last error. Names are the function names
+// of Windows.h and Direct3D9.h ("CreateWindowExA", "GetClientRect",
+// "Direct3DCreate9", "CreateDevice", "GetCreationParameters",
+// "CreateVertexDeclaration", "SetVertexDeclaration", "CreateVertexBuffer",
+// "CreateIndexBuffer", "VertexBuffer::Lock", "VertexBuffer::Unlock",
+// "IndexBuffer::Lock", "IndexBuffer::Unlock", "CreateVertexShader",
+// "CreatePixelShader", "D3DXGetShaderConstantTable", "D3DXCreateTextureFromFileA",
+// "QueryPerformanceFrequency", "QueryPerformanceCounter", "malloc", "luaL_newstate", ...).
+void FailCall(const std::string& name, DWORD errorCode = ERROR_GEN_FAILURE, int times = 1,
+              int skip = 0);
+
+// Used by the layer: true when this call of `name` must fail; sets *errorCode
+// (if not null) to the code given to FailCall. Counts the call either way.
+bool ShouldFail(const char* name, DWORD* errorCode = nullptr);
+
+// How many times `name` has been asked through ShouldFail since Reset.
+int CallCount(const std::string& name);
+
+// ---- Message boxes -----------------------------------------------------------
+
+struct MessageBoxRecord {
+  HWND owner;
+  std::string text;
+  std::string caption;  // empty with captionWasNull when the caption was null
+  bool captionWasNull;
+  UINT type;
+};
+const std::vector<MessageBoxRecord>& MessageBoxes();
+void ClearMessageBoxes();
+// The button that every following box answers with (default IDOK for MB_OK
+// boxes, IDNO for MB_YESNO boxes).
+void AnswerMessageBoxes(int answer);
+// Used by the layer.
+void RecordMessageBox(const MessageBoxRecord& record);
+int MessageBoxAnswer(UINT type);
+
+// ---- Input -------------------------------------------------------------------
+
+// Sets the state GetAsyncKeyState reports in test mode (letters and VK_LBUTTON).
+void SetKeyDown(int virtualKey, bool down);
+bool IsKeyDown(int virtualKey);
+
+// Puts a message at the end of the window message queue.
+void PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- Time --------------------------------------------------------------------
+
+// In test mode QueryPerformanceFrequency and QueryPerformanceCounter report these.
+void SetPerformanceFrequency(LONGLONG countsPerSecond);
+void SetPerformanceCounter(LONGLONG count);
+LONGLONG PerformanceFrequency();
+LONGLONG PerformanceCounter();
+
+// ---- Device calls ------------------------------------------------------------
+
+// While on, the Direct3D stand-in appends one line per device and resource call,
+// e.g. "SetRenderState(27, 1)", "DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)".
+void RecordDeviceCalls(bool on);
+bool IsRecordingDeviceCalls();
+void RecordDeviceCall(const std::string& line);
+const std::vector<std::string>& DeviceCalls();
+void ClearDeviceCalls();
+
+}  // namespace TestSeam

@@ -1,0 +1,54 @@
+// Every program-wide scene object is defined here, in one translation unit, so
+// that they are made in this order before the entry point and released at exit
+// in the reverse order.
+#include "Game/SceneObjects.h"
+
+#include "Graphics/RenderList.h"
+
+std::vector<SharedPointer<Engine::Actor>> actorList;
+
+Graphics::Camera* sceneCamera = new Graphics::Camera();
+Graphics::DirectionalLight* sceneLight = new Graphics::DirectionalLight();
+
+PlayerController* playerController = new PlayerController();
+MyCameraController* myCameraController = new MyCameraController();
+MyLightController* myLightController = new MyLightController();
+StaticObjectController* staticObjectController = new StaticObjectController();
+
+// gameDebugLines (a new debug-line set, count 1) is defined here.
+
+namespace Graphics {
+std::vector<SharedPointer<Engine::Actor>> renderList;
+}  // namespace Graphics
+
+// Graphics::spriteList, then Graphics::debugLineSet, are defined here.
+
+namespace {
+
+template <typename Controller>
+void DeleteIfMade(Controller* controller) {
+  if (controller != nullptr) {
+    delete controller;
+  }
+}
+
+}  // namespace
+
+void ReleaseScene() {
+  ReleaseFrontToBack(actorList);
+
+  delete sceneCamera;
+  delete sceneLight;
+
+  // Through the interfaces, as everything else in the scene sees them.
+  DeleteIfMade<Graphics::CameraController>(myCameraController);
+  DeleteIfMade<Engine::ActorController>(playerController);
+  DeleteIfMade<Graphics::DirectionalLightController>(myLightController);
+  DeleteIfMade<Engine::ActorController>(staticObjectController);
+}
+
+void ReleaseGraphicsHolders() {
+  // Graphics::debugLineSet.Reset(), then ReleaseFrontToBack(Graphics::spriteList), go here.
+  ReleaseFrontToBack(Graphics::renderList);
+  // gameDebugLines.Reset() goes here.
+}

@@ -213,9 +213,11 @@ struct D3DVECTOR {
   float z;
 };
 
+// The named elements and the array share storage, as on Direct3D; __extension__
+// keeps -Wpedantic quiet about the anonymous struct, which ISO C++ lacks.
 struct D3DMATRIX {
-  union {
-    struct {
+  __extension__ union {
+    __extension__ struct {
       float _11, _12, _13, _14;
       float _21, _22, _23, _24;
       float _31, _32, _33, _34;

@@ -1,0 +1,178 @@
+// Loading a mesh file: two counts, the vertex records and the indices, read
+// straight into the locked device buffers.
+#include "Graphics/BufferUsage.h"
+#include "Graphics/Mesh.h"
+
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+namespace Graphics {
+
+namespace {
+
+const uint32_t bytesPerVertex = 60;
+const uint32_t bytesPerIndex = 4;
+const uint32_t indicesPerTriangle = 3;
+const uint32_t headerBytes = 8;
+
+const D3DVERTEXELEMENT9 meshVertexElements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+    {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+    D3DDECL_END()};
+
+void ShowFailure(HWND window, const std::string& text, const char* caption) {
+  MessageBoxA(window, text.c_str(), caption, MB_OK | MB_ICONERROR);
+}
+
+// What is wrong with a mesh file whose header has been read, or "" when its
+// counts fit its size and a device buffer. The indices are checked once read.
+std::string FindFileFault(const std::string& path, bool headerRead, uint64_t fileSize,
+                          uint32_t vertexCount, uint32_t indexCount) {
+  std::ostringstream fault;
+  fault << "The mesh file " << path;
+  const uint64_t vertexBytes = uint64_t{vertexCount} * bytesPerVertex;
+  const uint64_t indexBytes = uint64_t{indexCount} * bytesPerIndex;
+  if (!headerRead) {
+    fault << " could not be read: it is missing or shorter than its two counts";
+  } else if (vertexCount == 0) {
+    fault << " has no vertices";
+  } else if (indexCount % indicesPerTriangle != 0) {
+    fault << " has " << indexCount << " indices, which is not a whole number of triangles";
+  } else if (vertexBytes > std::numeric_limits<UINT>::max() ||
+             indexBytes > std::numeric_limits<UINT>::max()) {
+    fault << " is too large for a device buffer";
+  } else if (fileSize < headerBytes + vertexBytes + indexBytes) {
+    fault << " is shorter than its " << vertexCount << " vertices and " << indexCount
+          << " indices";
+  } else {
+    return "";
+  }
+  return fault.str();
+}
+
+// Index `i` of the file's indices, if one of them lies beyond the vertices, so
+// that no draw reads outside the vertex buffer; -1 when all are in range.
+// Leaves the stream at the first vertex record.
+int64_t FindIndexBeyondVertices(std::ifstream& file, uint32_t vertexCount, uint32_t indexCount,
+                                uint32_t& badIndex) {
+  std::vector<uint32_t> indices(indexCount);
+  file.seekg(headerBytes + std::streamoff{vertexCount} * bytesPerVertex, std::ios::beg);
+  file.read(reinterpret_cast<char*>(indices.data()), std::streamsize{indexCount} * bytesPerIndex);
+  file.seekg(headerBytes, std::ios::beg);
+  for (uint32_t i = 0; i < indexCount; ++i) {
+    if (indices[i] >= vertexCount) {
+      badIndex = indices[i];
+      return i;
+    }
+  }
+  return -1;
+}
+
+// Reads the two counts and checks the file against them: what is wrong with
+// it, naming the file, or "" when it holds what its counts promise. Leaves the
+// stream at the first vertex record.
+std::string ReadAndCheckCounts(std::ifstream& file, const std::string& path, uint32_t counts[2]) {
+  file.read(reinterpret_cast<char*>(counts), 2 * sizeof(uint32_t));
+  const bool headerRead = file.good();
+  uint64_t fileSize = 0;
+  if (headerRead) {
+    file.seekg(0, std::ios::end);
+    fileSize = static_cast<uint64_t>(file.tellg());
+  }
+  const std::string fault = FindFileFault(path, headerRead, fileSize, counts[0], counts[1]);
+  if (!fault.empty()) return fault;
+
+  uint32_t badIndex = 0;
+  const int64_t badPosition = FindIndexBeyondVertices(file, counts[0], counts[1], badIndex);
+  if (badPosition < 0) return "";
+  std::ostringstream message;
+  message << "The mesh file " << path << " has an index (" << badIndex << " at position "
+          << badPosition << ") beyond its " << counts[0] << " vertices";
+  return message.str();
+}
+
+}  // namespace
+
+bool Mesh::Load(IDirect3DDevice9* device, HWND window, std::string path) {
+  this->device = device;
+  this->window = window;
+
+  // A file that does not hold what its counts promise is refused before any
+  // buffer exists, so no buffer receives bytes that were never read.
+  file.open(path, std::ios::binary);
+  uint32_t counts[2] = {0, 0};
+  const std::string fault = ReadAndCheckCounts(file, path, counts);
+  if (!fault.empty()) {
+    file.close();
+    ShowFailure(window, fault, "No Mesh");
+    return true;
+  }
+  vertexCount = counts[0];
+  indexCount = counts[1];
+  primitiveCount = indexCount / indicesPerTriangle;
+
+  D3DDEVICE_CREATION_PARAMETERS parameters;
+  if (FAILED(device->GetCreationParameters(&parameters))) {
+    ShowFailure(window, "DirectX failed to get device creation parameters", "No Vertex Buffer");
+    return true;
+  }
+  const DWORD usage = BufferUsage(parameters, D3DUSAGE_WRITEONLY);
+  if (CreateVertexBuffer(usage)) CreateIndexBuffer(usage);
+  return true;
+}
+
+bool Mesh::CreateVertexBuffer(DWORD usage) {
+  if (FAILED(device->CreateVertexDeclaration(meshVertexElements, &vertexDeclaration))) {
+    ShowFailure(window, "DirectX failed to create a Direct3D9 vertex declaration",
+                "No Vertex Declaration");
+    return false;
+  }
+  if (FAILED(device->SetVertexDeclaration(vertexDeclaration))) {
+    ShowFailure(window, "DirectX failed to set the vertex declaration", "No Vertex Declaration");
+    return false;
+  }
+  if (FAILED(device->CreateVertexBuffer(vertexCount * bytesPerVertex, usage, 0, D3DPOOL_DEFAULT,
+                                        &vertexBuffer, nullptr))) {
+    ShowFailure(window, "DirectX failed to create a vertex buffer", "No Vertex Buffer");
+    return false;
+  }
+  void* vertices = nullptr;
+  if (FAILED(vertexBuffer->Lock(0, 0, &vertices, 0))) {
+    ShowFailure(window, "DirectX failed to lock the vertex buffer", "No Vertex Buffer");
+    return false;
+  }
+  file.read(static_cast<char*>(vertices), std::streamsize{vertexCount} * bytesPerVertex);
+  if (FAILED(vertexBuffer->Unlock())) {
+    ShowFailure(window, "DirectX failed to unlock the vertex buffer", "No Vertex Buffer");
+    return false;
+  }
+  return true;
+}
+
+bool Mesh::CreateIndexBuffer(DWORD usage) {
+  if (FAILED(device->CreateIndexBuffer(primitiveCount * indicesPerTriangle * bytesPerIndex, usage,
+                                       D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indexBuffer, nullptr))) {
+    ShowFailure(window, "DirectX failed to create an index buffer", "No Index Buffer");
+    return false;
+  }
+  void* memory = nullptr;
+  if (FAILED(indexBuffer->Lock(0, 0, &memory, 0))) {
+    ShowFailure(window, "DirectX failed to lock the index buffer", "No Index Buffer");
+    return false;
+  }
+  file.read(static_cast<char*>(memory), std::streamsize{indexCount} * bytesPerIndex);
+  file.close();
+  if (FAILED(indexBuffer->Unlock())) {
+    ShowFailure(window, "DirectX failed to unlock the index buffer", "No Index Buffer");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Graphics

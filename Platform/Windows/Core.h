@@ -1,0 +1,80 @@
+// What the pieces of the Windows stand-in share among themselves (and with the
+// automation). Nothing outside Platform/ includes this.
+#pragma once
+
+#include "Platform/Windows.h"
+
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// ---- Errors ------------------------------------------------------------------
+
+// True when the test seam makes this call of `name` fail; the seam's error code
+// then becomes the last error. Every Windows call asks this first.
+bool CallFails(const char* name);
+// Sets the last error and returns 0, the failure value of most calls.
+int FailWith(DWORD errorCode);
+// The Windows error code for a POSIX errno.
+DWORD ErrorFromErrno(int error);
+// Paths written the Windows way still work: backslashes become slashes.
+std::string NativePath(const char* path);
+
+// ---- Windows -----------------------------------------------------------------
+
+// Live windows, oldest first. Scripted input and close requests go to the first.
+std::vector<HWND> LiveWindows();
+HWND WindowOfSdlId(unsigned sdlWindowId);
+// Keeps the outer rectangle in step with what the window system did to the window.
+void NoteWindowMoved(HWND window, int clientX, int clientY);
+void NoteClientResized(HWND window, int width, int height);
+// Calls the window's procedure at once (SendMessage); 0 for an unknown window.
+LRESULT SendToProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+bool IsVideoInitialized();
+// Stops the sound and shuts SDL down; for process exit, after every static
+// destructor of the game has run.
+void ShutDownSdl();
+void CloseSoundDevice();
+
+// ---- Messages ----------------------------------------------------------------
+
+// Appends a message to the thread's queue.
+void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Appends WM_CLOSE for the window unless one is already waiting (the close button
+// and SDL_QUIT can both ask for it).
+void PostCloseRequest(HWND window);
+// Drops every queued message of a window that is being destroyed.
+void ForgetMessagesOf(HWND window);
+// Moves the window system's pending events into the queue, translated.
+void PumpEvents();
+
+// ---- Keyboard and mouse ------------------------------------------------------
+
+// The virtual-key code of an SDL key (keycode, else scancode for letters); 0 for none.
+int VirtualKeyOfSdlKey(int sdlKeycode, int sdlScancode);
+// The virtual-key code for a key name ("W", "Escape", "F4", "Space"...); 0 when unknown.
+int VirtualKeyFromName(const std::string& name);
+// The lParam of WM_KEYDOWN/WM_KEYUP for a key.
+LPARAM KeyMessageParameter(int virtualKey, bool isRelease, bool isRepeat, bool altDown);
+// Key state set by the automation script; GetAsyncKeyState reports it as down.
+void SetScriptedKeyDown(int virtualKey, bool down);
+bool IsScriptedKeyDown(int virtualKey);
+// The character TranslateMessage makes of a key, or 0 for none.
+int CharacterOfKey(int virtualKey, bool shiftDown, bool capsLock);
+// Whether Shift or Caps Lock are active, from the same source as GetAsyncKeyState.
+bool IsShiftDown();
+bool IsCapsLockOn();
+
+// ---- Message boxes -----------------------------------------------------------
+
+// The button a box of this type answers with when nobody chooses (its first).
+int DefaultButtonOf(UINT type);
+bool IsButtonOf(UINT type, int button);
+
+// ---- Icons and cursors -------------------------------------------------------
+
+// Sets the window system's icon of an SDL window from an icon handle (null: none).
+void ApplyIconToWindow(HWND window, HICON icon);
+
+}  // namespace Platform

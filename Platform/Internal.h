@@ -21,6 +21,9 @@ bool InitializeVideo();
 
 // The SDL window behind a window handle; null for an unknown or destroyed window.
 // Every window is created with SDL_WINDOW_OPENGL, so a GL context can draw into it.
+// The SDL window itself outlives DestroyWindow (hidden) until SDL shuts down after
+// the last static destructor: a pointer kept by the device, and the GL context
+// made for it, stay valid for the whole run.
 SDL_Window* SdlWindowOf(HWND window);
 
 // True when running without a display (SDL's offscreen driver): Present must then

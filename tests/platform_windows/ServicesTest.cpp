@@ -1,0 +1,184 @@
+// Files, error text, message boxes, icons and sound.
+#include "Platform/TestSeam.h"
+#include "Platform/Windows.h"
+#include "Platform/Windows/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string TemporaryFolder() {
+  char pattern[] = "/tmp/platform_windows_XXXXXX";
+  const char* folder = mkdtemp(pattern);
+  return folder ? folder : "/tmp";
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+std::string ErrorText(DWORD code) {
+  LPSTR buffer = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPSTR>(&buffer), 1, nullptr);
+  std::string text = length ? std::string(buffer, length) : "Unknown Windows Error";
+  EXPECT_EQ(LocalFree(buffer), nullptr);
+  return text;
+}
+
+class ServicesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    TestSeam::Reset();
+    folder = TemporaryFolder();
+  }
+  void TearDown() override {
+    std::remove((folder + "/data.bin").c_str());
+    std::remove((folder + "/sound.wav").c_str());
+    rmdir(folder.c_str());
+  }
+  std::string folder;
+};
+
+TEST_F(ServicesTest, FilesReadWholeAndReportWindowsErrors) {
+  const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+  WriteFile(folder + "/data.bin", bytes);
+  HANDLE file = CreateFileA((folder + "/data.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size{};
+  ASSERT_TRUE(GetFileSizeEx(file, &size));
+  EXPECT_EQ(size.QuadPart, 5);
+  uint8_t buffer[8] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(file, buffer, 8, &read, nullptr));  // short read at the end
+  EXPECT_EQ(read, 5u);
+  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 5), bytes);
+  ASSERT_TRUE(ReadFile(file, buffer, 8, &read, nullptr));
+  EXPECT_EQ(read, 0u);
+  EXPECT_TRUE(CloseHandle(file));
+  EXPECT_FALSE(CloseHandle(file));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+
+  struct Case {
+    std::string path;
+    DWORD error;
+  } cases[] = {{folder + "/missing.bin", ERROR_FILE_NOT_FOUND},
+               {folder + "/missing/data.bin", ERROR_PATH_NOT_FOUND},
+               {folder, ERROR_ACCESS_DENIED}};
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(CreateFileA(c.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE)
+        << c.path;
+    EXPECT_EQ(GetLastError(), c.error) << c.path;
+  }
+
+  EXPECT_EQ(GetFileAttributesA((folder + "/missing.bin").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(GetFileAttributesA(folder.c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+  EXPECT_EQ(GetFileAttributesA((folder + "/data.bin").c_str()), DWORD(FILE_ATTRIBUTE_NORMAL));
+
+  TestSeam::FailCall("CreateFileA", ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(CreateFileA((folder + "/data.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                        nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+}
+
+TEST_F(ServicesTest, ErrorTextEndsInALineBreakAndUnknownCodesHaveNone) {
+  EXPECT_EQ(ErrorText(ERROR_FILE_NOT_FOUND), "The system cannot find the file specified.\r\n");
+  EXPECT_EQ(ErrorText(ERROR_ACCESS_DENIED), "Access is denied.\r\n");
+  EXPECT_EQ(ErrorText(ERROR_CLASS_HAS_WINDOWS), "Class still has open windows.\r\n");
+  EXPECT_EQ(ErrorText(0xDEAD), "Unknown Windows Error");
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_MR_MID_NOT_FOUND));
+}
+
+TEST_F(ServicesTest, MessageBoxesAreWrittenToStandardErrorAndRecorded) {
+  struct Case {
+    const char* text;
+    const char* caption;
+    UINT type;
+    const char* line;
+    int answer;
+  } cases[] = {
+      {"Windows failed to resize the main window: Access is denied.\r\n", nullptr,
+       MB_OK | MB_ICONERROR,
+       "message box [error] Error: Windows failed to resize the main window: Access is denied.\\n\n",
+       IDOK},
+      {"Are you sure you want to quit?", "Exit Program?", MB_YESNO | MB_ICONQUESTION,
+       "message box [question] Exit Program?: Are you sure you want to quit?\n", IDNO},
+      {"one\ntwo", "Note", MB_OK, "message box [information] Note: one\\ntwo\n", IDOK},
+      {"careful", "Warn", MB_OK | MB_ICONWARNING, "message box [warning] Warn: careful\n", IDOK},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    const int answer = MessageBoxA(nullptr, c.text, c.caption, c.type);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    EXPECT_EQ(answer, c.answer);
+  }
+  ASSERT_EQ(TestSeam::MessageBoxes().size(), 4u);
+  EXPECT_TRUE(TestSeam::MessageBoxes()[0].captionWasNull);
+  EXPECT_EQ(TestSeam::MessageBoxes()[1].caption, "Exit Program?");
+  EXPECT_EQ(TestSeam::MessageBoxes()[1].type, UINT(MB_YESNO | MB_ICONQUESTION));
+  TestSeam::AnswerMessageBoxes(IDYES);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "Quit?", "Exit Program?", MB_YESNO | MB_ICONQUESTION), IDYES);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST_F(ServicesTest, IconsAreTheExecutablesRegisteredResources) {
+  static const uint8_t pixels[4 * 4 * 4] = {};
+  static const Platform::IconImage images[] = {{4, 4, pixels}};
+  Platform::RegisterIconResource(4242, images, 1);
+  static char module;
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(&module);
+  EXPECT_NE(LoadIconA(instance, MAKEINTRESOURCEA(4242)), nullptr);
+  EXPECT_EQ(LoadIconA(instance, MAKEINTRESOURCEA(4243)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+}
+
+// 0.2 s of a 16-bit mono tone at 8 kHz: small enough to convert at once.
+std::vector<uint8_t> ToneWav() {
+  const uint32_t rate = 8000, samples = 1600, dataSize = samples * 2;
+  std::vector<uint8_t> bytes;
+  auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+  };
+  auto tag = [&bytes](const char* name) { bytes.insert(bytes.end(), name, name + 4); };
+  tag("RIFF"); put(36 + dataSize, 4); tag("WAVE");
+  tag("fmt "); put(16, 4); put(1, 2); put(1, 2); put(rate, 4); put(rate * 2, 4); put(2, 2); put(16, 2);
+  tag("data"); put(dataSize, 4);
+  for (uint32_t i = 0; i < samples; ++i) put(uint16_t((i % 40) < 20 ? 3000 : -3000), 2);
+  return bytes;
+}
+
+// Run with SDL_AUDIODRIVER=dummy: a device exists, nothing is heard.
+TEST_F(ServicesTest, PlaySoundLoopsAFileAndFailsQuietlyOnAMissingOne) {
+  const std::string path = folder + "/sound.wav";
+  WriteFile(path, ToneWav());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(PlaySoundA((folder + "/missing.wav").c_str(), nullptr, SND_ASYNC | SND_LOOP));
+  const BOOL played = PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP);
+  const BOOL replaced = PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP);
+  EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  if (!played) GTEST_SKIP() << "no audio device here";
+  EXPECT_TRUE(replaced);
+}
+
+}  // namespace

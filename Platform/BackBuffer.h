@@ -1,0 +1,35 @@
+// For tests, benchmarks and captures: what the Direct3D stand-in lets one see of
+// a device from outside.
+//
+// The device-call log (TestSeam::RecordDeviceCalls) has one line per call:
+//   Name(argument, argument, ...)
+// integers in decimal (enumerations by their value, D3DCOLOR as a decimal DWORD),
+// floats as C++ streams print them, strings as they are, objects by label:
+// "device", "d3d", "vb#N", "ib#N", "decl#N", "tex#N", "vs#N", "ps#N" (N counts the
+// objects one device made, from 1, in creation order), "ct#N" for constant
+// tables (counted per process), "null" for a null pointer, "foreign" for a pointer
+// that is not one of ours. Shader code pointers are "code"; register writes list
+// their values: "SetPixelShaderConstantF(0, {1, 1, 1, 0}, 1)". Resource calls are
+// prefixed by their kind ("VertexBuffer::Lock(vb#3, 0, 0, 0)") or take the
+// object first ("Release(vb#3)", "SetMatrix(ct#2, g_transform_worldToView)").
+// Examples: "SetRenderState(27, 1)", "SetTexture(0, tex#3)",
+// "DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)", "CreateVertexBuffer(180, 8, 0, 0)".
+#pragma once
+
+#include "Platform/Direct3D9.h"
+#include "Platform/Internal.h"
+
+namespace Platform {
+
+// The back buffer as drawn so far, RGBA8 with alpha 255, rows top first. False
+// for a device that is not ours or has been released.
+bool ReadBackBuffer(IDirect3DDevice9* device, Automation::Image& image);
+
+// The back buffer written as a PNG file; false on failure.
+bool SaveBackBufferPng(IDirect3DDevice9* device, const char* path);
+
+// Turns the device's GL state filtering off (or on again), to show that a frame
+// looks the same whether redundant GL calls are filtered or not.
+void SetGlStateFilteringEnabled(bool enabled);
+
+}  // namespace Platform

@@ -1,0 +1,30 @@
+// The device-call log for tests, and the labels that name objects in it.
+#include "Platform/Direct3D9/Objects.h"
+#include "Platform/TestSeam.h"
+
+#include <unordered_map>
+
+namespace D3dGl {
+namespace {
+
+std::unordered_map<const void*, std::string>& Labels() {
+  static std::unordered_map<const void*, std::string> labels;
+  return labels;
+}
+
+}  // namespace
+
+bool IsLogging() { return TestSeam::IsRecordingDeviceCalls(); }
+
+void LogCall(const std::string& line) { TestSeam::RecordDeviceCall(line); }
+
+void RegisterLabel(const void* object, const std::string& label) { Labels()[object] = label; }
+void ForgetLabel(const void* object) { Labels().erase(object); }
+
+std::string LabelOf(const void* object) {
+  if (object == nullptr) return "null";
+  auto found = Labels().find(object);
+  return found == Labels().end() ? "foreign" : found->second;
+}
+
+}  // namespace D3dGl

@@ -1,0 +1,245 @@
+// The device's life: creation on a window's GL context, the back buffer, Clear,
+// scenes, Present and reading the back buffer back.
+#include "Platform/Direct3D9/Log.h"
+#include "Platform/Direct3D9/Objects.h"
+#include "Platform/TestSeam.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace D3dGl {
+
+Device::Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
+               const D3DDEVICE_CREATION_PARAMETERS& creation)
+    : window_(window), presentation_(parameters), creation_(creation) {
+  RegisterLabel(this, "device");
+}
+
+Device::~Device() {
+  DestroyContext();
+  ForgetLabel(this);
+}
+
+HRESULT Device::Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
+                       const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device) {
+  SDL_Window* sdlWindow = Platform::SdlWindowOf(window);
+  if (sdlWindow == nullptr) return D3DERR_INVALIDCALL;
+  D3DPRESENT_PARAMETERS presentation = parameters;
+  if (presentation.BackBufferWidth == 0 || presentation.BackBufferHeight == 0) {
+    // As on Direct3D: a zero size means the window's client size.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    if (presentation.BackBufferWidth == 0) presentation.BackBufferWidth = UINT(width);
+    if (presentation.BackBufferHeight == 0) presentation.BackBufferHeight = UINT(height);
+  }
+  auto* created = new Device(window, presentation, creation);
+  const HRESULT result = created->CreateContext(sdlWindow);
+  if (FAILED(result)) {
+    created->Release();
+    return result;
+  }
+  *device = created;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateContext(SDL_Window* window) {
+  if (!presentation_.Windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+    return D3DERR_NOTAVAILABLE;
+  context_ = SDL_GL_CreateContext(window);
+  if (context_ == nullptr) return D3DERR_NOTAVAILABLE;
+  GLint major = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  if (major < 3) {
+    DestroyContext();
+    return D3DERR_NOTAVAILABLE;
+  }
+  const bool immediate = presentation_.PresentationInterval == UINT(D3DPRESENT_INTERVAL_IMMEDIATE);
+  SDL_GL_SetSwapInterval(immediate ? 0 : 1);
+  if (!CreateBackBuffer()) {
+    DestroyContext();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  glGenSamplers(kTextureUnits, samplers_.data());
+  for (int stage = 0; stage < kTextureUnits; ++stage) glBindSampler(GLuint(stage), samplers_[stage]);
+  // Direct3D's front faces run clockwise on screen; nothing here flips the image.
+  glFrontFace(GL_CW);
+  SetDefaultStates();
+  CheckGlErrors("CreateDevice");
+  return D3D_OK;
+}
+
+// The back buffer: an offscreen framebuffer of exactly the presentation size.
+bool Device::CreateBackBuffer() {
+  const GLsizei width = GLsizei(presentation_.BackBufferWidth);
+  const GLsizei height = GLsizei(presentation_.BackBufferHeight);
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return false;
+  glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glGenRenderbuffers(1, &colorBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+  if (presentation_.EnableAutoDepthStencil) {
+    glGenRenderbuffers(1, &depthBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+  }
+  glViewport(0, 0, width, height);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// Direct3D's documented defaults for the states the layer honours.
+void Device::SetDefaultStates() {
+  renderStates_[D3DRS_ZENABLE] = presentation_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+  renderStates_[D3DRS_ZWRITEENABLE] = TRUE;
+  renderStates_[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+  renderStates_[D3DRS_CULLMODE] = D3DCULL_CCW;
+  renderStates_[D3DRS_ALPHABLENDENABLE] = FALSE;
+  renderStates_[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+  renderStates_[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+  for (auto& stage : samplerStates_) {
+    stage[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
+    stage[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+    stage[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+    stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+    stage[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+  }
+  renderStatesDirty_ = true;
+  dirtySamplers_ = 0xFFFFu;
+}
+
+void Device::DestroyContext() {
+  if (context_ == nullptr) return;
+  shaders_.Clear(true);
+  glDeleteSamplers(kTextureUnits, samplers_.data());
+  glDeleteVertexArrays(1, &vertexArray_);
+  glDeleteFramebuffers(1, &framebuffer_);
+  glDeleteRenderbuffers(1, &colorBuffer_);
+  if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
+  SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+}
+
+ULONG Device::AddRef() {
+  Log("AddRef", Ref{this});
+  return ++references_;
+}
+
+ULONG Device::Release() {
+  Log("Release", Ref{this});
+  if (references_ == 0) return 0;
+  if (--references_ > 0) return references_;
+  DestroyContext();  // the resources still alive own no GL object from now on
+  if (children_ == 0) delete this;
+  return 0;
+}
+
+void Device::ReleaseChild() {
+  if (--children_ == 0 && references_ == 0) delete this;
+}
+
+HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
+  Log("GetCreationParameters");
+  if (TestSeam::ShouldFail("GetCreationParameters") || parameters == nullptr)
+    return D3DERR_INVALIDCALL;
+  *parameters = creation_;
+  return D3D_OK;
+}
+
+HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                      DWORD stencil) {
+  Log("Clear", rectCount, Ref{rects}, flags, color, z, stencil);
+  if (!IsAlive() || (rectCount > 0 && rects == nullptr)) return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_ZBUFFER) && depthBuffer_ == 0) return D3DERR_INVALIDCALL;
+  GLbitfield mask = 0;
+  if (flags & D3DCLEAR_TARGET) {
+    glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                 float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if (flags & D3DCLEAR_ZBUFFER) {
+    glClearDepthf(z);
+    gl_.DepthMask(true);  // Clear ignores D3DRS_ZWRITEENABLE; the next draw restores it
+    renderStatesDirty_ = true;
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (rectCount == 0) {
+    glClear(mask);
+  } else {
+    const GLint height = GLint(presentation_.BackBufferHeight);
+    glEnable(GL_SCISSOR_TEST);
+    for (DWORD i = 0; i < rectCount; ++i) {
+      const D3DRECT& r = rects[i];  // rows count from the top on Direct3D
+      glScissor(r.x1, height - r.y2, r.x2 - r.x1, r.y2 - r.y1);
+      glClear(mask);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
+  CheckGlErrors("Clear");
+  return D3D_OK;
+}
+
+HRESULT Device::BeginScene() {
+  Log("BeginScene");
+  if (!IsAlive() || inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return D3D_OK;
+}
+
+HRESULT Device::EndScene() {
+  Log("EndScene");
+  if (!IsAlive() || !inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  return D3D_OK;
+}
+
+HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                        const RGNDATA* dirtyRegion) {
+  Log("Present", Ref{sourceRect}, Ref{destRect}, Ref{destWindowOverride}, Ref{dirtyRegion});
+  SDL_Window* window = Platform::SdlWindowOf(destWindowOverride ? destWindowOverride : window_);
+  if (!IsAlive() || window == nullptr) return D3DERR_INVALIDCALL;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  const GLint backWidth = GLint(presentation_.BackBufferWidth);
+  const GLint backHeight = GLint(presentation_.BackBufferHeight);
+  const bool sameSize = width == backWidth && height == backHeight;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, backWidth, backHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                    sameSize ? GL_NEAREST : GL_LINEAR);
+  SDL_GL_SwapWindow(window);
+  // Without a display swapping does nothing, and llvmpipe would queue frames
+  // without bound: wait for this one.
+  if (Platform::IsHeadless()) glFinish();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  CheckGlErrors("Present");
+  Automation::OnFramePresented([this](Automation::Image& image) { return ReadBackBuffer(image); });
+  return D3D_OK;
+}
+
+bool Device::ReadBackBuffer(Automation::Image& image) {
+  if (!IsAlive()) return false;
+  const int width = int(presentation_.BackBufferWidth);
+  const int height = int(presentation_.BackBufferHeight);
+  std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  image.width = width;
+  image.height = height;
+  image.rgba.resize(bottomUp.size());
+  const size_t rowBytes = size_t(width) * 4;
+  for (int row = 0; row < height; ++row)  // GL's first row is the bottom one
+    std::memcpy(&image.rgba[size_t(row) * rowBytes], &bottomUp[size_t(height - 1 - row) * rowBytes],
+                rowBytes);
+  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 0xFF;  // X8R8G8B8
+  CheckGlErrors("ReadBackBuffer");
+  return true;
+}
+
+}  // namespace D3dGl

@@ -1,0 +1,164 @@
+// Device state as the game sets it: render and sampler states, bindings and the
+// constant registers. Each call records the value; GL hears of it at the next draw,
+// and only when it changed.
+#include "Platform/Direct3D9/Log.h"
+#include "Platform/Direct3D9/Objects.h"
+
+#include <cstring>
+#include <iomanip>
+#include "Platform/TestSeam.h"
+
+namespace D3dGl {
+namespace {
+
+bool IsHonouredRenderState(D3DRENDERSTATETYPE state) {
+  switch (state) {
+    case D3DRS_ZENABLE: case D3DRS_ZWRITEENABLE: case D3DRS_SRCBLEND: case D3DRS_DESTBLEND:
+    case D3DRS_CULLMODE: case D3DRS_ZFUNC: case D3DRS_ALPHABLENDENABLE:
+      return true;
+  }
+  return false;
+}
+
+bool IsHonouredSamplerState(D3DSAMPLERSTATETYPE type) {
+  switch (type) {
+    case D3DSAMP_ADDRESSU: case D3DSAMP_ADDRESSV: case D3DSAMP_MAGFILTER: case D3DSAMP_MINFILTER:
+    case D3DSAMP_MIPFILTER:
+      return true;
+  }
+  return false;
+}
+
+// Copies registers in; true when any value changed.
+bool WriteRegisters(float (*file)[4], UINT start, const float* data, UINT count) {
+  const size_t bytes = size_t(count) * 4 * sizeof(float);
+  if (std::memcmp(file[start], data, bytes) == 0) return false;
+  std::memcpy(file[start], data, bytes);
+  return true;
+}
+
+}  // namespace
+
+std::string FormatRegisters(const float* data, UINT count) {
+  std::ostringstream text;
+  for (UINT i = 0; i < count; ++i) {
+    text << (i ? ", {" : "{");
+    for (int c = 0; c < 4; ++c) text << (c ? ", " : "") << data[i * 4 + c];
+    text << "}";
+  }
+  return text.str();
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+  Log("SetRenderState", state, value);
+  if (!IsAlive() || !IsHonouredRenderState(state)) return D3DERR_INVALIDCALL;
+  if (renderStates_[state] == value) return D3D_OK;
+  renderStates_[state] = value;
+  renderStatesDirty_ = true;
+  return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+  Log("GetRenderState", state);
+  if (!IsAlive() || value == nullptr || !IsHonouredRenderState(state)) return D3DERR_INVALIDCALL;
+  *value = renderStates_[state];
+  return D3D_OK;
+}
+
+HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+  Log("SetSamplerState", sampler, type, value);
+  if (!IsAlive() || sampler >= kTextureUnits || !IsHonouredSamplerState(type))
+    return D3DERR_INVALIDCALL;
+  if (samplerStates_[sampler][type] == value) return D3D_OK;
+  samplerStates_[sampler][type] = value;
+  dirtySamplers_ |= 1u << sampler;
+  return D3D_OK;
+}
+
+HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+  Log("SetTexture", stage, Ref{texture});
+  if (!IsAlive() || stage >= kTextureUnits) return D3DERR_INVALIDCALL;
+  if (texture != nullptr && dynamic_cast<Texture*>(texture) == nullptr) return D3DERR_INVALIDCALL;
+  textures_[stage] = texture;
+  return D3D_OK;
+}
+
+HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
+  Log("SetVertexShader", Ref{shader});
+  auto* ours = dynamic_cast<VertexShader*>(shader);
+  if (!IsAlive() || (shader != nullptr && ours == nullptr)) return D3DERR_INVALIDCALL;
+  vertexShader_ = ours;
+  return D3D_OK;
+}
+
+HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
+  Log("SetPixelShader", Ref{shader});
+  auto* ours = dynamic_cast<PixelShader*>(shader);
+  if (!IsAlive() || (shader != nullptr && ours == nullptr)) return D3DERR_INVALIDCALL;
+  pixelShader_ = ours;
+  return D3D_OK;
+}
+
+HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
+  Log("SetVertexDeclaration", Ref{declaration});
+  if (TestSeam::ShouldFail("SetVertexDeclaration")) return D3DERR_INVALIDCALL;
+  auto* ours = dynamic_cast<VertexDeclaration*>(declaration);
+  if (!IsAlive() || (declaration != nullptr && ours == nullptr)) return D3DERR_INVALIDCALL;
+  declaration_ = ours;
+  return D3D_OK;
+}
+
+HRESULT Device::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* buffer,
+                                UINT offsetInBytes, UINT stride) {
+  Log("SetStreamSource", streamNumber, Ref{buffer}, offsetInBytes, stride);
+  auto* ours = dynamic_cast<VertexBuffer*>(buffer);
+  if (!IsAlive() || streamNumber >= streams_.size() || (buffer != nullptr && ours == nullptr))
+    return D3DERR_INVALIDCALL;
+  streams_[streamNumber] = StreamSource{ours, offsetInBytes, stride};
+  return D3D_OK;
+}
+
+HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indexData) {
+  Log("SetIndices", Ref{indexData});
+  auto* ours = dynamic_cast<IndexBuffer*>(indexData);
+  if (!IsAlive() || (indexData != nullptr && ours == nullptr)) return D3DERR_INVALIDCALL;
+  indices_ = ours;
+  return D3D_OK;
+}
+
+HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
+  if (IsLogging())
+    Log("SetVertexShaderConstantF", startRegister,
+        data ? FormatRegisters(data, vector4fCount) : std::string("null"), vector4fCount);
+  if (!IsAlive() || data == nullptr || uint64_t(startRegister) + vector4fCount > kVertexRegisterCount)
+    return D3DERR_INVALIDCALL;
+  if (WriteRegisters(vertexRegisters_, startRegister, data, vector4fCount))
+    ++vertexRegistersVersion_;
+  return D3D_OK;
+}
+
+HRESULT Device::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
+  if (IsLogging())
+    Log("SetPixelShaderConstantF", startRegister,
+        data ? FormatRegisters(data, vector4fCount) : std::string("null"), vector4fCount);
+  if (!IsAlive() || data == nullptr || uint64_t(startRegister) + vector4fCount > kPixelRegisterCount)
+    return D3DERR_INVALIDCALL;
+  if (WriteRegisters(pixelRegisters_, startRegister, data, vector4fCount))
+    ++pixelRegistersVersion_;
+  return D3D_OK;
+}
+
+void Device::Unbind(const void* object) {
+  for (auto& texture : textures_)
+    if (texture == object) texture = nullptr;
+  for (auto& stream : streams_)
+    if (stream.buffer == object) stream = StreamSource{};
+  if (indices_ == object) indices_ = nullptr;
+  if (declaration_ == object) declaration_ = nullptr;
+  if (vertexShader_ == object) vertexShader_ = nullptr;
+  if (pixelShader_ == object) pixelShader_ = nullptr;
+  if (appliedInput_.declaration == object || appliedInput_.stream0.buffer == object)
+    appliedInput_.valid = false;
+}
+
+}  // namespace D3dGl

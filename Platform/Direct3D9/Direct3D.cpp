@@ -1,0 +1,75 @@
+// The Direct3D interface: the factory of the one kind of device we offer, a
+// hardware device drawing with OpenGL ES 3.0 into a window.
+#include "Platform/Direct3D9/Log.h"
+#include "Platform/Direct3D9/Objects.h"
+#include "Platform/TestSeam.h"
+
+namespace D3dGl {
+namespace {
+
+constexpr DWORD kVertexProcessingMask =
+    D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
+    D3DCREATE_MIXED_VERTEXPROCESSING;
+
+bool IsOneVertexProcessingMode(DWORD flags) {
+  const DWORD mode = flags & kVertexProcessingMask;
+  return mode == D3DCREATE_SOFTWARE_VERTEXPROCESSING || mode == D3DCREATE_HARDWARE_VERTEXPROCESSING ||
+         mode == D3DCREATE_MIXED_VERTEXPROCESSING;
+}
+
+bool IsBackBufferFormatKnown(D3DFORMAT format) {
+  return format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8 || format == D3DFMT_UNKNOWN;
+}
+
+class Direct3D final : public IDirect3D9 {
+ public:
+  Direct3D() { RegisterLabel(this, "d3d"); }
+
+  ULONG AddRef() override {
+    Log("AddRef", Ref{this});
+    return ++references_;
+  }
+
+  ULONG Release() override {
+    Log("Release", Ref{this});
+    if (--references_ > 0) return references_;
+    delete this;
+    return 0;
+  }
+
+  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
+                       D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override {
+    Log("CreateDevice", adapter, deviceType, focusWindow ? "window" : "null", behaviorFlags);
+    if (TestSeam::ShouldFail("CreateDevice")) return D3DERR_NOTAVAILABLE;
+    if (parameters == nullptr || device == nullptr || adapter != D3DADAPTER_DEFAULT)
+      return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    if (deviceType != D3DDEVTYPE_HAL || parameters->MultiSampleType != D3DMULTISAMPLE_NONE)
+      return D3DERR_NOTAVAILABLE;
+    const HWND window = parameters->hDeviceWindow ? parameters->hDeviceWindow : focusWindow;
+    if (window == nullptr || !IsOneVertexProcessingMode(behaviorFlags) ||
+        !IsBackBufferFormatKnown(parameters->BackBufferFormat) ||
+        (parameters->EnableAutoDepthStencil && parameters->AutoDepthStencilFormat != D3DFMT_D16))
+      return D3DERR_INVALIDCALL;
+    const D3DDEVICE_CREATION_PARAMETERS creation{adapter, deviceType, focusWindow, behaviorFlags};
+    Device* created = nullptr;
+    const HRESULT result = Device::Create(window, *parameters, creation, &created);
+    if (SUCCEEDED(result)) *device = created;
+    return result;
+  }
+
+ private:
+  ~Direct3D() override { ForgetLabel(this); }
+  ULONG references_ = 1;
+};
+
+}  // namespace
+}  // namespace D3dGl
+
+IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
+  D3dGl::Log("Direct3DCreate9", sdkVersion);
+  if (TestSeam::ShouldFail("Direct3DCreate9") || sdkVersion != D3D_SDK_VERSION) return nullptr;
+  // Windows are SDL windows with GL surfaces: without video there is no device.
+  if (!Platform::InitializeVideo()) return nullptr;
+  return new D3dGl::Direct3D();
+}

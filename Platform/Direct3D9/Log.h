@@ -1,0 +1,41 @@
+// Composing call-log lines: Log("SetRenderState", state, value) records
+// "SetRenderState(27, 1)". Arguments are only formatted while recording.
+#pragma once
+
+#include "Platform/Direct3D9/Objects.h"
+
+#include <sstream>
+
+namespace D3dGl {
+
+void RegisterLabel(const void* object, const std::string& label);
+void ForgetLabel(const void* object);
+
+// A device object, written by its label.
+struct Ref {
+  const void* object;
+};
+
+inline void WriteArgument(std::ostringstream& line, const Ref& ref) { line << LabelOf(ref.object); }
+inline void WriteArgument(std::ostringstream& line, const char* text) { line << (text ? text : "null"); }
+inline void WriteArgument(std::ostringstream& line, const std::string& text) { line << text; }
+template <class T>
+void WriteArgument(std::ostringstream& line, const T& value) {
+  line << value;
+}
+
+template <class... Arguments>
+void Log(const char* name, const Arguments&... arguments) {
+  if (!IsLogging()) return;
+  std::ostringstream line;
+  line << name << "(";
+  [[maybe_unused]] const char* separator = "";
+  ((line << separator, WriteArgument(line, arguments), separator = ", "), ...);
+  line << ")";
+  LogCall(line.str());
+}
+
+// "{1, 0, 0, 1}, {...}": register values as written.
+std::string FormatRegisters(const float* data, UINT count);
+
+}  // namespace D3dGl

@@ -1,0 +1,293 @@
+// The Direct3D 9 objects of the stand-in: the device and the resources it makes.
+// Internal to Platform/Direct3D9.
+//
+// Lifetime: the game holds the one counted reference to the device; every
+// resource also keeps the device alive (uncounted by Release's result), because
+// resources are released after the device at process exit and still call it then.
+// When the game's count reaches 0 the GL context is destroyed at once; the
+// remaining resources then only free their memory, and calls on the device fail
+// with D3DERR_INVALIDCALL.
+#pragma once
+
+#include "Platform/Direct3D9.h"
+#include "Platform/Direct3D9/Gl.h"
+#include "Platform/Direct3D9/ProgramFile.h"
+#include "Platform/Internal.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct SDL_Window;
+typedef void* SDL_GLContext;
+
+namespace D3dGl {
+
+class Device;
+
+// The call log line "Name(arg, arg...)" while the test seam records device calls.
+bool IsLogging();
+void LogCall(const std::string& line);
+std::string LabelOf(const void* object);  // an object's label, or "null"
+
+// Reference counting and the log label ("vb#3") shared by every device child.
+template <class Interface>
+class DeviceChild : public Interface {
+ public:
+  DeviceChild(Device& device, const char* kind);
+  ULONG AddRef() override;
+  ULONG Release() override;
+  const std::string& Label() const { return label_; }
+  Device& Owner() const { return device_; }
+
+ protected:
+  ~DeviceChild() override;
+  Device& device_;
+
+ private:
+  ULONG references_ = 1;
+  std::string label_;
+};
+
+// ---- Resources ----------------------------------------------------------------
+
+// A vertex or index buffer: CPU memory while locked, a GL buffer for drawing.
+class BufferStorage {
+ public:
+  BufferStorage(Device& device, UINT length, DWORD usage);
+  ~BufferStorage();
+  bool Create();
+  HRESULT Lock(UINT offset, UINT size, void** data);
+  HRESULT Unlock();
+  GLuint Name() const { return name_; }
+  UINT Length() const { return UINT(bytes_.size()); }
+
+ private:
+  Device& device_;
+  std::vector<uint8_t> bytes_;
+  DWORD usage_;
+  GLuint name_ = 0;
+  bool locked_ = false;
+};
+
+class VertexBuffer final : public DeviceChild<IDirect3DVertexBuffer9> {
+ public:
+  VertexBuffer(Device& device, UINT length, DWORD usage);
+  HRESULT Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) override;
+  HRESULT Unlock() override;
+  BufferStorage storage;
+};
+
+class IndexBuffer final : public DeviceChild<IDirect3DIndexBuffer9> {
+ public:
+  IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format);
+  HRESULT Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) override;
+  HRESULT Unlock() override;
+  BufferStorage storage;
+  GLenum indexType;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
+  UINT indexSize;
+};
+
+struct VertexElement {
+  WORD stream;
+  WORD offset;
+  int location;
+  GLint size;
+  GLenum type;
+  GLboolean normalized;
+};
+
+class VertexDeclaration final : public DeviceChild<IDirect3DVertexDeclaration9> {
+ public:
+  VertexDeclaration(Device& device, std::vector<VertexElement> elements);
+  const std::vector<VertexElement> elements;
+};
+
+// One mip level, RGBA8, rows top first.
+struct ImageLevel {
+  UINT width = 0;
+  UINT height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+class Texture final : public DeviceChild<IDirect3DTexture9> {
+ public:
+  Texture(Device& device, UINT width, UINT height, UINT levels, D3DFORMAT format);
+  ~Texture() override;
+  DWORD GetLevelCount() override;
+  HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) override;
+  // Uploads the levels; a single level gets a full generated mip chain.
+  bool Upload(const std::vector<ImageLevel>& levels);
+  GLuint Name() const { return name_; }
+
+ private:
+  UINT width_, height_, levels_;
+  D3DFORMAT format_;
+  GLuint name_ = 0;
+};
+
+// ---- Shaders ------------------------------------------------------------------
+
+// A compiled GL shader with what the program file says about it.
+struct CompiledShader {
+  GLuint name = 0;
+  ProgramKind kind = ProgramKind::Vertex;
+  uint32_t registerCount = 0;
+  uint32_t samplerMask = 0;  // sampler stages the program reads
+};
+
+class VertexShader final : public DeviceChild<IDirect3DVertexShader9> {
+ public:
+  VertexShader(Device& device, const CompiledShader* compiled);
+  const CompiledShader* const compiled;
+};
+
+class PixelShader final : public DeviceChild<IDirect3DPixelShader9> {
+ public:
+  PixelShader(Device& device, const CompiledShader* compiled);
+  const CompiledShader* const compiled;
+};
+
+// A linked vertex/pixel pair and the register versions it last received.
+struct LinkedProgram {
+  GLuint name = 0;
+  GLint vertexRegistersLocation = -1;
+  GLint pixelRegistersLocation = -1;
+  uint32_t vertexRegisterCount = 0;
+  uint32_t pixelRegisterCount = 0;
+  uint32_t samplerMask = 0;
+  uint64_t vertexVersion = ~uint64_t(0);
+  uint64_t pixelVersion = ~uint64_t(0);
+};
+
+// Compiles each program body once and links each pair once, for the context's life.
+class ShaderCache {
+ public:
+  ~ShaderCache();
+  const CompiledShader* Compile(const ProgramView& program);
+  LinkedProgram* Link(const CompiledShader* vertex, const CompiledShader* pixel, GlStateCache& gl);
+  void Clear(bool contextAlive);
+
+ private:
+  std::unordered_map<std::string, CompiledShader> shaders_;
+  std::map<std::pair<GLuint, GLuint>, LinkedProgram> programs_;
+};
+
+// ---- Device -------------------------------------------------------------------
+
+struct StreamSource {
+  VertexBuffer* buffer = nullptr;
+  UINT offset = 0;
+  UINT stride = 0;
+};
+
+class Device final : public IDirect3DDevice9 {
+ public:
+  static HRESULT Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
+                        const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device);
+
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) override;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                DWORD stencil) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                  const RGNDATA* dirtyRegion) override;
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                  IDirect3DVertexDeclaration9** declaration) override;
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
+  HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
+  HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+  HRESULT SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes,
+                          UINT stride) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* indexData) override;
+  HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+  HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex,
+                               UINT minVertexIndex, UINT numVertices, UINT startIndex,
+                               UINT primitiveCount) override;
+
+  // For the layer's own pieces.
+  HRESULT CreateTexture(const std::vector<ImageLevel>& levels, D3DFORMAT format, Texture** texture);
+  bool ReadBackBuffer(Automation::Image& image);
+  bool IsAlive() const { return context_ != nullptr; }
+  GlStateCache& Gl() { return gl_; }
+  int NextObjectNumber() { return ++objectCount_; }
+  void AddChild() { ++children_; }
+  void ReleaseChild();
+  // Tells the device a resource is going, so that no binding points at it.
+  void Unbind(const void* object);
+
+ private:
+  Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
+         const D3DDEVICE_CREATION_PARAMETERS& creation);
+  ~Device();
+  HRESULT CreateContext(SDL_Window* window);
+  bool CreateBackBuffer();
+  void SetDefaultStates();
+  void DestroyContext();
+  template <class Shader>
+  HRESULT CreateShader(const DWORD* function, ProgramKind kind, Shader** shader);
+
+  // Drawing (DeviceDraw.cpp).
+  HRESULT PrepareDraw(INT baseVertexIndex);
+  void ApplyRenderStates();
+  void ApplySamplers(uint32_t samplerMask);
+  void UploadConstants(LinkedProgram& program);
+  bool ApplyVertexInput(INT baseVertexIndex);
+
+  ULONG references_ = 1;
+  ULONG children_ = 0;
+  int objectCount_ = 0;
+  HWND window_;
+  D3DPRESENT_PARAMETERS presentation_;
+  D3DDEVICE_CREATION_PARAMETERS creation_;
+  SDL_GLContext context_ = nullptr;
+  GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0, vertexArray_ = 0;
+  std::array<GLuint, kTextureUnits> samplers_{};
+  GlStateCache gl_;
+  ShaderCache shaders_;
+
+  // Direct3D state as the game sees it.
+  std::array<DWORD, 256> renderStates_{};
+  bool renderStatesDirty_ = true;
+  std::array<std::array<DWORD, 14>, kTextureUnits> samplerStates_{};
+  uint32_t dirtySamplers_ = 0xFFFFu;
+  std::array<IDirect3DBaseTexture9*, kTextureUnits> textures_{};
+  VertexShader* vertexShader_ = nullptr;
+  PixelShader* pixelShader_ = nullptr;
+  VertexDeclaration* declaration_ = nullptr;
+  std::array<StreamSource, kTextureUnits> streams_{};
+  IndexBuffer* indices_ = nullptr;
+  float vertexRegisters_[kVertexRegisterCount][4] = {};
+  float pixelRegisters_[kPixelRegisterCount][4] = {};
+  uint64_t vertexRegistersVersion_ = 0, pixelRegistersVersion_ = 0;
+  bool inScene_ = false;
+
+  // The vertex input last sent, to skip it when nothing changed.
+  struct AppliedInput {
+    const VertexDeclaration* declaration = nullptr;
+    StreamSource stream0;
+    INT baseVertex = 0;
+    bool valid = false;
+  } appliedInput_;
+};
+
+}  // namespace D3dGl

@@ -1,0 +1,279 @@
+// The device's resources: buffers, vertex declarations and textures.
+#include "Platform/Direct3D9/Log.h"
+#include "Platform/Direct3D9/Objects.h"
+#include "Platform/TestSeam.h"
+
+#include <cstring>
+
+namespace D3dGl {
+
+// ---- Counting ----------------------------------------------------------------
+
+template <class Interface>
+DeviceChild<Interface>::DeviceChild(Device& device, const char* kind)
+    : device_(device), label_(std::string(kind) + "#" + std::to_string(device.NextObjectNumber())) {
+  device_.AddChild();
+  RegisterLabel(this, label_);
+}
+
+template <class Interface>
+DeviceChild<Interface>::~DeviceChild() {
+  ForgetLabel(this);
+}
+
+template <class Interface>
+ULONG DeviceChild<Interface>::AddRef() {
+  Log("AddRef", label_);
+  return ++references_;
+}
+
+template <class Interface>
+ULONG DeviceChild<Interface>::Release() {
+  Log("Release", label_);
+  if (references_ == 0) return 0;
+  if (--references_ > 0) return references_;
+  Device& device = device_;
+  device.Unbind(static_cast<Interface*>(this));
+  delete this;
+  device.ReleaseChild();  // may delete the device: last
+  return 0;
+}
+
+template class DeviceChild<IDirect3DVertexBuffer9>;
+template class DeviceChild<IDirect3DIndexBuffer9>;
+template class DeviceChild<IDirect3DVertexDeclaration9>;
+template class DeviceChild<IDirect3DTexture9>;
+template class DeviceChild<IDirect3DVertexShader9>;
+template class DeviceChild<IDirect3DPixelShader9>;
+
+// ---- Buffers -----------------------------------------------------------------
+
+BufferStorage::BufferStorage(Device& device, UINT length, DWORD usage)
+    : device_(device), usage_(usage) {
+  bytes_.resize(length);
+}
+
+BufferStorage::~BufferStorage() {
+  if (name_ == 0 || !device_.IsAlive()) return;
+  device_.Gl().ForgetBuffer(name_);
+  glDeleteBuffers(1, &name_);
+}
+
+bool BufferStorage::Create() {
+  glGenBuffers(1, &name_);
+  device_.Gl().BindArrayBuffer(name_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes_.size()), nullptr,
+               (usage_ & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  CheckGlErrors("CreateBuffer");
+  return name_ != 0;
+}
+
+HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data) {
+  if (data == nullptr || offset > bytes_.size() || size > bytes_.size() - offset)
+    return D3DERR_INVALIDCALL;
+  locked_ = true;
+  *data = bytes_.data() + offset;
+  return D3D_OK;
+}
+
+// Uploads the whole buffer: Lock hands out all of it and the game writes it once.
+HRESULT BufferStorage::Unlock() {
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  if (!device_.IsAlive()) return D3DERR_INVALIDCALL;
+  // Any target serves for the upload; the array binding is tracked by the cache.
+  device_.Gl().BindArrayBuffer(name_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes_.size()), bytes_.data());
+  CheckGlErrors("Unlock");
+  return D3D_OK;
+}
+
+VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage)
+    : DeviceChild(device, "vb"), storage(device, length, usage) {}
+
+HRESULT VertexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
+  Log("VertexBuffer::Lock", Label(), offsetToLock, sizeToLock, flags);
+  if (TestSeam::ShouldFail("VertexBuffer::Lock")) return D3DERR_INVALIDCALL;
+  return storage.Lock(offsetToLock, sizeToLock, data);
+}
+
+HRESULT VertexBuffer::Unlock() {
+  Log("VertexBuffer::Unlock", Label());
+  if (TestSeam::ShouldFail("VertexBuffer::Unlock")) return D3DERR_INVALIDCALL;
+  return storage.Unlock();
+}
+
+IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format)
+    : DeviceChild(device, "ib"),
+      storage(device, length, usage),
+      indexType(format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT),
+      indexSize(format == D3DFMT_INDEX32 ? 4 : 2) {}
+
+HRESULT IndexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
+  Log("IndexBuffer::Lock", Label(), offsetToLock, sizeToLock, flags);
+  if (TestSeam::ShouldFail("IndexBuffer::Lock")) return D3DERR_INVALIDCALL;
+  return storage.Lock(offsetToLock, sizeToLock, data);
+}
+
+HRESULT IndexBuffer::Unlock() {
+  Log("IndexBuffer::Unlock", Label());
+  if (TestSeam::ShouldFail("IndexBuffer::Unlock")) return D3DERR_INVALIDCALL;
+  return storage.Unlock();
+}
+
+// Direct3D refuses empty buffers; so do we, and buffers beyond what GL can address.
+constexpr UINT kMaxBufferLength = 1u << 30;
+
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                   IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) {
+  Log("CreateVertexBuffer", length, usage, fvf, pool);
+  if (TestSeam::ShouldFail("CreateVertexBuffer")) return D3DERR_OUTOFVIDEOMEMORY;
+  if (!IsAlive() || buffer == nullptr || sharedHandle != nullptr || length == 0 ||
+      length > kMaxBufferLength)
+    return D3DERR_INVALIDCALL;
+  auto* created = new VertexBuffer(*this, length, usage);
+  if (!created->storage.Create()) {
+    created->Release();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  *buffer = created;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) {
+  Log("CreateIndexBuffer", length, usage, format, pool);
+  if (TestSeam::ShouldFail("CreateIndexBuffer")) return D3DERR_OUTOFVIDEOMEMORY;
+  const bool knownFormat = format == D3DFMT_INDEX16 || format == D3DFMT_INDEX32;
+  if (!IsAlive() || buffer == nullptr || sharedHandle != nullptr || length == 0 ||
+      length > kMaxBufferLength || !knownFormat)
+    return D3DERR_INVALIDCALL;
+  auto* created = new IndexBuffer(*this, length, usage, format);
+  if (!created->storage.Create()) {
+    created->Release();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  *buffer = created;
+  return D3D_OK;
+}
+
+// ---- Vertex declarations -----------------------------------------------------
+
+VertexDeclaration::VertexDeclaration(Device& device, std::vector<VertexElement> elements)
+    : DeviceChild(device, "decl"), elements(std::move(elements)) {}
+
+namespace {
+
+constexpr WORD kEndStream = 0xFF;
+constexpr size_t kMaxElements = 64;
+
+// GL's reading of a declaration type; false for a type we do not draw.
+bool AttributeFormat(BYTE type, VertexElement& element) {
+  switch (type) {
+    case D3DDECLTYPE_FLOAT1: element.size = 1; element.type = GL_FLOAT; break;
+    case D3DDECLTYPE_FLOAT2: element.size = 2; element.type = GL_FLOAT; break;
+    case D3DDECLTYPE_FLOAT3: element.size = 3; element.type = GL_FLOAT; break;
+    case D3DDECLTYPE_FLOAT4: element.size = 4; element.type = GL_FLOAT; break;
+    case D3DDECLTYPE_D3DCOLOR:
+      element.size = 4;
+      element.type = GL_UNSIGNED_BYTE;
+      element.normalized = GL_TRUE;
+      return true;
+    default: return false;
+  }
+  element.normalized = GL_FALSE;
+  return true;
+}
+
+}  // namespace
+
+HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                        IDirect3DVertexDeclaration9** declaration) {
+  size_t count = 0;
+  while (elements != nullptr && count <= kMaxElements && elements[count].Stream != kEndStream) ++count;
+  Log("CreateVertexDeclaration", count);
+  if (TestSeam::ShouldFail("CreateVertexDeclaration")) return E_OUTOFMEMORY;
+  if (!IsAlive() || elements == nullptr || declaration == nullptr || count > kMaxElements)
+    return D3DERR_INVALIDCALL;
+  std::vector<VertexElement> converted;
+  uint32_t locationsUsed = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const D3DVERTEXELEMENT9& element = elements[i];
+    VertexElement out{element.Stream, element.Offset, AttributeLocation(element.Usage, element.UsageIndex),
+                      0, 0, GL_FALSE};
+    // A COLOR input is swizzled from D3DCOLOR's byte order in the shader, so it
+    // must be a D3DCOLOR.
+    const bool colorFits = element.Usage != D3DDECLUSAGE_COLOR || element.Type == D3DDECLTYPE_D3DCOLOR;
+    if (element.Stream >= streams_.size() || out.location < 0 ||
+        (locationsUsed & (1u << out.location)) || !colorFits || !AttributeFormat(element.Type, out))
+      return D3DERR_INVALIDCALL;
+    locationsUsed |= 1u << out.location;
+    converted.push_back(out);
+  }
+  *declaration = new VertexDeclaration(*this, std::move(converted));
+  return D3D_OK;
+}
+
+// ---- Textures ----------------------------------------------------------------
+
+Texture::Texture(Device& device, UINT width, UINT height, UINT levels, D3DFORMAT format)
+    : DeviceChild(device, "tex"), width_(width), height_(height), levels_(levels), format_(format) {}
+
+Texture::~Texture() {
+  if (name_ == 0 || !device_.IsAlive()) return;
+  device_.Gl().ForgetTexture(name_);
+  glDeleteTextures(1, &name_);
+}
+
+DWORD Texture::GetLevelCount() {
+  Log("GetLevelCount", Label());
+  return levels_;
+}
+
+HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description) {
+  Log("GetLevelDesc", Label(), level);
+  if (description == nullptr || level >= levels_) return D3DERR_INVALIDCALL;
+  *description = D3DSURFACE_DESC{};
+  description->Format = format_;
+  description->Type = D3DRTYPE_SURFACE;
+  description->Pool = D3DPOOL_MANAGED;
+  description->MultiSampleType = D3DMULTISAMPLE_NONE;
+  description->Width = width_ >> level ? width_ >> level : 1;
+  description->Height = height_ >> level ? height_ >> level : 1;
+  return D3D_OK;
+}
+
+bool Texture::Upload(const std::vector<ImageLevel>& levels) {
+  glGenTextures(1, &name_);
+  if (name_ == 0) return false;
+  device_.Gl().BindTexture(0, name_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (size_t i = 0; i < levels.size(); ++i)
+    glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA8, GLsizei(levels[i].width), GLsizei(levels[i].height),
+                 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_ - 1));
+  if (levels.size() == 1 && levels_ > 1) glGenerateMipmap(GL_TEXTURE_2D);
+  return glGetError() == GL_NO_ERROR;
+}
+
+HRESULT Device::CreateTexture(const std::vector<ImageLevel>& levels, D3DFORMAT format,
+                              Texture** texture) {
+  if (!IsAlive() || levels.empty()) return D3DERR_INVALIDCALL;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  const UINT width = levels[0].width, height = levels[0].height;
+  if (width == 0 || height == 0 || width > UINT(maxSize) || height > UINT(maxSize))
+    return D3DERR_NOTAVAILABLE;
+  UINT fullChain = 1;
+  for (UINT size = width > height ? width : height; size > 1; size >>= 1) ++fullChain;
+  const UINT levelCount = levels.size() == 1 ? fullChain : UINT(levels.size());
+  auto* created = new Texture(*this, width, height, levelCount, format);
+  if (!created->Upload(levels)) {
+    created->Release();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  *texture = created;
+  return D3D_OK;
+}
+
+}  // namespace D3dGl

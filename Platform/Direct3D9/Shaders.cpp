@@ -1,0 +1,140 @@
+// Shader objects from .shd program files, compiled once per body and linked once
+// per vertex/pixel pair.
+#include "Platform/Direct3D9/Log.h"
+#include "Platform/Direct3D9/Objects.h"
+#include "Platform/TestSeam.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+
+namespace D3dGl {
+
+VertexShader::VertexShader(Device& device, const CompiledShader* compiled)
+    : DeviceChild(device, "vs"), compiled(compiled) {}
+
+PixelShader::PixelShader(Device& device, const CompiledShader* compiled)
+    : DeviceChild(device, "ps"), compiled(compiled) {}
+
+namespace {
+
+GLuint CompileStage(GLenum stage, const char* body) {
+  GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 1, &body, nullptr);
+  glCompileShader(shader);
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled) return shader;
+  char log[1024] = "";
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  std::fprintf(stderr, "shader program refused by GL: %s\n", log);
+  glDeleteShader(shader);
+  return 0;
+}
+
+uint32_t SamplerMaskOf(const ProgramView& program) {
+  uint32_t mask = 0;
+  for (uint32_t i = 0; i < program.constantCount; ++i)
+    if (program.constants[i].registerSet == uint32_t(RegisterSet::Sampler))
+      mask |= 1u << program.constants[i].firstRegister;
+  return mask;
+}
+
+}  // namespace
+
+ShaderCache::~ShaderCache() { Clear(false); }
+
+const CompiledShader* ShaderCache::Compile(const ProgramView& program) {
+  const std::string key = std::to_string(int(program.kind)) + program.body;
+  auto found = shaders_.find(key);
+  if (found != shaders_.end()) return &found->second;
+  const GLenum stage = program.kind == ProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+  const GLuint name = CompileStage(stage, program.body);
+  if (name == 0) return nullptr;
+  CompiledShader& compiled = shaders_[key];
+  compiled = CompiledShader{name, program.kind, program.registerCount, SamplerMaskOf(program)};
+  return &compiled;
+}
+
+LinkedProgram* ShaderCache::Link(const CompiledShader* vertex, const CompiledShader* pixel,
+                                 GlStateCache& gl) {
+  const auto key = std::make_pair(vertex->name, pixel->name);
+  auto found = programs_.find(key);
+  if (found != programs_.end()) return found->second.name ? &found->second : nullptr;
+  LinkedProgram& program = programs_[key];  // a failed link is remembered too
+  const GLuint name = glCreateProgram();
+  glAttachShader(name, vertex->name);
+  glAttachShader(name, pixel->name);
+  glLinkProgram(name);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(name, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    char log[1024] = "";
+    glGetProgramInfoLog(name, sizeof log, nullptr, log);
+    std::fprintf(stderr, "shader pair refused by GL: %s\n", log);
+    glDeleteProgram(name);
+    return nullptr;
+  }
+  program.name = name;
+  program.vertexRegistersLocation = glGetUniformLocation(name, "shd_vs_registers");
+  program.pixelRegistersLocation = glGetUniformLocation(name, "shd_ps_registers");
+  program.vertexRegisterCount = vertex->registerCount;
+  program.pixelRegisterCount = pixel->registerCount;
+  program.samplerMask = vertex->samplerMask | pixel->samplerMask;
+  // Sampler uniforms read the texture unit of their stage, for the program's life.
+  gl.UseProgram(name);
+  for (int stage = 0; stage < kTextureUnits; ++stage) {
+    if (!(program.samplerMask & (1u << stage))) continue;
+    const std::string uniform = "shd_sampler" + std::to_string(stage);
+    glUniform1i(glGetUniformLocation(name, uniform.c_str()), stage);
+  }
+  return &program;
+}
+
+void ShaderCache::Clear(bool contextAlive) {
+  if (contextAlive) {
+    for (auto& entry : programs_)
+      if (entry.second.name) glDeleteProgram(entry.second.name);
+    for (auto& entry : shaders_) glDeleteShader(entry.second.name);
+  }
+  programs_.clear();
+  shaders_.clear();
+}
+
+// The program arrives as a pointer only, like Direct3D's token stream; it is a
+// block from malloc (the shader file as read), so its real size is known and
+// nothing past it is read.
+template <class Shader>
+HRESULT Device::CreateShader(const DWORD* function, ProgramKind kind, Shader** shader) {
+  if (!IsAlive() || function == nullptr || shader == nullptr) return D3DERR_INVALIDCALL;
+  ProgramView program;
+  if (!ParseProgram(function, malloc_usable_size(const_cast<DWORD*>(function)), program) ||
+      program.kind != kind)
+    return D3DERR_INVALIDCALL;
+  const CompiledShader* compiled = shaders_.Compile(program);
+  if (compiled == nullptr) return D3DERR_INVALIDCALL;
+  // The pair is linked at its first draw.
+  *shader = new Shader(*this, compiled);
+  CheckGlErrors("CreateShader");
+  return D3D_OK;
+}
+
+HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
+  Log("CreateVertexShader", function ? "code" : "null");
+  if (TestSeam::ShouldFail("CreateVertexShader")) return D3DERR_INVALIDCALL;
+  VertexShader* created = nullptr;
+  const HRESULT result = CreateShader(function, ProgramKind::Vertex, &created);
+  if (SUCCEEDED(result)) *shader = created;
+  return result;
+}
+
+HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
+  Log("CreatePixelShader", function ? "code" : "null");
+  if (TestSeam::ShouldFail("CreatePixelShader")) return D3DERR_INVALIDCALL;
+  PixelShader* created = nullptr;
+  const HRESULT result = CreateShader(function, ProgramKind::Pixel, &created);
+  if (SUCCEEDED(result)) *shader = created;
+  return result;
+}
+
+}  // namespace D3dGl

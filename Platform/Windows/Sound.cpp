@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -41,11 +45,33 @@ void SDLCALL FillAudio(void* userData, Uint8* stream, int length) {
   }
 }
 
+// Audio back ends (ALSA above all) write their own complaints to standard error
+// when there is no sound card; those lines are kept off the game's error stream.
+class StandardErrorSilenced {
+ public:
+  StandardErrorSilenced() : saved(dup(STDERR_FILENO)) {
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::fflush(stderr);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~StandardErrorSilenced() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+
+ private:
+  int saved;
+};
+
 // No audio device (a build machine, a muted session) is not an error worth a
 // word: the game plays on in silence.
 bool OpenDevice(Player& p) {
   if (p.openTried) return p.device != 0;
   p.openTried = true;
+  const StandardErrorSilenced quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec desired{};
   desired.freq = 44100;

@@ -167,8 +167,9 @@ std::vector<uint8_t> ToneWav() {
   return bytes;
 }
 
-// Run with SDL_AUDIODRIVER=dummy: a device exists, nothing is heard.
+// With SDL's dummy driver a device exists and nothing is heard.
 TEST_F(ServicesTest, PlaySoundLoopsAFileAndFailsQuietlyOnAMissingOne) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string path = folder + "/sound.wav";
   WriteFile(path, ToneWav());
   testing::internal::CaptureStderr();

@@ -1,0 +1,261 @@
+// Pictures drawn through the stand-in, read back from the back buffer: the
+// Direct3D conventions (winding, depth range, texture rows, D3DCOLOR, blending)
+// must come out as they would on Direct3D.
+#include "TestDevice.h"
+
+using namespace D3dTest;
+
+namespace {
+
+struct MeshVertex {
+  float x, y, z;
+  D3DCOLOR color;
+  float u, v;
+  float normal[3], tangent[3], binormal[3];
+};
+static_assert(sizeof(MeshVertex) == 60, "the mesh layout");
+
+struct SpriteVertex {
+  float x, y, u, v;
+};
+
+struct LineVertex {
+  float x, y, z;
+  D3DCOLOR color;
+};
+
+const D3DVERTEXELEMENT9 kMeshLayout[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+    {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+    D3DDECL_END()};
+const D3DVERTEXELEMENT9 kSpriteLayout[] = {
+    {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END()};
+const D3DVERTEXELEMENT9 kLineLayout[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    D3DDECL_END()};
+
+const D3DXMATRIX kIdentity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+
+// A quad facing the camera (normal -z), u to the right and v downwards, drawn as
+// two clockwise triangles.
+std::vector<MeshVertex> FacingQuad() {
+  auto corner = [](float x, float y, float u, float v) {
+    return MeshVertex{x, y, 0.5f, 0xFFFFFFFF, u, v, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}};
+  };
+  return {corner(-1, 1, 0, 0), corner(1, 1, 1, 0), corner(-1, -1, 0, 1), corner(1, -1, 1, 1)};
+}
+
+// Two clockwise triangles covering x0..x1 across the whole height, at depth z.
+std::vector<LineVertex> Band(float x0, float x1, float z, D3DCOLOR color) {
+  return {{x0, 1, z, color}, {x1, 1, z, color}, {x0, -1, z, color},
+          {x0, -1, z, color}, {x1, 1, z, color}, {x1, -1, z, color}};
+}
+
+class RenderingTest : public DeviceTest {
+ protected:
+  // The material programs, lit by a light travelling into the screen.
+  void UseMaterialPrograms(IDirect3DTexture9* color, IDirect3DTexture9* normal) {
+    ID3DXConstantTable* vertexTable = nullptr;
+    ID3DXConstantTable* pixelTable = nullptr;
+    device->SetVertexShader(VertexShader("vertexShader", &vertexTable));
+    device->SetPixelShader(PixelShader("fragmentShader", &pixelTable));
+    for (const char* name : {"g_transform_worldToView", "g_transform_viewToScreen", "g_transform_modelToWorld"})
+      ASSERT_EQ(vertexTable->SetMatrix(device, vertexTable->GetConstantByName(nullptr, name), &kIdentity), D3D_OK);
+    const float ambient[3] = {0.2f, 0.2f, 0.2f}, lightColor[3] = {0.5f, 0.5f, 0.5f};
+    const float direction[3] = {0, 0, 1};
+    pixelTable->SetDefaults(device);
+    pixelTable->SetFloatArray(device, pixelTable->GetConstantByName(nullptr, "g_light_ambient"), ambient, 3);
+    pixelTable->SetFloatArray(device, pixelTable->GetConstantByName(nullptr, "g_light_directional_color"), lightColor, 3);
+    pixelTable->SetFloatArray(device, pixelTable->GetConstantByName(nullptr, "g_light_directional_direction"), direction, 3);
+    device->SetTexture(pixelTable->GetSamplerIndex(pixelTable->GetConstantByName(nullptr, "g_color_sampler")), color);
+    device->SetTexture(pixelTable->GetSamplerIndex(pixelTable->GetConstantByName(nullptr, "g_normal_sampler")), normal);
+  }
+
+  void DrawQuad(const std::vector<MeshVertex>& vertices) {
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(6 * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
+    Keep(indices);
+    void* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    const uint32_t list[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(data, list, sizeof list);
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+    device->SetVertexDeclaration(Declaration(kMeshLayout));
+    device->SetStreamSource(0, VertexBuffer(vertices), 0, sizeof(MeshVertex));
+    device->SetIndices(indices);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+  }
+
+  void UseLinePrograms() {
+    ID3DXConstantTable* table = nullptr;
+    device->SetVertexShader(VertexShader("vertexShaderDebugLines", &table));
+    device->SetPixelShader(PixelShader("fragmentShaderDebugLines"));
+    table->SetMatrix(device, table->GetConstantByName(nullptr, "g_transform_worldToView"), &kIdentity);
+    table->SetMatrix(device, table->GetConstantByName(nullptr, "g_transform_viewToScreen"), &kIdentity);
+    device->SetVertexDeclaration(Declaration(kLineLayout));
+  }
+
+  void DrawTriangles(const std::vector<LineVertex>& vertices) {
+    device->SetStreamSource(0, VertexBuffer(vertices), 0, sizeof(LineVertex));
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(vertices.size() / 3)), D3D_OK);
+  }
+
+  void UseSpritePrograms(IDirect3DTexture9* texture) {
+    ID3DXConstantTable* table = nullptr;
+    device->SetVertexShader(VertexShader("vertexShaderSprite"));
+    device->SetPixelShader(PixelShader("fragmentShaderSprite", &table));
+    device->SetTexture(table->GetSamplerIndex(table->GetConstantByName(nullptr, "g_color_sampler")), texture);
+    device->SetVertexDeclaration(Declaration(kSpriteLayout));
+  }
+
+  void Clear(D3DCOLOR color) {
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0), D3D_OK);
+  }
+};
+
+const std::vector<uint8_t> kFourColors = {255, 0, 0, 255, 0, 255, 0, 255,    // top: red, green
+                                          0, 0, 255, 255, 255, 255, 255, 255};  // bottom: blue, white
+
+TEST_F(RenderingTest, TexturedQuadIsLitAndKeepsTheTopRowOfItsTextureAtTheTop) {
+  Clear(D3DCOLOR_XRGB(0, 0, 0));
+  // A flat normal map: the surface normal is the mesh normal, facing the light.
+  UseMaterialPrograms(Texture(2, 2, kFourColors), Texture(1, 1, {128, 128, 255, 255}));
+  DrawQuad(FacingQuad());
+  const Automation::Image image = BackBuffer();
+  // Ambient 0.2 plus 0.5 of the light: 0.7 of each texel.
+  ExpectColor(image, 16, 16, {178, 0, 0}, 3);
+  ExpectColor(image, 48, 16, {0, 178, 0}, 3);
+  ExpectColor(image, 16, 48, {0, 0, 178}, 3);
+  ExpectColor(image, 48, 48, {178, 178, 178}, 3);
+}
+
+TEST_F(RenderingTest, NormalMapTurnsTheSurfaceAlongTheTangent) {
+  Clear(D3DCOLOR_XRGB(0, 0, 0));
+  // The texel (1, 0, 0) in the surface frame points along u: the surface is edge-on
+  // to the light and only the ambient light remains.
+  UseMaterialPrograms(Texture(1, 1, {255, 255, 255, 255}), Texture(1, 1, {255, 128, 128, 255}));
+  DrawQuad(FacingQuad());
+  ExpectColor(BackBuffer(), 32, 32, {51, 51, 51}, 3);
+}
+
+TEST_F(RenderingTest, ClockwiseTrianglesAreDrawnAndTheCullModeChoosesWhichAreCulled) {
+  UseSpritePrograms(Texture(1, 1, {255, 255, 255, 255}));
+  // Left: clockwise on screen. Right: counter-clockwise.
+  const std::vector<SpriteVertex> triangles = {{-1, -1, 0, 0}, {-1, 1, 0, 0}, {0, -1, 0, 0},
+                                               {0, -1, 0, 0},  {1, -1, 0, 0}, {1, 1, 0, 0}};
+  device->SetStreamSource(0, VertexBuffer(triangles), 0, sizeof(SpriteVertex));
+  struct Case {
+    DWORD cullMode;
+    Rgb left, right;
+  };
+  const Case cases[] = {{D3DCULL_CCW, {255, 255, 255}, {0, 0, 0}},
+                        {D3DCULL_NONE, {255, 255, 255}, {255, 255, 255}},
+                        {D3DCULL_CW, {0, 0, 0}, {255, 255, 255}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cullMode);
+    Clear(D3DCOLOR_XRGB(0, 0, 0));
+    if (c.cullMode != D3DCULL_CCW) device->SetRenderState(D3DRS_CULLMODE, c.cullMode);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    const Automation::Image image = BackBuffer();
+    ExpectColor(image, 8, 56, c.left);
+    ExpectColor(image, 56, 56, c.right);
+  }
+}
+
+TEST_F(RenderingTest, DepthTestKeepsTheNearestAndDepthRunsFromZeroToOne) {
+  Clear(D3DCOLOR_XRGB(0, 0, 0));
+  UseLinePrograms();
+  DrawTriangles(Band(-1, 1, 0.5f, D3DCOLOR_XRGB(255, 0, 0)));   // everywhere
+  DrawTriangles(Band(-1, 1, 0.7f, D3DCOLOR_XRGB(0, 255, 0)));   // behind: hidden
+  DrawTriangles(Band(-1, 0, 0.3f, D3DCOLOR_XRGB(0, 0, 255)));   // in front, left half
+  DrawTriangles(Band(0, 1, -0.2f, D3DCOLOR_XRGB(255, 255, 0)));  // before the near plane
+  DrawTriangles(Band(0, 1, 0.5f, D3DCOLOR_XRGB(0, 255, 255)));   // equal depth passes
+  Automation::Image image = BackBuffer();
+  ExpectColor(image, 16, 32, {0, 0, 255});
+  ExpectColor(image, 48, 32, {0, 255, 255});
+
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  DrawTriangles(Band(-1, 1, 0.9f, D3DCOLOR_ARGB(0, 255, 0, 255)));
+  image = BackBuffer();
+  ExpectColor(image, 16, 32, {255, 0, 255});
+  ExpectColor(image, 48, 32, {255, 0, 255});
+}
+
+TEST_F(RenderingTest, SpriteIsBlendedOverTheSceneWithItsAlpha) {
+  Clear(D3DCOLOR_XRGB(0, 0, 255));
+  UseSpritePrograms(Texture(1, 1, {255, 0, 0, 128}));
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+  device->SetRenderState(D3DRS_ZENABLE, FALSE);
+  // The top-left quarter, as a clockwise strip: left-bottom, left-top, right-bottom, right-top.
+  const std::vector<SpriteVertex> strip = {{-1, 0, 0, 1}, {-1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}};
+  device->SetStreamSource(0, VertexBuffer(strip), 0, sizeof(SpriteVertex));
+  ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+  const Automation::Image image = BackBuffer();
+  ExpectColor(image, 16, 16, {128, 0, 127});
+  ExpectColor(image, 48, 16, {0, 0, 255});
+  ExpectColor(image, 16, 48, {0, 0, 255});
+}
+
+TEST_F(RenderingTest, IndexedDrawStartsAtTheBaseVertex) {
+  Clear(D3DCOLOR_XRGB(0, 0, 0));
+  UseLinePrograms();
+  std::vector<LineVertex> vertices = Band(-1, 1, 0.5f, D3DCOLOR_XRGB(0, 255, 0));
+  const std::vector<LineVertex> red = Band(-1, 1, 0.5f, D3DCOLOR_XRGB(255, 0, 0));
+  vertices.insert(vertices.end(), red.begin(), red.end());
+  IDirect3DIndexBuffer9* indices = nullptr;
+  ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
+  Keep(indices);
+  void* data = nullptr;
+  ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+  const uint16_t list[6] = {0, 1, 2, 3, 4, 5};
+  std::memcpy(data, list, sizeof list);
+  indices->Unlock();
+  device->SetStreamSource(0, VertexBuffer(vertices), 0, sizeof(LineVertex));
+  device->SetIndices(indices);
+  ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 6, 6, 6, 0, 2), D3D_OK);
+  ExpectColor(BackBuffer(), 32, 32, {255, 0, 0});
+  // Indices past the end of the index buffer are refused, not read.
+  EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 3, 2), D3DERR_INVALIDCALL);
+}
+
+TEST_F(RenderingTest, FramesAreTheSameWithAndWithoutStateFiltering) {
+  auto drawFrame = [&] {
+    Clear(D3DCOLOR_XRGB(10, 20, 30));
+    UseMaterialPrograms(Texture(2, 2, kFourColors), Texture(1, 1, {128, 128, 255, 255}));
+    DrawQuad(FacingQuad());
+    UseSpritePrograms(Texture(1, 1, {255, 0, 0, 128}));
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    const std::vector<SpriteVertex> strip = {{-1, 0, 0, 1}, {-1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}};
+    device->SetStreamSource(0, VertexBuffer(strip), 0, sizeof(SpriteVertex));
+    device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    return BackBuffer();
+  };
+  const Automation::Image filtered = drawFrame();
+  Platform::SetGlStateFilteringEnabled(false);
+  const Automation::Image unfiltered = drawFrame();
+  EXPECT_EQ(filtered.rgba, unfiltered.rgba);
+}
+
+TEST_F(RenderingTest, PresentHandsTheFrameToTheAutomation) {
+  const int before = Automation::FramesPresented();
+  Clear(D3DCOLOR_XRGB(0, 0, 0));
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  ASSERT_EQ(device->EndScene(), D3D_OK);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(Automation::FramesPresented(), before + 1);
+}
+
+}  // namespace

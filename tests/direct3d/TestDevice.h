@@ -1,0 +1,173 @@
+// A device on a hidden window for the layer's tests, and small helpers to feed it.
+#pragma once
+
+#include "Platform/BackBuffer.h"
+#include "Platform/D3DX9.h"
+#include "Platform/TestSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace D3dTest {
+
+inline LRESULT CALLBACK TestWindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  return DefWindowProcA(window, message, w, l);
+}
+
+inline HWND CreateTestWindow(int width, int height) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = TestWindowProcedure;
+    windowClass.lpszClassName = "Direct3DTestWindow";
+    registered = RegisterClassExA(&windowClass) != 0;
+  }
+  return CreateWindowExA(0, "Direct3DTestWindow", "test", WS_CAPTION, 0, 0, width, height, nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
+inline D3DPRESENT_PARAMETERS Presentation(HWND window, UINT width, UINT height) {
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.BackBufferWidth = width;
+  parameters.BackBufferHeight = height;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.BackBufferCount = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.hDeviceWindow = window;
+  parameters.Windowed = TRUE;
+  parameters.EnableAutoDepthStencil = TRUE;
+  parameters.AutoDepthStencilFormat = D3DFMT_D16;
+  return parameters;
+}
+
+// The bytes of a file in a malloc'ed block of exactly its size, as the game reads programs.
+inline void* ReadBlock(const std::string& path, size_t* size = nullptr) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  void* block = std::malloc(bytes.size());
+  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  if (size) *size = bytes.size();
+  return block;
+}
+
+inline std::string ProgramPath(const char* name) { return std::string(GAME_DIR) + "/data/" + name + ".shd"; }
+
+struct Rgb {
+  int r, g, b;
+};
+
+inline Rgb PixelAt(const Automation::Image& image, int x, int y) {
+  const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+  return Rgb{p[0], p[1], p[2]};
+}
+
+inline void ExpectColor(const Automation::Image& image, int x, int y, Rgb expected, int tolerance = 2) {
+  const Rgb actual = PixelAt(image, x, y);
+  EXPECT_NEAR(actual.r, expected.r, tolerance) << "red at " << x << "," << y;
+  EXPECT_NEAR(actual.g, expected.g, tolerance) << "green at " << x << "," << y;
+  EXPECT_NEAR(actual.b, expected.b, tolerance) << "blue at " << x << "," << y;
+}
+
+// A window, an interface and a device of `size` x `size`, made fresh for each test.
+class DeviceTest : public ::testing::Test {
+ protected:
+  static constexpr UINT kSize = 64;
+
+  void SetUp() override {
+    TestSeam::Reset();
+    window = CreateTestWindow(int(kSize), int(kSize));
+    ASSERT_NE(window, nullptr);
+    direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3d, nullptr);
+    D3DPRESENT_PARAMETERS parameters = Presentation(window, kSize, kSize);
+    ASSERT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),
+              D3D_OK);
+  }
+
+  void TearDown() override {
+    for (IUnknown* object : owned) object->Release();
+    if (device) device->Release();
+    if (direct3d) direct3d->Release();
+    if (window) DestroyWindow(window);
+    Platform::SetGlStateFilteringEnabled(true);
+  }
+
+  template <class T>
+  T* Keep(T* object) {
+    if (object) owned.push_back(object);
+    return object;
+  }
+
+  IDirect3DVertexShader9* VertexShader(const char* name, ID3DXConstantTable** table = nullptr) {
+    void* code = ReadBlock(ProgramPath(name));
+    IDirect3DVertexShader9* shader = nullptr;
+    EXPECT_EQ(device->CreateVertexShader(static_cast<DWORD*>(code), &shader), D3D_OK) << name;
+    if (table) {
+      EXPECT_EQ(D3DXGetShaderConstantTable(static_cast<DWORD*>(code), table), D3D_OK);
+      Keep(*table);
+    }
+    std::free(code);
+    return Keep(shader);
+  }
+
+  IDirect3DPixelShader9* PixelShader(const char* name, ID3DXConstantTable** table = nullptr) {
+    void* code = ReadBlock(ProgramPath(name));
+    IDirect3DPixelShader9* shader = nullptr;
+    EXPECT_EQ(device->CreatePixelShader(static_cast<DWORD*>(code), &shader), D3D_OK) << name;
+    if (table) {
+      EXPECT_EQ(D3DXGetShaderConstantTable(static_cast<DWORD*>(code), table), D3D_OK);
+      Keep(*table);
+    }
+    std::free(code);
+    return Keep(shader);
+  }
+
+  template <class Vertex>
+  IDirect3DVertexBuffer9* VertexBuffer(const std::vector<Vertex>& vertices) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    const UINT length = UINT(vertices.size() * sizeof(Vertex));
+    EXPECT_EQ(device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+    void* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, vertices.data(), length);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    return Keep(buffer);
+  }
+
+  IDirect3DVertexDeclaration9* Declaration(const D3DVERTEXELEMENT9* elements) {
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    EXPECT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    return Keep(declaration);
+  }
+
+  // A texture from an RGBA image written as PNG.
+  IDirect3DTexture9* Texture(int width, int height, const std::vector<uint8_t>& rgba) {
+    Automation::Image image{width, height, rgba};
+    const std::string path = testing::TempDir() + "d3dtest_texture.png";
+    EXPECT_TRUE(Automation::SavePng(image, path.c_str()));
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &texture), D3D_OK);
+    return Keep(texture);
+  }
+
+  Automation::Image BackBuffer() {
+    Automation::Image image;
+    EXPECT_TRUE(Platform::ReadBackBuffer(device, image));
+    return image;
+  }
+
+  HWND window = nullptr;
+  IDirect3D9* direct3d = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  std::vector<IUnknown*> owned;
+};
+
+}  // namespace D3dTest

@@ -9,8 +9,8 @@ namespace Content {
 
 namespace {
 
-constexpr Detail limbDetail{16, 12};
-constexpr Detail roundDetail{16, 10};
+constexpr Detail limbDetail{12, 10};
+constexpr Detail roundDetail{12, 8};
 
 Transform At(Vec3 position) { return Scaled({1, 1, 1}, position); }
 
@@ -20,11 +20,11 @@ void AddLimb(Mesh& mesh, Vec3 top, Vec3 bottom, float radius, AtlasRegion region
 }
 
 void AddTube(Mesh& mesh, Vec3 top, Vec3 bottom, float radius, AtlasRegion region, Vec3 scale = {1, 1, 1}) {
-    AddCylinder(mesh, radius, Length(top - bottom), 20, AtlasRect(region), Between(top, bottom, scale));
+    AddCylinder(mesh, radius, Length(top - bottom), 14, AtlasRect(region), Between(top, bottom, scale));
 }
 
 void AddHead(Mesh& mesh) {
-    AddSphere(mesh, 0.18f, {32, 20}, AtlasRect(AtlasRegion::Helmet), Scaled({1, 0.96f, 1}, {0, 1.54f, 0}));
+    AddSphere(mesh, 0.18f, {28, 16}, AtlasRect(AtlasRegion::Helmet), Scaled({1, 0.96f, 1}, {0, 1.54f, 0}));
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 outer{side * 0.205f, 1.54f, 0.01f}, inner{side * 0.15f, 1.54f, 0.01f};
         AddTube(mesh, outer, inner, 0.06f, AtlasRegion::Shell);
@@ -35,9 +35,9 @@ void AddHead(Mesh& mesh) {
 }
 
 void AddBody(Mesh& mesh) {
-    AddCapsule(mesh, 0.2f, 0.24f, {32, 18}, AtlasRect(AtlasRegion::Suit), Scaled({1.1f, 1, 0.75f}, {0, 1.11f, 0}));
+    AddCapsule(mesh, 0.2f, 0.24f, {24, 14}, AtlasRect(AtlasRegion::Suit), Scaled({1.1f, 1, 0.75f}, {0, 1.11f, 0}));
     AddTube(mesh, {0, 0.95f, 0}, {0, 0.88f, 0}, 0.205f, AtlasRegion::Boot, {1.1f, 1, 0.78f});
-    AddSphere(mesh, 1, {24, 12}, AtlasRect(AtlasRegion::Trousers), Scaled({0.19f, 0.11f, 0.14f}, {0, 0.84f, 0}));
+    AddSphere(mesh, 1, {20, 10}, AtlasRect(AtlasRegion::Trousers), Scaled({0.19f, 0.11f, 0.14f}, {0, 0.84f, 0}));
 }
 
 void AddLeg(Mesh& mesh, float side) {
@@ -46,7 +46,7 @@ void AddLeg(Mesh& mesh, float side) {
     AddLimb(mesh, knee, ankle, 0.066f, AtlasRegion::Trousers);
     AddSphere(mesh, 0.062f, {12, 8}, AtlasRect(AtlasRegion::Shell), Scaled({1, 1.15f, 0.8f}, knee + Vec3{0, 0, -0.035f}));
     AddTube(mesh, {side * 0.12f, 0.22f, 0}, {side * 0.12f, 0.1f, 0}, 0.078f, AtlasRegion::Boot);
-    AddSphere(mesh, 1, {20, 12}, AtlasRect(AtlasRegion::Boot), Scaled({0.085f, 0.075f, 0.145f}, {side * 0.12f, 0.075f, -0.035f}));
+    AddSphere(mesh, 1, {16, 10}, AtlasRect(AtlasRegion::Boot), Scaled({0.085f, 0.075f, 0.145f}, {side * 0.12f, 0.075f, -0.035f}));
 }
 
 void AddArm(Mesh& mesh, float side) {

@@ -21,9 +21,11 @@ using Profile = std::function<ProfilePoint(float t)>;
 Surface Revolve(Profile profile) {
     return [profile](float s, float t) {
         const ProfilePoint point = profile(t);
+        // Rounding leaves a pole a hair off the axis; snapping it there lets its slivers collapse.
+        const float radius = point.radius < 1e-6f ? 0.0f : point.radius;
         const float angle = 2 * pi * s;
         const Vec3 around{-std::sin(angle), 0, std::cos(angle)};
-        return SurfacePoint{around * point.radius + Vec3{0, point.height, 0},
+        return SurfacePoint{around * radius + Vec3{0, point.height, 0},
                             Normalize(around * point.normalRadial + Vec3{0, point.normalHeight, 0})};
     };
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace Automation {
 bool operator==(const ScriptEvent& a, const ScriptEvent& b) {
   return a.frame == b.frame && a.action == b.action && a.value == b.value;
@@ -90,6 +93,67 @@ TEST(AutomationTest, SavesPngsOfTheRightSizeOnly) {
   EXPECT_EQ(signature[1], 'P');
   image.rgba.pop_back();
   EXPECT_FALSE(Automation::SavePng(image, path));
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT CALLBACK Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+std::string Describe(const MSG& message) {
+  switch (message.message) {
+    case WM_KEYDOWN: return "down " + std::to_string(message.wParam);
+    case WM_KEYUP: return "up " + std::to_string(message.wParam);
+    case WM_CHAR: return "char " + std::to_string(message.wParam);
+    case WM_LBUTTONDOWN: return "mousedown";
+    case WM_LBUTTONUP: return "mouseup";
+    case WM_CLOSE: return "close";
+    default: return "message " + std::to_string(message.message);
+  }
+}
+
+// Runs in a fresh process (the variables are read once): a frame loop like the
+// game's, recording per frame whether W is held and which messages arrived.
+void RunScriptedFrames() {
+  const char* capture = "/tmp/platform_windows_frame2.png";
+  std::remove(capture);
+  setenv("QUILLON_SCRIPT", "1:down W;3:up W;4:key Escape;5:click", 1);
+  setenv("QUILLON_CAPTURE", "2:/tmp/platform_windows_frame2.png", 1);
+  setenv("QUILLON_MAX_FRAMES", "6", 1);
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = Ignore;
+  windowClass.lpszClassName = "Scripted";
+  RegisterClassExA(&windowClass);
+  CreateWindowExA(0, "Scripted", "", WS_CAPTION, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr,
+                  nullptr, nullptr, nullptr);
+  std::string trace;
+  for (int frame = 1; frame <= 7; ++frame) {
+    trace += std::to_string(frame) + ((GetAsyncKeyState('W') & 0x8000) ? " W:" : ":");
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      trace += " " + Describe(message);
+    }
+    trace += ";";
+    Automation::OnFramePresented([](Automation::Image& image) {
+      image.width = 1;
+      image.height = 1;
+      image.rgba = {1, 2, 3, 255};
+      return true;
+    });
+  }
+  const std::string expected =
+      "1 W: down 87 char 119;2 W:;3: up 87;4: down 27 char 27;5: up 27 mousedown;6: mouseup;7: close;";
+  const bool captured = std::fopen(capture, "rb") != nullptr;
+  std::fprintf(stderr, "trace %s\ncaptured %d\n", trace.c_str(), captured);
+  std::exit(trace == expected && captured && Automation::FramesPresented() == 7 ? 0 : 1);
+}
+
+TEST(AutomationDeathTest, ScriptedStepsComeBeforeTheirFrameAndTheLastFrameCloses) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunScriptedFrames(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

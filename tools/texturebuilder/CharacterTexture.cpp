@@ -157,9 +157,8 @@ Paint Lamp(float, float t, float, float) {
     return {Mix(Color{1.0f, 0.95f, 0.7f}, Color{1.0f, 0.75f, 0.3f}, t), 0.5f};
 }
 
-Paint Shell(float s, float t, float x, float y) {
+Paint Shell(float, float t, float x, float y) {
     Paint paint{Shade(cream, 0.95f + 0.08f * TilingFractalNoise(x / 16, y / 16, 32, 3, 121)), 0.5f};
-    (void)s;
     return Layered(paint, orange, Band(t, 0.45f, 0.06f), 0.6f);
 }
 

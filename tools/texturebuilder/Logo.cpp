@@ -8,7 +8,7 @@ namespace Content {
 
 namespace {
 
-const std::string title = "QUILLON";
+constexpr char title[] = "QUILLON";
 constexpr float em = 40, letterSpacing = 0.22f, strokeHalfWidth = 3.6f, outlineWidth = 2.2f;
 constexpr float titleTop = 44;
 constexpr float swordY = 124, bladeStart = 70, bladeEnd = 226, bladeHalfWidth = 5;

@@ -30,6 +30,11 @@ SDL_Window* SdlWindowOf(HWND window);
 // wait for the frame to finish, or llvmpipe queues frames without bound.
 bool IsHeadless();
 
+// Empties the window message queue (SDL's pending events included) and releases
+// the keys the automation holds. TestSeam::Reset calls it, so that no test sees
+// the messages an earlier one left behind.
+void ForgetPendingInput();
+
 }  // namespace Platform
 
 namespace Automation {

@@ -1,5 +1,7 @@
 #include "Platform/TestSeam.h"
 
+#include "Platform/Internal.h"
+
 #include <map>
 
 namespace TestSeam {
@@ -34,6 +36,7 @@ State& state() {
 void Reset() {
   state() = State();
   state().testMode = true;
+  Platform::ForgetPendingInput();
 }
 
 bool IsTestMode() { return state().testMode; }

@@ -60,6 +60,7 @@ LPARAM KeyMessageParameter(int virtualKey, bool isRelease, bool isRepeat, bool a
 // Key state set by the automation script; GetAsyncKeyState reports it as down.
 void SetScriptedKeyDown(int virtualKey, bool down);
 bool IsScriptedKeyDown(int virtualKey);
+void ReleaseScriptedKeys();
 // The character TranslateMessage makes of a key, or 0 for none.
 int CharacterOfKey(int virtualKey, bool shiftDown, bool capsLock);
 // Whether Shift or Caps Lock are active, from the same source as GetAsyncKeyState.

@@ -131,6 +131,10 @@ bool IsScriptedKeyDown(int virtualKey) {
   return virtualKey > 0 && virtualKey < 256 && scriptedKeys[virtualKey];
 }
 
+void ReleaseScriptedKeys() {
+  for (bool& key : scriptedKeys) key = false;
+}
+
 int CharacterOfKey(int virtualKey, bool shiftDown, bool capsLock) {
   if (IsLetter(virtualKey)) return shiftDown != capsLock ? virtualKey : virtualKey - 'A' + 'a';
   if (IsDigit(virtualKey)) return shiftDown ? 0 : virtualKey;  // shifted digits depend on the layout

@@ -1,6 +1,7 @@
 // The thread's message queue. SDL events are translated into window messages when
 // the queue is looked at; posted messages join the same first-in first-out line.
 #include "Platform/Automation.h"
+#include "Platform/Internal.h"
 #include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
 
@@ -114,6 +115,15 @@ void ForgetMessagesOf(HWND window) {
   std::deque<MSG>& q = queue();
   q.erase(std::remove_if(q.begin(), q.end(), [window](const MSG& m) { return m.hwnd == window; }),
           q.end());
+}
+
+void ForgetPendingInput() {
+  if (IsVideoInitialized()) {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  queue().clear();
+  ReleaseScriptedKeys();
 }
 
 void PumpEvents() {

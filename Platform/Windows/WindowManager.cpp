@@ -144,8 +144,9 @@ void ShowSdlWindow(Window& window, int showCommand) {
       SDL_ShowWindow(window.sdl);
       SDL_RestoreWindow(window.sdl);
       break;
-    default:
+    default:  // shown and activated, as Windows does
       SDL_ShowWindow(window.sdl);
+      SDL_RaiseWindow(window.sdl);
       break;
   }
   window.visible = true;

@@ -27,8 +27,7 @@ void DrainQueue() {
 class WindowsTest : public testing::Test {
  protected:
   void SetUp() override {
-    TestSeam::Reset();
-    DrainQueue();
+    TestSeam::Reset();  // also empties the queue
     received.clear();
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -165,6 +164,13 @@ TEST_F(WindowsTest, QueueIsFirstInFirstOutAndNeverWaits) {
   EXPECT_EQ(message.wParam, WPARAM(7));
   ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.message, UINT(WM_LBUTTONDOWN));
+  EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowsTest, ResetForgetsQueuedMessages) {
+  PostQuitMessage(3);
+  TestSeam::Reset();
+  MSG message{};
   EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
 }
 

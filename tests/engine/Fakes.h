@@ -1,0 +1,122 @@
+// Recording stand-ins for the device and its objects: each call that matters
+// to the scene's release order appends one line to a shared log, so tests check
+// orders by what happened rather than by reading the code.
+#pragma once
+
+#include "Platform/D3DX9.h"
+
+#include <string>
+#include <vector>
+
+using CallLog = std::vector<std::string>;
+
+// A device object with its own reference count; Release logs "Release(name)".
+template <typename Interface>
+class FakeObject : public Interface {
+ public:
+  FakeObject(std::string name, CallLog& log) : name(std::move(name)), log(log) {}
+
+  ULONG AddRef() override { return ++references; }
+  ULONG Release() override {
+    log.push_back("Release(" + name + ")");
+    const ULONG left = --references;
+    if (left == 0) {
+      delete this;
+    }
+    return left;
+  }
+
+ private:
+  std::string name;
+  CallLog& log;
+  ULONG references = 1;
+};
+
+class FakeVertexBuffer : public FakeObject<IDirect3DVertexBuffer9> {
+ public:
+  using FakeObject::FakeObject;
+  HRESULT Lock(UINT, UINT, void**, DWORD) override { return E_FAIL; }
+  HRESULT Unlock() override { return E_FAIL; }
+};
+
+class FakeIndexBuffer : public FakeObject<IDirect3DIndexBuffer9> {
+ public:
+  using FakeObject::FakeObject;
+  HRESULT Lock(UINT, UINT, void**, DWORD) override { return E_FAIL; }
+  HRESULT Unlock() override { return E_FAIL; }
+};
+
+class FakeTexture : public FakeObject<IDirect3DTexture9> {
+ public:
+  using FakeObject::FakeObject;
+  DWORD GetLevelCount() override { return 1; }
+  HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return E_FAIL; }
+};
+
+class FakeConstantTable : public FakeObject<ID3DXConstantTable> {
+ public:
+  using FakeObject::FakeObject;
+  D3DXHANDLE GetConstantByName(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  UINT GetSamplerIndex(D3DXHANDLE) override { return static_cast<UINT>(-1); }
+  HRESULT SetDefaults(IDirect3DDevice9*) override { return D3D_OK; }
+  HRESULT SetFloatArray(IDirect3DDevice9*, D3DXHANDLE, const float*, UINT) override {
+    return D3D_OK;
+  }
+  HRESULT SetMatrix(IDirect3DDevice9*, D3DXHANDLE, const D3DXMATRIX*) override { return D3D_OK; }
+};
+
+using FakeVertexDeclaration = FakeObject<IDirect3DVertexDeclaration9>;
+using FakeVertexShader = FakeObject<IDirect3DVertexShader9>;
+using FakePixelShader = FakeObject<IDirect3DPixelShader9>;
+
+// Logs "SetVertexDeclaration(null)" or "SetVertexDeclaration(set)"; every
+// other call does nothing and succeeds. Lives on the test's stack.
+class FakeDevice : public IDirect3DDevice9 {
+ public:
+  explicit FakeDevice(CallLog& log) : log(log) {}
+  ~FakeDevice() override = default;
+
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS*) override { return D3D_OK; }
+  HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return D3D_OK; }
+  HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
+  HRESULT GetRenderState(D3DRENDERSTATETYPE, DWORD*) override { return D3D_OK; }
+  HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
+  HRESULT BeginScene() override { return D3D_OK; }
+  HRESULT EndScene() override { return D3D_OK; }
+  HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override { return D3D_OK; }
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9*,
+                                  IDirect3DVertexDeclaration9**) override {
+    return E_FAIL;
+  }
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override {
+    log.push_back(declaration == nullptr ? "SetVertexDeclaration(null)"
+                                         : "SetVertexDeclaration(set)");
+    return D3D_OK;
+  }
+  HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**,
+                             HANDLE*) override {
+    return E_FAIL;
+  }
+  HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**,
+                            HANDLE*) override {
+    return E_FAIL;
+  }
+  HRESULT CreateVertexShader(const DWORD*, IDirect3DVertexShader9**) override { return E_FAIL; }
+  HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9**) override { return E_FAIL; }
+  HRESULT SetVertexShader(IDirect3DVertexShader9*) override { return D3D_OK; }
+  HRESULT SetPixelShader(IDirect3DPixelShader9*) override { return D3D_OK; }
+  HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }
+  HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return D3D_OK; }
+  HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return D3D_OK; }
+  HRESULT SetVertexShaderConstantF(UINT, const float*, UINT) override { return D3D_OK; }
+  HRESULT SetPixelShaderConstantF(UINT, const float*, UINT) override { return D3D_OK; }
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE, UINT, UINT) override { return D3D_OK; }
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, INT, UINT, UINT, UINT, UINT) override {
+    return D3D_OK;
+  }
+
+ private:
+  CallLog& log;
+};

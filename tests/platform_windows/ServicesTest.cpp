@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,18 +153,33 @@ TEST_F(ServicesTest, IconsAreTheExecutablesRegisteredResources) {
   EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
 }
 
-// 0.2 s of a 16-bit mono tone at 8 kHz: small enough to convert at once.
-std::vector<uint8_t> ToneWav() {
-  const uint32_t rate = 8000, samples = 1600, dataSize = samples * 2;
+// 0.2 s of a mono square wave at 8 kHz in the given WAV encoding (format tag 1
+// PCM, 3 float, 7 mu-law), small enough to convert at once.
+std::vector<uint8_t> ToneWav(int formatTag, int bits) {
+  const uint32_t rate = 8000, samples = 1600, blockAlign = uint32_t(bits / 8);
+  const uint32_t dataSize = samples * blockAlign;
   std::vector<uint8_t> bytes;
-  auto put = [&bytes](uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+  auto put = [&bytes](uint32_t value, uint32_t size) {
+    for (uint32_t i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
   };
   auto tag = [&bytes](const char* name) { bytes.insert(bytes.end(), name, name + 4); };
   tag("RIFF"); put(36 + dataSize, 4); tag("WAVE");
-  tag("fmt "); put(16, 4); put(1, 2); put(1, 2); put(rate, 4); put(rate * 2, 4); put(2, 2); put(16, 2);
+  tag("fmt "); put(16, 4); put(uint32_t(formatTag), 2); put(1, 2); put(rate, 4);
+  put(rate * blockAlign, 4); put(blockAlign, 2); put(uint32_t(bits), 2);
   tag("data"); put(dataSize, 4);
-  for (uint32_t i = 0; i < samples; ++i) put(uint16_t((i % 40) < 20 ? 3000 : -3000), 2);
+  for (uint32_t i = 0; i < samples; ++i) {
+    const bool high = (i % 40) < 20;
+    if (formatTag == 3) {
+      const float value = high ? 0.1f : -0.1f;
+      uint32_t raw;
+      std::memcpy(&raw, &value, 4);
+      put(raw, 4);
+    } else if (formatTag == 7 || bits == 8) {
+      put(high ? 0xA0 : 0x20, 1);
+    } else {
+      put(high ? 0x10000000u : 0xF0000000u, blockAlign);  // top bytes only matter
+    }
+  }
   return bytes;
 }
 
@@ -171,15 +187,23 @@ std::vector<uint8_t> ToneWav() {
 TEST_F(ServicesTest, PlaySoundLoopsAFileAndFailsQuietlyOnAMissingOne) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string path = folder + "/sound.wav";
-  WriteFile(path, ToneWav());
+  WriteFile(path, ToneWav(1, 16));
   testing::internal::CaptureStderr();
   EXPECT_FALSE(PlaySoundA((folder + "/missing.wav").c_str(), nullptr, SND_ASYNC | SND_LOOP));
   const BOOL played = PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP);
-  const BOOL replaced = PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP);
-  EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   if (!played) GTEST_SKIP() << "no audio device here";
-  EXPECT_TRUE(replaced);
+  const struct {
+    int formatTag, bits;
+  } encodings[] = {{1, 8}, {1, 24}, {1, 32}, {3, 32}, {7, 8}};
+  for (const auto& encoding : encodings) {  // each call replaces the sound before
+    WriteFile(path, ToneWav(encoding.formatTag, encoding.bits));
+    EXPECT_TRUE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP))
+        << "format " << encoding.formatTag << ", " << encoding.bits << " bits";
+  }
+  WriteFile(path, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  EXPECT_FALSE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP));
+  EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
 }
 
 }  // namespace

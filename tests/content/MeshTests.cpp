@@ -16,6 +16,8 @@ struct NamedMesh {
     Mesh (*build)();
 };
 
+void PrintTo(const NamedMesh& mesh, std::ostream* out) { *out << mesh.fileName; }
+
 const NamedMesh meshes[] = {{"Plane", "plane.mesh.bin", BuildPlaneMesh}, {"Character", "character.mesh.bin", BuildCharacterMesh}};
 
 class EveryMesh : public testing::TestWithParam<NamedMesh> {};

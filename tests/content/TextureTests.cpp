@@ -57,6 +57,8 @@ struct ExpectedTexture {
     std::uint32_t width, height;
 };
 
+void PrintTo(const ExpectedTexture& texture, std::ostream* out) { *out << texture.fileName; }
+
 const ExpectedTexture expectedTextures[] = {
     {"redBrick.dds", 512, 512},      {"redBrickActive.dds", 512, 512},   {"greenBrick.dds", 512, 512},
     {"greenBrickActive.dds", 512, 512}, {"greyBrick.dds", 512, 512},     {"greyBrickActive.dds", 512, 512},

@@ -1,0 +1,142 @@
+// Graphics::Initialize and Graphics::ShutDown: the device made from the settings,
+// the eight linearly filtered stages, and the boxes of the two failures.
+#include "Graphics/Device.h"
+#include "Engine/Time.h"
+#include "Platform/BackBuffer.h"
+#include "Platform/Internal.h"
+#include "Platform/TestSeam.h"
+#include "UserSettings/UserSettings.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  return DefWindowProcA(window, message, w, l);
+}
+
+class GraphicsDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestSeam::Reset();
+    std::remove("settings.ini");  // the defaults: 640 x 480, windowed
+    UserSettings::ResetForTesting();
+    Time::ResetForTesting();
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.lpszClassName = "GraphicsDeviceTest";
+    RegisterClassExA(&windowClass);
+    window = CreateWindowExA(0, "GraphicsDeviceTest", "test", WS_CAPTION, 0, 0, 640, 480, nullptr,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+  }
+
+  void TearDown() override {
+    Graphics::ShutDown();
+    DestroyWindow(window);
+  }
+
+  void ExpectOneErrorBox(const char* text, const char* caption) {
+    ASSERT_EQ(TestSeam::MessageBoxes().size(), 1u);
+    const TestSeam::MessageBoxRecord& box = TestSeam::MessageBoxes()[0];
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.caption, caption);
+    EXPECT_EQ(box.owner, window);
+    EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONERROR));
+  }
+
+  void ExpectModuleEmpty() {
+    EXPECT_EQ(Graphics::direct3dInterface, nullptr);
+    EXPECT_EQ(Graphics::device, nullptr);
+    EXPECT_EQ(Graphics::renderingWindow, nullptr);
+  }
+
+  HWND window = nullptr;
+};
+
+TEST_F(GraphicsDeviceTest, MakesAHardwareDeviceOfTheSettingsSizeWithEightLinearStages) {
+  TestSeam::RecordDeviceCalls(true);
+  ASSERT_TRUE(Graphics::Initialize(window));
+  EXPECT_NE(Graphics::direct3dInterface, nullptr);
+  ASSERT_NE(Graphics::device, nullptr);
+  EXPECT_EQ(Graphics::renderingWindow, window);
+  EXPECT_TRUE(TestSeam::MessageBoxes().empty());
+  EXPECT_EQ(TestSeam::CallCount("QueryPerformanceFrequency"), 1);  // the timer started
+
+  std::vector<std::string> expected = {"Direct3DCreate9(32)", "CreateDevice(0, 1, window, 64)"};
+  for (int stage = 0; stage < 8; ++stage)
+    for (int state : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
+      expected.push_back("SetSamplerState(" + std::to_string(stage) + ", " + std::to_string(state) + ", 2)");
+  EXPECT_EQ(TestSeam::DeviceCalls(), expected);
+
+  D3DDEVICE_CREATION_PARAMETERS creation{};
+  ASSERT_EQ(Graphics::device->GetCreationParameters(&creation), D3D_OK);
+  EXPECT_EQ(creation.BehaviorFlags, DWORD(D3DCREATE_HARDWARE_VERTEXPROCESSING));
+  EXPECT_EQ(creation.DeviceType, D3DDEVTYPE_HAL);
+  EXPECT_EQ(creation.hFocusWindow, window);
+  Automation::Image backBuffer;
+  ASSERT_TRUE(Platform::ReadBackBuffer(Graphics::device, backBuffer));
+  EXPECT_EQ(backBuffer.width, 640);
+  EXPECT_EQ(backBuffer.height, 480);
+}
+
+TEST_F(GraphicsDeviceTest, NoInterfaceShowsItsBoxAndLeavesTheModuleEmpty) {
+  TestSeam::FailCall("Direct3DCreate9");
+  EXPECT_FALSE(Graphics::Initialize(window));
+  ExpectOneErrorBox("DirectX failed to create a Direct3D9 interface", "No D3D9 Interface");
+  ExpectModuleEmpty();
+  EXPECT_EQ(TestSeam::CallCount("QueryPerformanceFrequency"), 1);  // started before anything else
+}
+
+TEST_F(GraphicsDeviceTest, NoDeviceShowsOneBoxAndReleasesTheInterface) {
+  TestSeam::FailCall("CreateDevice");
+  TestSeam::RecordDeviceCalls(true);
+  EXPECT_FALSE(Graphics::Initialize(window));
+  ExpectOneErrorBox("DirectX failed to create a Direct3D9 device", "No D3D9 Device");
+  ExpectModuleEmpty();
+  EXPECT_EQ(TestSeam::DeviceCalls().back(), "Release(d3d)");
+}
+
+TEST_F(GraphicsDeviceTest, ShutDownReleasesBothAndIsHarmlessWhenEmpty) {
+  ASSERT_TRUE(Graphics::Initialize(window));
+  TestSeam::RecordDeviceCalls(true);
+  EXPECT_TRUE(Graphics::ShutDown());
+  EXPECT_EQ(TestSeam::DeviceCalls(), (std::vector<std::string>{"Release(device)", "Release(d3d)"}));
+  ExpectModuleEmpty();
+  TestSeam::ClearDeviceCalls();
+  Graphics::renderingWindow = window;
+  EXPECT_TRUE(Graphics::ShutDown());
+  EXPECT_TRUE(TestSeam::DeviceCalls().empty());
+  ExpectModuleEmpty();
+}
+
+TEST_F(GraphicsDeviceTest, ResourcesReleasedAfterTheDeviceStillFindItSafe) {
+  ASSERT_TRUE(Graphics::Initialize(window));
+  IDirect3DDevice9* device = Graphics::device;
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(device->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+  Graphics::ShutDown();
+  // As at process exit: a record clears the declaration and releases its buffer last.
+  EXPECT_EQ(device->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(buffer->Release(), 0u);
+}
+
+TEST_F(GraphicsDeviceTest, FullScreenSettingMakesAFullScreenDeviceOfThatSize) {
+  std::FILE* settings = std::fopen("settings.ini", "w");
+  std::fputs("width = 320\nheight = 200\nfullscreen = true\n", settings);
+  std::fclose(settings);
+  ASSERT_TRUE(Graphics::Initialize(window));
+  Automation::Image backBuffer;
+  ASSERT_TRUE(Platform::ReadBackBuffer(Graphics::device, backBuffer));
+  EXPECT_EQ(backBuffer.width, 320);
+  EXPECT_EQ(backBuffer.height, 200);
+  EXPECT_TRUE(SDL_GetWindowFlags(Platform::SdlWindowOf(window)) & SDL_WINDOW_FULLSCREEN);
+  std::remove("settings.ini");
+}
+
+}  // namespace

@@ -107,16 +107,10 @@ TEST(IsColliding, IgnoresHeightAndUsesTheSecondActorsSquare) {
 
 class WorldUpdate : public SceneFixture {};
 
-TEST_F(WorldUpdate, EndedLevelIsNeverClearedAndAnEmptySceneIsLeftAlone) {
-  bool levelEnded = true;
-  sceneCamera->position = D3DXVECTOR3(1.0f, 2.0f, 3.0f);
-  UpdateWorld(levelEnded);
-  EXPECT_TRUE(levelEnded);
-  EXPECT_EQ(sceneCamera->position.x, 1.0f);
-  EXPECT_EQ(sceneCamera->position.z, 3.0f);
-
+TEST_F(WorldUpdate, NeverClearsAnEndedLevel) {
   AddActor("player", 0, 0);
   AddActor("fast", 0, 0, true);
+  bool levelEnded = true;
   UpdateWorld(levelEnded);
   EXPECT_TRUE(levelEnded);
 }
@@ -162,6 +156,20 @@ class ScriptedLightController : public Graphics::DirectionalLightController {
  private:
   std::vector<std::string>& log;
 };
+
+TEST_F(WorldUpdate, LeavesAnEmptySceneAlone) {
+  std::vector<std::string> log;
+  ScriptedLightController lightController(log);
+  sceneLight->controller = &lightController;
+  sceneCamera->position = D3DXVECTOR3(1.0f, 2.0f, 3.0f);
+  bool levelEnded = false;
+
+  UpdateWorld(levelEnded);
+
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(sceneCamera->position.y, 2.0f);
+  EXPECT_FALSE(levelEnded);
+}
 
 TEST_F(WorldUpdate, RunsControllersInListOrderIncludingActorsAddedMeanwhile) {
   std::vector<std::string> log;

@@ -3,7 +3,9 @@
 // in the reverse order.
 #include "Game/SceneObjects.h"
 
+#include "Graphics/DebugLines.h"
 #include "Graphics/RenderList.h"
+#include "Graphics/Sprite.h"
 
 std::vector<SharedPointer<Engine::Actor>> actorList;
 
@@ -15,13 +17,16 @@ MyCameraController* myCameraController = new MyCameraController();
 MyLightController* myLightController = new MyLightController();
 StaticObjectController* staticObjectController = new StaticObjectController();
 
-// gameDebugLines (a new debug-line set, count 1) is defined here.
+SharedPointer<Graphics::DebugLines> gameDebugLines(new Graphics::DebugLines());
 
 namespace Graphics {
 std::vector<SharedPointer<Engine::Actor>> renderList;
 }  // namespace Graphics
 
-// Graphics::spriteList, then Graphics::debugLineSet, are defined here.
+namespace Graphics {
+std::vector<SharedPointer<Sprite>> spriteList;
+SharedPointer<DebugLines> debugLineSet;
+}  // namespace Graphics
 
 namespace {
 
@@ -48,7 +53,8 @@ void ReleaseScene() {
 }
 
 void ReleaseGraphicsHolders() {
-  // Graphics::debugLineSet.Reset(), then ReleaseFrontToBack(Graphics::spriteList), go here.
+  Graphics::debugLineSet.Reset();
+  ReleaseFrontToBack(Graphics::spriteList);
   ReleaseFrontToBack(Graphics::renderList);
-  // gameDebugLines.Reset() goes here.
+  gameDebugLines.Reset();
 }

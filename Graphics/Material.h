@@ -48,8 +48,9 @@ class Material {
   std::string fragmentShaderPath;
   ID3DXConstantTable* fragmentConstantTable = nullptr;
   D3DXHANDLE colorModifierHandle = nullptr;
-  // Red, green, blue; a component of exactly -1.0 leaves the program's default in use.
-  float colorModifier[3] = {0.0f, 0.0f, 0.0f};
+  // Red, green, blue; a component of exactly -1.0 leaves the program's default in use,
+  // as it does for a material whose file never gave a colour modifier.
+  float colorModifier[3] = {-1.0f, 0.0f, 0.0f};
   D3DXHANDLE lightDirectionHandle = nullptr;
   // The colour texture drawn now: one of `textures`, never released on its own.
   IDirect3DTexture9* colorTexture = nullptr;

@@ -1,0 +1,205 @@
+// A real headless device on a hidden window, run in a fresh working directory of
+// its own, for the tests of the asset loaders, drawing and the level. The game
+// reads every content path relative to the working directory, so each test puts
+// there what it needs: a link to the built data, or small files of its own.
+#pragma once
+
+#include "Engine/SharedPointer.h"
+#include "Engine/Time.h"
+#include "Graphics/DebugLines.h"
+#include "Graphics/Device.h"
+#include "Graphics/RenderList.h"
+#include "Graphics/Sprite.h"
+#include "Platform/TestSeam.h"
+#include "UserSettings/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace AssetTest {
+
+namespace fs = std::filesystem;
+
+inline const std::string builtData = std::string(GAME_DIR) + "/data";
+
+// The tests run without a display or a sound card, also when started by hand.
+inline void UseHeadlessDrivers() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+inline LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  return DefWindowProcA(window, message, w, l);
+}
+
+inline HWND CreateHiddenWindow() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.lpszClassName = "AssetTestWindow";
+    registered = RegisterClassExA(&windowClass) != 0;
+  }
+  return CreateWindowExA(0, "AssetTestWindow", "assets", WS_CAPTION, 0, 0, 640, 480, nullptr, nullptr,
+                         nullptr, nullptr);
+}
+
+inline void WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A fresh directory that is the working directory while the object lives.
+class WorkingDirectory {
+ public:
+  WorkingDirectory() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "suite";
+    path_ = fs::path(::testing::TempDir()) / ("assets_" + std::to_string(getpid()) + "_" + name);
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  ~WorkingDirectory() {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  // "data" as a link to the whole built data folder.
+  static void LinkBuiltData() { fs::create_directory_symlink(builtData, "data"); }
+
+  // "data" as a folder of links to the built files, leaving out `missing`.
+  static void LinkBuiltDataWithout(std::initializer_list<const char*> missing) {
+    fs::create_directory("data");
+    for (const fs::directory_entry& entry : fs::directory_iterator(builtData)) {
+      const std::string name = entry.path().filename().string();
+      bool leftOut = false;
+      for (const char* m : missing) leftOut = leftOut || name == m;
+      if (!leftOut) fs::create_symlink(entry.path(), fs::path("data") / name);
+    }
+  }
+
+ private:
+  fs::path path_;
+  fs::path previous_;
+};
+
+// The device calls recorded so far whose names start with one of `prefixes`.
+inline std::vector<std::string> CallsStartingWith(std::initializer_list<const char*> prefixes) {
+  std::vector<std::string> calls;
+  for (const std::string& line : TestSeam::DeviceCalls())
+    for (const char* prefix : prefixes)
+      if (line.rfind(prefix, 0) == 0) {
+        calls.push_back(line);
+        break;
+      }
+  return calls;
+}
+
+inline std::vector<std::string> CallsNamed(const char* name) {
+  std::vector<std::string> calls;
+  for (const std::string& line : TestSeam::DeviceCalls())
+    if (line.rfind(std::string(name) + "(", 0) == 0) calls.push_back(line);
+  return calls;
+}
+
+struct Box {
+  std::string text;
+  std::string caption;
+};
+
+// The graphics module started on a hidden 640 x 480 window (the default
+// settings: no settings.ini is in the fresh working directory), torn down with
+// every holder the test filled.
+class DeviceFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseHeadlessDrivers();
+    TestSeam::Reset();
+    UserSettings::ResetForTesting();
+    Time::ResetForTesting();
+    window = CreateHiddenWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Graphics::Initialize(window));
+    device = Graphics::device;
+  }
+
+  void TearDown() override {
+    ReleaseFrontToBack(Graphics::renderList);
+    ReleaseFrontToBack(Graphics::spriteList);
+    Graphics::debugLineSet.Reset();
+    if (softwareDevice) softwareDevice->Release();
+    Graphics::ShutDown();
+    DestroyWindow(window);
+    UserSettings::ResetForTesting();
+  }
+
+  // A second device on the same window that processes vertices in software.
+  IDirect3DDevice9* SoftwareDevice() {
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = 64;
+    parameters.BackBufferHeight = 64;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D16;
+    EXPECT_EQ(Graphics::direct3dInterface->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
+                                                         &softwareDevice),
+              D3D_OK);
+    return softwareDevice;
+  }
+
+  // Every box shown so far, in order, each owned by the rendering window with
+  // the icon `type` and an OK button.
+  void ExpectBoxes(const std::vector<Box>& expected, UINT type = MB_OK | MB_ICONERROR) {
+    const std::vector<TestSeam::MessageBoxRecord>& boxes = TestSeam::MessageBoxes();
+    ASSERT_EQ(boxes.size(), expected.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_EQ(boxes[i].text, expected[i].text) << "box " << i;
+      EXPECT_EQ(boxes[i].caption, expected[i].caption) << "box " << i;
+      EXPECT_EQ(boxes[i].owner, window) << "box " << i;
+      EXPECT_EQ(boxes[i].type, type) << "box " << i;
+    }
+  }
+
+  // The bytes a buffer holds, read back through a lock.
+  template <class Buffer>
+  static std::string Contents(Buffer* buffer, size_t size) {
+    void* data = nullptr;
+    if (buffer == nullptr || FAILED(buffer->Lock(0, 0, &data, 0))) return "";
+    std::string bytes(static_cast<const char*>(data), size);
+    buffer->Unlock();
+    return bytes;
+  }
+
+  WorkingDirectory workingDirectory;
+  HWND window = nullptr;
+  IDirect3DDevice9* device = nullptr;
+  IDirect3DDevice9* softwareDevice = nullptr;
+};
+
+}  // namespace AssetTest

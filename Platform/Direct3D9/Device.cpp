@@ -54,6 +54,7 @@ HRESULT Device::CreateContext(SDL_Window* window) {
     DestroyContext();
     return D3DERR_NOTAVAILABLE;
   }
+  headless_ = Platform::IsHeadless();
   const bool immediate = presentation_.PresentationInterval == UINT(D3DPRESENT_INTERVAL_IMMEDIATE);
   SDL_GL_SetSwapInterval(immediate ? 0 : 1);
   if (!CreateBackBuffer()) {
@@ -204,22 +205,33 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
   Log("Present", Ref{sourceRect}, Ref{destRect}, Ref{destWindowOverride}, Ref{dirtyRegion});
   SDL_Window* window = Platform::SdlWindowOf(destWindowOverride ? destWindowOverride : window_);
   if (!IsAlive() || window == nullptr) return D3DERR_INVALIDCALL;
+  if (headless_) {
+    // Nothing can see a window without a display: skip the copy and the swap
+    // (a full-screen blit is most of an empty frame's cost), and wait for the
+    // frame, or llvmpipe would queue frames without bound.
+    glFinish();
+  } else {
+    CopyBackBufferTo(window);
+    SDL_GL_SwapWindow(window);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  CheckGlErrors("Present");
+  Automation::OnFramePresented([this](Automation::Image& image) { return ReadBackBuffer(image); });
+  return D3D_OK;
+}
+
+// The back buffer is exactly the presentation size; a window of another size
+// (full screen on a larger display) gets it stretched.
+void Device::CopyBackBufferTo(SDL_Window* window) {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window, &width, &height);
   const GLint backWidth = GLint(presentation_.BackBufferWidth);
   const GLint backHeight = GLint(presentation_.BackBufferHeight);
   const bool sameSize = width == backWidth && height == backHeight;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, backWidth, backHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                     sameSize ? GL_NEAREST : GL_LINEAR);
-  SDL_GL_SwapWindow(window);
-  // Without a display swapping does nothing, and llvmpipe would queue frames
-  // without bound: wait for this one.
-  if (Platform::IsHeadless()) glFinish();
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  CheckGlErrors("Present");
-  Automation::OnFramePresented([this](Automation::Image& image) { return ReadBackBuffer(image); });
-  return D3D_OK;
 }
 
 bool Device::ReadBackBuffer(Automation::Image& image) {

@@ -243,6 +243,7 @@ class Device final : public IDirect3DDevice9 {
   bool CreateBackBuffer();
   void SetDefaultStates();
   void DestroyContext();
+  void CopyBackBufferTo(SDL_Window* window);
   template <class Shader>
   HRESULT CreateShader(const DWORD* function, ProgramKind kind, Shader** shader);
 
@@ -260,6 +261,7 @@ class Device final : public IDirect3DDevice9 {
   D3DPRESENT_PARAMETERS presentation_;
   D3DDEVICE_CREATION_PARAMETERS creation_;
   SDL_GLContext context_ = nullptr;
+  bool headless_ = false;
   GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0, vertexArray_ = 0;
   std::array<GLuint, kTextureUnits> samplers_{};
   GlStateCache gl_;

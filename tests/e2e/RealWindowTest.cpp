@@ -1,0 +1,118 @@
+// The game in a real window on an X server (Xvfb), driven through real X input:
+// its title and client size, Escape with its confirmation box, and the window
+// manager's close request.
+#include "GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+const char* const windowTitle = "Ottel's Quillon Game";
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
+    pclose(pipe);
+  }
+  return output;
+}
+
+// An X server of our own on a display number it chooses itself.
+class XServer {
+ public:
+  XServer() {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
+    server = ChildProcess::Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]),
+                                  "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                                 {}, "/tmp", "/dev/null");
+    close(pipeEnds[1]);
+    char number[16] = {};
+    const ssize_t length = read(pipeEnds[0], number, sizeof(number) - 1);
+    close(pipeEnds[0]);
+    if (length > 0) display = ":" + std::string(number, strcspn(number, "\n"));
+  }
+  ~XServer() { server.Kill(); }
+
+  std::string Run(const std::string& command) const {
+    return RunCommand("DISPLAY=" + display + " " + command + " 2>/dev/null");
+  }
+
+  // The id of the top-level window with this exact title, waiting up to `seconds`.
+  std::string FindWindow(const std::string& title, int seconds) const {
+    for (int tries = 0; tries < seconds * 10; ++tries) {
+      const std::string tree = Run("xwininfo -root -children");
+      const std::string quoted = "\"" + title + "\"";
+      const size_t at = tree.find(quoted);
+      if (at != std::string::npos) {
+        const size_t lineStart = tree.rfind('\n', at) + 1;
+        const size_t idStart = tree.find_first_not_of(' ', lineStart);
+        return tree.substr(idStart, tree.find(' ', idStart) - idStart);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+  }
+
+  std::string display;
+
+ private:
+  ChildProcess server;
+};
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server.display.empty()) GTEST_SKIP() << "no X server could be started";
+    game = ChildProcess::Start({std::string(GAME_DIR) + "/quillon"},
+                               {{"DISPLAY", server.display}, {"SDL_AUDIODRIVER", "dummy"},
+                                {"SDL_VIDEODRIVER", "x11"}},
+                               directory.Path(), directory.File("stderr.txt"));
+    window = server.FindWindow(windowTitle, 30);
+    ASSERT_FALSE(window.empty()) << "the game's window never appeared";
+  }
+  void TearDown() override { game.Kill(); }
+
+  XServer server;
+  GameDirectory directory{""};
+  ChildProcess game;
+  std::string window;
+};
+
+TEST_F(RealWindow, HasItsTitleAndAClientAreaOfTheConfiguredSize) {
+  const std::string info = server.Run("xwininfo -id " + window);
+  EXPECT_NE(info.find(std::string("\"") + windowTitle + "\""), std::string::npos) << info;
+  EXPECT_NE(info.find("Width: 640\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 480\n"), std::string::npos) << info;
+  server.Run(std::string(SEND_CLOSE_REQUEST) + " " + window);
+  EXPECT_EQ(game.Wait(60), 0);
+}
+
+TEST_F(RealWindow, EscapeAsksAndYesEndsTheGameWithCodeOne) {
+  server.Run("xdotool windowfocus --sync " + window + " key Escape");
+  const std::string box = server.FindWindow("Exit Program?", 30);
+  ASSERT_FALSE(box.empty()) << "no confirmation box";
+  // Yes is the box's default button, as on Windows.
+  server.Run("xdotool windowfocus --sync " + box + " key Return");
+  EXPECT_EQ(game.Wait(60), 1);
+  EXPECT_NE(ReadWholeFile(directory.File("stderr.txt"))
+                .find("message box [question] Exit Program?: Are you sure you want to quit?"),
+            std::string::npos);
+}
+
+TEST_F(RealWindow, TheCloseButtonEndsTheGameAtOnceWithCodeZero) {
+  server.Run(std::string(SEND_CLOSE_REQUEST) + " " + window);
+  EXPECT_EQ(game.Wait(60), 0);
+  EXPECT_EQ(ReadWholeFile(directory.File("stderr.txt")), "");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// A fresh working directory, a reset test seam and fresh settings for each test.
+#pragma once
+
+#include "Platform/TestSeam.h"
+#include "UserSettings/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+struct lua_State;
+
+// How the wrapped luaL_newstate behaves: a normal state, none, or one whose
+// allocator refuses anything beyond `memoryLimit` bytes in use.
+struct LuaStateMode {
+  bool refuse = false;
+  size_t memoryLimit = 0;  // 0: no limit
+};
+extern LuaStateMode luaStateMode;
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes settings.ini in the test's working directory.
+  void WriteSettings(const std::string& text);
+  void WriteFile(const std::string& name, const std::string& bytes);
+
+  std::string previousDirectory;
+  std::string directory;
+};

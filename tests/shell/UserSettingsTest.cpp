@@ -1,0 +1,171 @@
+#include "ShellFixture.h"
+
+#include <lua.hpp>
+
+#include <filesystem>
+
+namespace {
+
+using Settings = ShellTest;
+
+struct Values {
+  uint32_t width;
+  uint32_t height;
+  bool fullScreen;
+};
+
+Values ReadValues() {
+  return {UserSettings::GetWidth(), UserSettings::GetHeight(),
+          UserSettings::IsFullScreenModeEnabled()};
+}
+
+// The one box every message of the settings shows: no owner, error icon.
+void ExpectOnlyBox(const std::string& text) {
+  const auto& boxes = TestSeam::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, text);
+  EXPECT_EQ(boxes[0].caption, "No User Settings");
+  EXPECT_EQ(boxes[0].owner, nullptr);
+  EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+}
+
+TEST_F(Settings, WithoutAFileTheDefaultsHoldAndTheFileIsNotLookedForAgain) {
+  Values values = ReadValues();
+  EXPECT_EQ(values.width, 640u);
+  EXPECT_EQ(values.height, 480u);
+  EXPECT_FALSE(values.fullScreen);
+  EXPECT_TRUE(UserSettings::InitializeIfNecessary());
+
+  WriteSettings("width = 1024 height = 768 fullscreen = true");
+  values = ReadValues();
+  EXPECT_EQ(values.width, 640u);
+  EXPECT_TRUE(TestSeam::MessageBoxes().empty());
+}
+
+struct ValueCase {
+  const char* file;
+  uint32_t width;
+  uint32_t height;
+  bool fullScreen;
+  bool passSucceeds;
+};
+
+class SettingsValues : public ShellTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(SettingsValues, AreStoredAsRoundedUnsignedSizesAndABooleanFlag) {
+  const ValueCase& c = GetParam();
+  WriteSettings(c.file);
+  const Values values = ReadValues();
+  EXPECT_EQ(values.width, c.width);
+  EXPECT_EQ(values.height, c.height);
+  EXPECT_EQ(values.fullScreen, c.fullScreen);
+  EXPECT_EQ(UserSettings::InitializeIfNecessary(), c.passSucceeds);
+  // A key that is missing or unusable fails the pass without a message.
+  EXPECT_TRUE(TestSeam::MessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsValues,
+    ::testing::Values(
+        ValueCase{"width = 1024 height = 768 fullscreen = true", 1024, 768, true, true},
+        ValueCase{"width = 0 height = 0 fullscreen = false", 1920, 1080, false, true},
+        ValueCase{"width = 800.5 height = 801.5 fullscreen = false", 800, 802, false, true},
+        ValueCase{"width = '1280' height = ' 720 ' fullscreen = false", 1280, 720, false, true},
+        ValueCase{"width = 0.5 height = 1.5 fullscreen = false", 1920, 2, false, true},
+        ValueCase{"width = 4294967295 height = 100 fullscreen = false", 4294967295u, 100, false,
+                  true},
+        ValueCase{"width = 800 height = 600 fullscreen = 1", 800, 600, false, false},
+        ValueCase{"width = 800 height = 600", 800, 600, false, false},
+        ValueCase{"width = -800 height = 600 fullscreen = true", 640, 600, true, false},
+        ValueCase{"width = 4294967296 height = 1e300 fullscreen = true", 640, 480, true, false},
+        ValueCase{"width = 0/0 height = 1/0 fullscreen = true", 640, 480, true, false},
+        ValueCase{"width = 'wide' height = {} fullscreen = 'yes'", 640, 480, false, false},
+        ValueCase{"", 640, 480, false, false},
+        ValueCase{"return 1, 2, 3", 640, 480, false, false}));
+
+TEST_F(Settings, AFailedPassRunsAgainAtTheNextGetterAndKeepsWhatItStored) {
+  WriteSettings("width = 800 height = 600");
+  EXPECT_EQ(UserSettings::GetWidth(), 800u);
+  EXPECT_FALSE(UserSettings::InitializeIfNecessary());
+
+  WriteSettings("width = 1024 height = 768 fullscreen = true");
+  EXPECT_TRUE(UserSettings::IsFullScreenModeEnabled());
+  EXPECT_EQ(UserSettings::GetWidth(), 1024u);
+
+  // Loaded now: later changes to the file are not seen.
+  WriteSettings("width = 5 height = 5 fullscreen = false");
+  EXPECT_EQ(UserSettings::GetWidth(), 1024u);
+}
+
+TEST_F(Settings, ASyntaxErrorIsShownAtEveryGetterWithItsPosition) {
+  WriteSettings("width = 800\nheight = = 600\n");
+  EXPECT_EQ(UserSettings::GetWidth(), 640u);
+  ExpectOnlyBox(
+      "Syntax error in settings.ini: settings.ini(2): error: unexpected symbol near '='");
+  UserSettings::GetHeight();
+  UserSettings::IsFullScreenModeEnabled();
+  EXPECT_EQ(TestSeam::MessageBoxes().size(), 3u);
+}
+
+TEST_F(Settings, TheFileRunsWithoutAnyLibrary) {
+  WriteSettings("width = 800\nprint('hello')\n");
+  EXPECT_EQ(UserSettings::GetWidth(), 640u);
+  ExpectOnlyBox(
+      "Error in settings.ini: settings.ini(2): error: attempt to call global 'print' (a nil "
+      "value)");
+}
+
+TEST_F(Settings, ADirectoryNamedLikeTheFileCannotBeRead) {
+  std::filesystem::create_directory("settings.ini");
+  EXPECT_EQ(UserSettings::GetWidth(), 640u);
+  ExpectOnlyBox(
+      "User settings file settings.ini exists but couldn't be opened or read: cannot read "
+      "settings.ini: Is a directory");
+}
+
+TEST_F(Settings, NoLuaStateIsShownAndRetried) {
+  luaStateMode.refuse = true;
+  WriteSettings("width = 800 height = 600 fullscreen = false");
+  EXPECT_EQ(UserSettings::GetWidth(), 640u);
+  ExpectOnlyBox("Failed to create a new Lua state");
+
+  luaStateMode.refuse = false;
+  EXPECT_EQ(UserSettings::GetWidth(), 800u);
+}
+
+TEST_F(Settings, RunningOutOfMemoryWhileLoadingOrRunningIsShown) {
+  luaStateMode.memoryLimit = 64 * 1024;
+  std::string longFile = "local t = {";
+  for (int i = 0; i < 20000; ++i) longFile += "1,";
+  WriteSettings(longFile + "}");
+  UserSettings::GetWidth();
+  ExpectOnlyBox("Error loading user settings file: not enough memory");
+
+  TestSeam::ClearMessageBoxes();
+  WriteSettings("local t = {} for i = 1, 1000000 do t[i] = i end");
+  UserSettings::GetWidth();
+  ExpectOnlyBox("Error processing user settings file: not enough memory");
+}
+
+// A precompiled function with no upvalue has no environment to set.
+int WriteChunk(lua_State*, const void* bytes, size_t size, void* file) {
+  static_cast<std::string*>(file)->append(static_cast<const char*>(bytes), size);
+  return 0;
+}
+
+TEST_F(Settings, AChunkWithoutAnEnvironmentIsAnInternalError) {
+  lua_State* luaState = luaL_newstate();
+  ASSERT_EQ(luaL_loadstring(luaState, "return function() return 1 end"), LUA_OK);
+  ASSERT_EQ(lua_pcall(luaState, 0, 1, 0), LUA_OK);
+  std::string bytes;
+  lua_dump(luaState, WriteChunk, &bytes);
+  lua_close(luaState);
+  WriteFile("settings.ini", bytes);
+
+  UserSettings::GetWidth();
+  ExpectOnlyBox(
+      "Internal error setting the Lua environment for settings.ini... This should never "
+      "happen");
+}
+
+}  // namespace

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +124,14 @@ inline std::vector<std::string> CallsNamed(const char* name) {
   return calls;
 }
 
+// Labels of objects counted per device or per process vary with what was made
+// before; the kinds and the order are what the tests compare.
+inline std::vector<std::string> WithoutNumbers(const std::vector<std::string>& calls) {
+  std::vector<std::string> plain;
+  for (const std::string& line : calls) plain.push_back(std::regex_replace(line, std::regex("#[0-9]+"), "#"));
+  return plain;
+}
+
 struct Box {
   std::string text;
   std::string caption;
@@ -148,17 +157,19 @@ class DeviceFixture : public ::testing::Test {
     ReleaseFrontToBack(Graphics::renderList);
     ReleaseFrontToBack(Graphics::spriteList);
     Graphics::debugLineSet.Reset();
-    if (softwareDevice) softwareDevice->Release();
     Graphics::ShutDown();
     DestroyWindow(window);
     UserSettings::ResetForTesting();
   }
 
-  // A second device on the same window that processes vertices in software.
-  IDirect3DDevice9* SoftwareDevice() {
+  // Replaces the module's device by one that processes vertices in software.
+  // The stand-in draws with one device at a time, so the first one goes first.
+  void SwitchToSoftwareDevice() {
+    Graphics::device->Release();
+    Graphics::device = nullptr;
     D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = 64;
-    parameters.BackBufferHeight = 64;
+    parameters.BackBufferWidth = 640;
+    parameters.BackBufferHeight = 480;
     parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
     parameters.BackBufferCount = 1;
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
@@ -166,11 +177,11 @@ class DeviceFixture : public ::testing::Test {
     parameters.Windowed = TRUE;
     parameters.EnableAutoDepthStencil = TRUE;
     parameters.AutoDepthStencilFormat = D3DFMT_D16;
-    EXPECT_EQ(Graphics::direct3dInterface->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+    ASSERT_EQ(Graphics::direct3dInterface->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                                          D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
-                                                         &softwareDevice),
+                                                         &Graphics::device),
               D3D_OK);
-    return softwareDevice;
+    device = Graphics::device;
   }
 
   // Every box shown so far, in order, each owned by the rendering window with
@@ -199,7 +210,6 @@ class DeviceFixture : public ::testing::Test {
   WorkingDirectory workingDirectory;
   HWND window = nullptr;
   IDirect3DDevice9* device = nullptr;
-  IDirect3DDevice9* softwareDevice = nullptr;
 };
 
 }  // namespace AssetTest

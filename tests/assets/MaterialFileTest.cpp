@@ -8,8 +8,6 @@
 
 #include <gmock/gmock.h>
 
-#include <regex>
-
 namespace AssetTest {
 namespace {
 
@@ -23,14 +21,6 @@ std::string MaterialText(const std::string& texture, const std::string& normal,
                          const std::string& colorModifier, const std::string& shaders = goodShaders) {
   return "return { texture = " + texture + ", normal = " + normal + ", " + shaders +
          ", constants = { g_colorModifier = " + colorModifier + " } }";
-}
-
-// Labels of objects counted per process (constant tables) vary with the tests
-// that ran before; the order and the kinds are what matter.
-std::vector<std::string> WithoutNumbers(const std::vector<std::string>& calls) {
-  std::vector<std::string> plain;
-  for (const std::string& line : calls) plain.push_back(std::regex_replace(line, std::regex("#[0-9]+"), "#"));
-  return plain;
 }
 
 class MaterialFile : public DeviceFixture {

@@ -161,7 +161,10 @@ TEST_P(Escape, AsksWhetherToQuitAndYesEndsWithCodeOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Escape,
-                         ::testing::Values(EscapeCase{"yes", 1}, EscapeCase{"no", 0}));
+                         ::testing::Values(EscapeCase{"yes", 1}, EscapeCase{"no", 0}),
+                         [](const ::testing::TestParamInfo<EscapeCase>& info) {
+                           return std::string(info.param.answer);
+                         });
 
 TEST(Game, WalkingForwardReachesTheEndTileAndEndsTheGame) {
   GameDirectory game("width = 320 height = 240 fullscreen = false");

@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindowFailure{"GetClientRect",
                       "Windows failed to get the dimensions of the main window's client area: ",
                       nullptr},
-        WindowFailure{"MoveWindow", "Windows failed to resize the main window: ", nullptr}));
+        WindowFailure{"MoveWindow", "Windows failed to resize the main window: ", nullptr}),
+    [](const ::testing::TestParamInfo<WindowFailure>& info) { return std::string(info.param.call); });
 
 // The window that cannot be destroyed stays behind with its class, so this runs
 // in a child process of its own.
@@ -157,6 +158,7 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheGameWithCodeZeroAndLeavesNothingTo
 }
 
 struct EscapeCase {
+  const char* name;
   const char* settings;
   int answer;
   bool asks;
@@ -188,10 +190,11 @@ TEST_P(EscapeKey, AsksBeforeQuittingInAWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, EscapeKey,
-    ::testing::Values(EscapeCase{"width = 640 height = 480 fullscreen = false", IDYES, true, 1},
-                      EscapeCase{"width = 640 height = 480 fullscreen = false", IDNO, true,
+    ::testing::Values(EscapeCase{"WindowedYes", "width = 640 height = 480 fullscreen = false", IDYES, true, 1},
+                      EscapeCase{"WindowedNo", "width = 640 height = 480 fullscreen = false", IDNO, true,
                                  std::nullopt},
-                      EscapeCase{"width = 640 height = 480 fullscreen = true", IDNO, false, 1}));
+                      EscapeCase{"FullScreen", "width = 640 height = 480 fullscreen = true", IDNO, false, 1}),
+    [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, TheEscapeKeyBecomesTheEscapeCharacter) {
   OpenWindow();

@@ -1,4 +1,3 @@
-// TEAM NOTE (temporary, the lead removes it): before writing any code, read /work/HELPER_RULES.md and follow it.
 // The D3DX 9 services the game uses: shader constant tables, texture files and
 // the matrix, quaternion and vector math, with D3DX's conventions (row vectors,
 // left-handed coordinates, quaternions as x, y, z, w).

@@ -1,4 +1,3 @@
-// TEAM NOTE (temporary, the lead removes it): before writing any code, read /work/HELPER_RULES.md and follow it.
 // The Direct3D 9 services the game uses, as a stand-in over OpenGL ES 3.0.
 //
 // COM-style objects with AddRef/Release, declared with the method names and

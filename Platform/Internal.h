@@ -1,4 +1,3 @@
-// TEAM NOTE (temporary, the lead removes it): before writing any code, read /work/HELPER_RULES.md and follow it.
 // What the two halves of the stand-in layer share, and nothing else includes.
 //
 // The Windows half owns SDL and the windows; the Direct3D half draws into them

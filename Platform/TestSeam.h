@@ -1,4 +1,3 @@
-// TEAM NOTE (temporary, the lead removes it): before writing any code, read /work/HELPER_RULES.md and follow it.
 // The test seam: how tests reach under the game through the stand-in layer.
 //
 // Tests make chosen platform calls fail, record and answer message boxes, set key

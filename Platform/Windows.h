@@ -1,4 +1,3 @@
-// TEAM NOTE (temporary, the lead removes it): before writing any code, read /work/HELPER_RULES.md and follow it.
 // The Windows services the game uses, as a stand-in over SDL2 and POSIX.
 //
 // Only the types, constants and functions the game calls are declared, with the

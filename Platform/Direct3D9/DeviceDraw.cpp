@@ -135,6 +135,19 @@ bool Device::ApplyVertexInput(INT baseVertexIndex) {
   return true;
 }
 
+// Reading past the end of a vertex buffer would read someone else's memory.
+bool Device::VerticesFit(UINT firstVertex, UINT vertexCount) const {
+  for (const VertexElement& element : declaration_->elements) {
+    const StreamSource& stream = streams_[element.stream];
+    if (stream.buffer == nullptr) return false;
+    const uint64_t elementBytes = uint64_t(element.size) * (element.type == GL_UNSIGNED_BYTE ? 1 : 4);
+    const uint64_t end = uint64_t(stream.offset) + element.offset + elementBytes +
+                         (uint64_t(firstVertex) + vertexCount - 1) * stream.stride;
+    if (end > stream.buffer->storage.Length()) return false;
+  }
+  return true;
+}
+
 HRESULT Device::PrepareDraw(INT baseVertexIndex) {
   if (!IsAlive() || vertexShader_ == nullptr || pixelShader_ == nullptr || declaration_ == nullptr)
     return D3DERR_INVALIDCALL;
@@ -155,6 +168,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, 
   if (vertexCount == 0) return D3DERR_INVALIDCALL;
   const HRESULT prepared = PrepareDraw(0);
   if (FAILED(prepared)) return prepared;
+  if (!VerticesFit(startVertex, vertexCount)) return D3DERR_INVALIDCALL;
   glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
   CheckGlErrors("DrawPrimitive");
   return D3D_OK;

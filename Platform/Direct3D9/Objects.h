@@ -253,6 +253,7 @@ class Device final : public IDirect3DDevice9 {
   void ApplySamplers(uint32_t samplerMask);
   void UploadConstants(LinkedProgram& program);
   bool ApplyVertexInput(INT baseVertexIndex);
+  bool VerticesFit(UINT firstVertex, UINT vertexCount) const;
 
   ULONG references_ = 1;
   ULONG children_ = 0;

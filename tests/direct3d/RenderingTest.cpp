@@ -224,8 +224,10 @@ TEST_F(RenderingTest, IndexedDrawStartsAtTheBaseVertex) {
   device->SetIndices(indices);
   ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 6, 6, 6, 0, 2), D3D_OK);
   ExpectColor(BackBuffer(), 32, 32, {255, 0, 0});
-  // Indices past the end of the index buffer are refused, not read.
+  // Indices or vertices past the end of their buffers are refused, not read.
   EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 3, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 10, 1), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 9, 1), D3D_OK);
 }
 
 TEST_F(RenderingTest, FramesAreTheSameWithAndWithoutStateFiltering) {

@@ -230,6 +230,24 @@ TEST_F(RenderingTest, IndexedDrawStartsAtTheBaseVertex) {
   EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 9, 1), D3D_OK);
 }
 
+TEST_F(RenderingTest, RegistersWrittenThroughOneProgramAreSeenByAnother) {
+  Clear(D3DCOLOR_XRGB(0, 0, 0));
+  UseMaterialPrograms(Texture(1, 1, {255, 255, 255, 255}), Texture(1, 1, {128, 128, 255, 255}));
+  DrawQuad(FacingQuad());  // the material pair now holds identity matrices
+  ID3DXConstantTable* lineTable = nullptr;
+  VertexShader("vertexShaderDebugLines", &lineTable);
+  // Both programs read their view-to-screen matrix from the same registers.
+  const D3DXMATRIX halfWidth(0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+  ASSERT_EQ(lineTable->SetMatrix(device, lineTable->GetConstantByName(nullptr, "g_transform_viewToScreen"), &halfWidth),
+            D3D_OK);
+  Clear(D3DCOLOR_XRGB(0, 0, 0));
+  ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+  const Automation::Image image = BackBuffer();
+  ExpectColor(image, 32, 32, {178, 178, 178}, 3);
+  ExpectColor(image, 4, 32, {0, 0, 0});
+  ExpectColor(image, 60, 32, {0, 0, 0});
+}
+
 TEST_F(RenderingTest, FramesAreTheSameWithAndWithoutStateFiltering) {
   auto drawFrame = [&] {
     Clear(D3DCOLOR_XRGB(10, 20, 30));

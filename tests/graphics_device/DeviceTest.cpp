@@ -83,6 +83,7 @@ TEST_F(GraphicsDeviceTest, MakesAHardwareDeviceOfTheSettingsSizeWithEightLinearS
   ASSERT_TRUE(Platform::ReadBackBuffer(Graphics::device, backBuffer));
   EXPECT_EQ(backBuffer.width, 640);
   EXPECT_EQ(backBuffer.height, 480);
+  EXPECT_FALSE(SDL_GetWindowFlags(Platform::SdlWindowOf(window)) & SDL_WINDOW_FULLSCREEN);
 }
 
 TEST_F(GraphicsDeviceTest, NoInterfaceShowsItsBoxAndLeavesTheModuleEmpty) {

@@ -1,9 +1,9 @@
 #include "Graphics/DebugLines.h"
 
-#include "Graphics/BufferUsage.h"
 #include "Graphics/Device.h"
 #include "Graphics/ReleaseDeviceObject.h"
 #include "Graphics/ShaderFile.h"
+#include "Graphics/VertexInput.h"
 
 namespace Graphics {
 
@@ -19,10 +19,6 @@ const D3DVERTEXELEMENT9 debugLineVertexElements[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
     D3DDECL_END()};
-
-void ShowFailure(HWND window, const char* text, const char* caption) {
-  MessageBoxA(window, text, caption, MB_OK | MB_ICONERROR);
-}
 
 }  // namespace
 
@@ -44,11 +40,9 @@ bool DebugLines::Load() {
   vertexCount = lineCount * 2;
   window = Graphics::renderingWindow;
 
-  D3DDEVICE_CREATION_PARAMETERS parameters;
-  if (FAILED(device->GetCreationParameters(&parameters))) {
-    ShowFailure(window, "DirectX failed to get device creation parameters", "No Vertex Buffer");
-  } else {
-    CreateVertexBuffer(BufferUsage(parameters, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY));
+  DWORD usage = 0;
+  if (ChooseBufferUsage(device, window, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, usage)) {
+    CreateVertexBuffer(usage);
   }
 
   fragmentShaderPath = "data/fragmentShaderDebugLines.shd";
@@ -58,23 +52,11 @@ bool DebugLines::Load() {
   return true;
 }
 
+// Room for every line; nothing writes it yet.
 bool DebugLines::CreateVertexBuffer(DWORD usage) {
-  if (FAILED(device->CreateVertexDeclaration(debugLineVertexElements, &vertexDeclaration))) {
-    ShowFailure(window, "DirectX failed to create a Direct3D9 vertex declaration",
-                "No Vertex Declaration");
-    return false;
-  }
-  if (FAILED(device->SetVertexDeclaration(vertexDeclaration))) {
-    ShowFailure(window, "DirectX failed to set the vertex declaration", "No Vertex Declaration");
-    return false;
-  }
-  // Room for every line; nothing writes it yet.
-  if (FAILED(device->CreateVertexBuffer(vertexCount * sizeof(DebugLineVertex), usage, 0,
-                                        D3DPOOL_DEFAULT, &vertexBuffer, nullptr))) {
-    ShowFailure(window, "DirectX failed to create a vertex buffer", "No Vertex Buffer");
-    return false;
-  }
-  return true;
+  return CreateVertexInput(device, window, debugLineVertexElements,
+                           vertexCount * sizeof(DebugLineVertex), usage, vertexDeclaration,
+                           vertexBuffer);
 }
 
 bool DebugLines::LoadVertexShader() {

@@ -1,7 +1,7 @@
 // Loading a mesh file: two counts, the vertex records and the indices, read
 // straight into the locked device buffers.
-#include "Graphics/BufferUsage.h"
 #include "Graphics/Mesh.h"
+#include "Graphics/VertexInput.h"
 
 #include <cstdint>
 #include <limits>
@@ -25,10 +25,6 @@ const D3DVERTEXELEMENT9 meshVertexElements[] = {
     {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
     {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
     D3DDECL_END()};
-
-void ShowFailure(HWND window, const std::string& text, const char* caption) {
-  MessageBoxA(window, text.c_str(), caption, MB_OK | MB_ICONERROR);
-}
 
 // What is wrong with a mesh file whose header has been read, or "" when its
 // counts fit its size and a device buffer. The indices are checked once read.
@@ -110,46 +106,32 @@ bool Mesh::Load(IDirect3DDevice9* device, HWND window, std::string path) {
   const std::string fault = ReadAndCheckCounts(file, path, counts);
   if (!fault.empty()) {
     file.close();
-    ShowFailure(window, fault, "No Mesh");
+    ShowErrorBox(window, fault, "No Mesh");
     return true;
   }
   vertexCount = counts[0];
   indexCount = counts[1];
   primitiveCount = indexCount / indicesPerTriangle;
 
-  D3DDEVICE_CREATION_PARAMETERS parameters;
-  if (FAILED(device->GetCreationParameters(&parameters))) {
-    ShowFailure(window, "DirectX failed to get device creation parameters", "No Vertex Buffer");
-    return true;
-  }
-  const DWORD usage = BufferUsage(parameters, D3DUSAGE_WRITEONLY);
+  DWORD usage = 0;
+  if (!ChooseBufferUsage(device, window, D3DUSAGE_WRITEONLY, usage)) return true;
   if (CreateVertexBuffer(usage)) CreateIndexBuffer(usage);
   return true;
 }
 
 bool Mesh::CreateVertexBuffer(DWORD usage) {
-  if (FAILED(device->CreateVertexDeclaration(meshVertexElements, &vertexDeclaration))) {
-    ShowFailure(window, "DirectX failed to create a Direct3D9 vertex declaration",
-                "No Vertex Declaration");
-    return false;
-  }
-  if (FAILED(device->SetVertexDeclaration(vertexDeclaration))) {
-    ShowFailure(window, "DirectX failed to set the vertex declaration", "No Vertex Declaration");
-    return false;
-  }
-  if (FAILED(device->CreateVertexBuffer(vertexCount * bytesPerVertex, usage, 0, D3DPOOL_DEFAULT,
-                                        &vertexBuffer, nullptr))) {
-    ShowFailure(window, "DirectX failed to create a vertex buffer", "No Vertex Buffer");
+  if (!CreateVertexInput(device, window, meshVertexElements, vertexCount * bytesPerVertex, usage,
+                         vertexDeclaration, vertexBuffer)) {
     return false;
   }
   void* vertices = nullptr;
   if (FAILED(vertexBuffer->Lock(0, 0, &vertices, 0))) {
-    ShowFailure(window, "DirectX failed to lock the vertex buffer", "No Vertex Buffer");
+    ShowErrorBox(window, "DirectX failed to lock the vertex buffer", "No Vertex Buffer");
     return false;
   }
   file.read(static_cast<char*>(vertices), std::streamsize{vertexCount} * bytesPerVertex);
   if (FAILED(vertexBuffer->Unlock())) {
-    ShowFailure(window, "DirectX failed to unlock the vertex buffer", "No Vertex Buffer");
+    ShowErrorBox(window, "DirectX failed to unlock the vertex buffer", "No Vertex Buffer");
     return false;
   }
   return true;
@@ -158,18 +140,18 @@ bool Mesh::CreateVertexBuffer(DWORD usage) {
 bool Mesh::CreateIndexBuffer(DWORD usage) {
   if (FAILED(device->CreateIndexBuffer(primitiveCount * indicesPerTriangle * bytesPerIndex, usage,
                                        D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indexBuffer, nullptr))) {
-    ShowFailure(window, "DirectX failed to create an index buffer", "No Index Buffer");
+    ShowErrorBox(window, "DirectX failed to create an index buffer", "No Index Buffer");
     return false;
   }
   void* memory = nullptr;
   if (FAILED(indexBuffer->Lock(0, 0, &memory, 0))) {
-    ShowFailure(window, "DirectX failed to lock the index buffer", "No Index Buffer");
+    ShowErrorBox(window, "DirectX failed to lock the index buffer", "No Index Buffer");
     return false;
   }
   file.read(static_cast<char*>(memory), std::streamsize{indexCount} * bytesPerIndex);
   file.close();
   if (FAILED(indexBuffer->Unlock())) {
-    ShowFailure(window, "DirectX failed to unlock the index buffer", "No Index Buffer");
+    ShowErrorBox(window, "DirectX failed to unlock the index buffer", "No Index Buffer");
     return false;
   }
   return true;

@@ -1,9 +1,9 @@
 #include "Graphics/Sprite.h"
 
-#include "Graphics/BufferUsage.h"
 #include "Graphics/Device.h"
 #include "Graphics/ReleaseDeviceObject.h"
 #include "Graphics/ShaderFile.h"
+#include "Graphics/VertexInput.h"
 #include "UserSettings/UserSettings.h"
 
 namespace Graphics {
@@ -20,10 +20,6 @@ const D3DVERTEXELEMENT9 spriteVertexElements[] = {
     {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
     D3DDECL_END()};
-
-void ShowFailure(HWND window, const char* text, const char* caption) {
-  MessageBoxA(window, text, caption, MB_OK | MB_ICONERROR);
-}
 
 }  // namespace
 
@@ -50,11 +46,9 @@ bool Sprite::Load() {
   device = Graphics::device;
   window = Graphics::renderingWindow;
 
-  D3DDEVICE_CREATION_PARAMETERS parameters;
-  if (FAILED(device->GetCreationParameters(&parameters))) {
-    ShowFailure(window, "DirectX failed to get device creation parameters", "No Vertex Buffer");
-  } else {
-    CreateVertexBuffer(BufferUsage(parameters, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY));
+  DWORD usage = 0;
+  if (ChooseBufferUsage(device, window, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, usage)) {
+    CreateVertexBuffer(usage);
   }
 
   // Without its picture the sprite keeps the rectangle it was given.
@@ -88,21 +82,8 @@ bool Sprite::Load() {
 }
 
 bool Sprite::CreateVertexBuffer(DWORD usage) {
-  if (FAILED(device->CreateVertexDeclaration(spriteVertexElements, &vertexDeclaration))) {
-    ShowFailure(window, "DirectX failed to create a Direct3D9 vertex declaration",
-                "No Vertex Declaration");
-    return false;
-  }
-  if (FAILED(device->SetVertexDeclaration(vertexDeclaration))) {
-    ShowFailure(window, "DirectX failed to set the vertex declaration", "No Vertex Declaration");
-    return false;
-  }
-  if (FAILED(device->CreateVertexBuffer(vertexCount * sizeof(SpriteVertex), usage, 0,
-                                        D3DPOOL_DEFAULT, &vertexBuffer, nullptr))) {
-    ShowFailure(window, "DirectX failed to create a vertex buffer", "No Vertex Buffer");
-    return false;
-  }
-  return true;
+  return CreateVertexInput(device, window, spriteVertexElements, vertexCount * sizeof(SpriteVertex),
+                           usage, vertexDeclaration, vertexBuffer);
 }
 
 bool Sprite::LoadVertexShader() {
@@ -119,7 +100,7 @@ bool Sprite::LoadFragmentShader() {
 bool Sprite::FillVertexBuffer() {
   void* memory = nullptr;
   if (FAILED(vertexBuffer->Lock(0, 0, &memory, 0))) {
-    ShowFailure(window, "DirectX failed to lock the vertex buffer", "No Vertex Buffer");
+    ShowErrorBox(window, "DirectX failed to lock the vertex buffer", "No Vertex Buffer");
     return false;
   }
   // A strip whose two triangles both run clockwise on screen.
@@ -132,7 +113,7 @@ bool Sprite::FillVertexBuffer() {
   SpriteVertex* vertices = static_cast<SpriteVertex*>(memory);
   for (int i = 0; i < 4; ++i) vertices[i] = corners[i];
   if (FAILED(vertexBuffer->Unlock())) {
-    ShowFailure(window, "DirectX failed to unlock the vertex buffer", "No Vertex Buffer");
+    ShowErrorBox(window, "DirectX failed to unlock the vertex buffer", "No Vertex Buffer");
     return false;
   }
   return true;

@@ -26,9 +26,13 @@ vec3 SurfaceNormal() {
                    t.z * normalize(v_normal));
 }
 
+// How far the light wraps round a surface that turns away from it, so that the
+// sides of a figure lit from above still show their shape instead of going flat.
+const float lightWrap = 0.35;
+
 void main() {
   vec3 toLight = -normalize(g_light_directional_direction);
-  float diffuse = max(dot(SurfaceNormal(), toLight), 0.0);
+  float diffuse = max((dot(SurfaceNormal(), toLight) + lightWrap) / (1.0 + lightWrap), 0.0);
   vec3 light = g_light_ambient + g_light_directional_color * diffuse;
   vec4 albedo = texture(g_color_sampler, v_texcoord);
   o_color = vec4(albedo.rgb * light * g_colorModifier, albedo.a);

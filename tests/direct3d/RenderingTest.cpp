@@ -139,10 +139,11 @@ TEST_F(RenderingTest, TexturedQuadIsLitAndKeepsTheTopRowOfItsTextureAtTheTop) {
 TEST_F(RenderingTest, NormalMapTurnsTheSurfaceAlongTheTangent) {
   Clear(D3DCOLOR_XRGB(0, 0, 0));
   // The texel (1, 0, 0) in the surface frame points along u: the surface is edge-on
-  // to the light and only the ambient light remains.
+  // to the light, which then only wraps round it (0.35 / 1.35 of its 0.5) on top of
+  // the ambient 0.2. Facing the light it would be 0.7.
   UseMaterialPrograms(Texture(1, 1, {255, 255, 255, 255}), Texture(1, 1, {255, 128, 128, 255}));
   DrawQuad(FacingQuad());
-  ExpectColor(BackBuffer(), 32, 32, {51, 51, 51}, 3);
+  ExpectColor(BackBuffer(), 32, 32, {84, 84, 84}, 3);
 }
 
 TEST_F(RenderingTest, ClockwiseTrianglesAreDrawnAndTheCullModeChoosesWhichAreCulled) {

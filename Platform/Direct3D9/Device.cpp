@@ -10,6 +10,15 @@
 
 namespace D3dGl {
 
+namespace {
+
+// Every device call works on the GL context made current when the device was
+// created; a second live device would take that context away from the first, so
+// it is refused until the first has gone.
+bool aDeviceIsLive = false;
+
+}  // namespace
+
 Device::Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
                const D3DDEVICE_CREATION_PARAMETERS& creation)
     : window_(window), presentation_(parameters), creation_(creation) {
@@ -25,6 +34,7 @@ HRESULT Device::Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
                        const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device) {
   SDL_Window* sdlWindow = Platform::SdlWindowOf(window);
   if (sdlWindow == nullptr) return D3DERR_INVALIDCALL;
+  if (aDeviceIsLive) return D3DERR_NOTAVAILABLE;
   D3DPRESENT_PARAMETERS presentation = parameters;
   if (presentation.BackBufferWidth == 0 || presentation.BackBufferHeight == 0) {
     // As on Direct3D: a zero size means the window's client size.
@@ -69,6 +79,7 @@ HRESULT Device::CreateContext(SDL_Window* window) {
   glFrontFace(GL_CW);
   SetDefaultStates();
   CheckGlErrors("CreateDevice");
+  aDeviceIsLive = true;
   return D3D_OK;
 }
 
@@ -125,6 +136,7 @@ void Device::DestroyContext() {
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
   SDL_GL_DeleteContext(context_);
   context_ = nullptr;
+  aDeviceIsLive = false;
 }
 
 ULONG Device::AddRef() {

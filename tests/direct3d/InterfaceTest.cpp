@@ -39,6 +39,9 @@ TEST_F(InterfaceTest, RefusedDevicesLeaveNoDevice) {
       {"no processing mode", window, D3DDEVTYPE_HAL, 0, D3DERR_INVALIDCALL},
       {"two processing modes", window, D3DDEVTYPE_HAL,
        D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING, D3DERR_INVALIDCALL},
+      // The fixture's device still lives: a second would take its GL context away.
+      {"a second device", window, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+       D3DERR_NOTAVAILABLE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -42,13 +42,6 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
          IDirect3D9* made = Direct3DCreate9(D3D_SDK_VERSION);
          return FailedWithNothing(made ? D3D_OK : E_FAIL, made);
        }},
-      {"CreateDevice", [&] {
-         IDirect3DDevice9* made = nullptr;
-         D3DPRESENT_PARAMETERS parameters = Presentation(window, 8, 8);
-         return FailedWithNothing(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window,
-                                                         D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &made),
-                                  made);
-       }},
       {"GetCreationParameters", [&] {
          D3DDEVICE_CREATION_PARAMETERS parameters{};
          return FAILED(device->GetCreationParameters(&parameters));
@@ -96,6 +89,22 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
   }
   std::free(code);
   std::free(pixelCode);
+}
+
+// One device lives at a time, so the fixture's makes way for this one.
+TEST_F(SeamTest, CreateDeviceFailsOnceAndMakesNothing) {
+  device->Release();
+  device = nullptr;
+  const auto failsAndMakesNothing = [&] {
+    IDirect3DDevice9* made = nullptr;
+    D3DPRESENT_PARAMETERS parameters = Presentation(window, 8, 8);
+    return FailedWithNothing(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window,
+                                                    D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &made),
+                             made);
+  };
+  TestSeam::FailCall("CreateDevice");
+  EXPECT_TRUE(failsAndMakesNothing());
+  EXPECT_FALSE(failsAndMakesNothing());
 }
 
 TEST_F(SeamTest, TheLogNamesCallsArgumentsAndObjects) {

@@ -76,6 +76,7 @@ GameRun GameDirectory::Run(const std::map<std::string, std::string>& environment
                                           File("stderr.txt"));
   GameRun run;
   run.exitCode = game.Wait(timeoutSeconds);
+  game.Kill();  // still running only when it overran its time
   run.standardError = ReadWholeFile(File("stderr.txt"));
   return run;
 }
@@ -102,13 +103,11 @@ ChildProcess ChildProcess::Start(const std::vector<std::string>& arguments,
 }
 
 int ChildProcess::Wait(int timeoutSeconds) {
+  if (pid <= 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      Kill();
-      return -1;
-    }
+    if (std::chrono::steady_clock::now() > deadline) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   pid = -1;

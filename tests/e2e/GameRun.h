@@ -44,6 +44,7 @@ class GameDirectory {
 };
 
 // A child process started with an environment; waited for, or killed by its id.
+// The owner kills it if it may still run.
 struct ChildProcess {
   int pid = -1;
   std::string standardErrorFile;
@@ -51,7 +52,8 @@ struct ChildProcess {
   static ChildProcess Start(const std::vector<std::string>& arguments,
                             const std::map<std::string, std::string>& environment,
                             const std::string& directory, const std::string& standardErrorFile);
-  // The exit code, or -1 when it had to be killed after `timeoutSeconds`.
+  // The exit code, or -1 when it is still running after `timeoutSeconds` (or has
+  // already been waited for).
   int Wait(int timeoutSeconds);
   void Kill();
 };

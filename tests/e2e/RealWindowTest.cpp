@@ -63,6 +63,22 @@ class XServer {
     return "";
   }
 
+  // Waits up to `seconds` for the window to be mapped and viewable: only then can it
+  // take the keyboard focus.
+  bool WaitUntilViewable(const std::string& window, int seconds) const {
+    for (int tries = 0; tries < seconds * 10; ++tries) {
+      if (Run("xwininfo -id " + window).find("IsViewable") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // Gives the window the focus and presses the key there, as a person would.
+  void PressKeyIn(const std::string& window, const std::string& key) const {
+    WaitUntilViewable(window, 10);
+    Run("xdotool windowfocus --sync " + window + " key " + key);
+  }
+
   std::string display;
 
  private:
@@ -98,12 +114,21 @@ TEST_F(RealWindow, HasItsTitleAndAClientAreaOfTheConfiguredSize) {
 }
 
 TEST_F(RealWindow, EscapeAsksAndYesEndsTheGameWithCodeOne) {
-  server.Run("xdotool windowfocus --sync " + window + " key Escape");
-  const std::string box = server.FindWindow("Exit Program?", 30);
+  // On a loaded machine a key can come before the window takes the focus: a key
+  // that found no taker is pressed again.
+  std::string box;
+  for (int tries = 0; tries < 3 && box.empty(); ++tries) {
+    server.PressKeyIn(window, "Escape");
+    box = server.FindWindow("Exit Program?", 10);
+  }
   ASSERT_FALSE(box.empty()) << "no confirmation box";
   // Yes is the box's default button, as on Windows.
-  server.Run("xdotool windowfocus --sync " + box + " key Return");
-  EXPECT_EQ(game.Wait(60), 1);
+  int exitCode = -1;
+  for (int tries = 0; tries < 3 && exitCode == -1; ++tries) {
+    server.PressKeyIn(box, "Return");
+    exitCode = game.Wait(20);
+  }
+  EXPECT_EQ(exitCode, 1);
   EXPECT_NE(ReadWholeFile(directory.File("stderr.txt"))
                 .find("message box [question] Exit Program?: Are you sure you want to quit?"),
             std::string::npos);

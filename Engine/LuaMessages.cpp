@@ -23,9 +23,8 @@ std::string WithSystemPosition(const std::string& message, const std::string& ch
 
 std::string TakeErrorMessage(lua_State* luaState, const std::string& chunkName) {
   const char* text = lua_tostring(luaState, -1);
-  std::string message = text ? text
-                             : std::string("(error object is a ") +
-                                   luaL_typename(luaState, -1) + " value)";
+  std::string message =
+      text ? text : std::string("(error object is a ") + luaL_typename(luaState, -1) + " value)";
   lua_pop(luaState, 1);
   return WithSystemPosition(message, chunkName);
 }

@@ -37,9 +37,9 @@ void RunActorControllers() {
 void PlaceCameraBehind(const Engine::Actor& target) {
   sceneCamera->targetPosition = target.position;
   const D3DXVECTOR3& follow = sceneCamera->targetPosition;
-  sceneCamera->position = D3DXVECTOR3(follow.x - cameraOffsetBelowTarget.x,
-                                      follow.y - cameraOffsetBelowTarget.y,
-                                      follow.z - cameraOffsetBelowTarget.z);
+  sceneCamera->position =
+      D3DXVECTOR3(follow.x - cameraOffsetBelowTarget.x, follow.y - cameraOffsetBelowTarget.y,
+                  follow.z - cameraOffsetBelowTarget.z);
 }
 
 void RunLightController() {

@@ -30,6 +30,7 @@ const char* const greyBrick = "data/greyBrick.material";
 // origin; the end lies 30 units ahead along +z.
 std::vector<ActorRow> LevelTable() {
   Engine::ActorController* const tile = staticObjectController;
+  // clang-format off
   return {
       {"player", {0, 0, 0}, 180, "data/character.material", "data/character.mesh.bin", 2.5f,
        playerController},
@@ -55,6 +56,7 @@ std::vector<ActorRow> LevelTable() {
       {"endLevel", {0, 0, 30}, 0, greyBrick, plane, 1, tile},
       {"slow", {5, 0, 30}, 0, redBrick, plane, 1, tile},
   };
+  // clang-format on
 }
 
 void SetUpCameraAndLight() {

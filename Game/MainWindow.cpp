@@ -27,8 +27,8 @@ bool SizeClientArea(HWND window, LONG width, LONG height) {
   }
   RECT clientRectangle;
   if (!GetClientRect(window, &clientRectangle)) {
-    ShowWindowsFailure(
-        "Windows failed to get the dimensions of the main window's client area: ", nullptr);
+    ShowWindowsFailure("Windows failed to get the dimensions of the main window's client area: ",
+                       nullptr);
     return false;
   }
   // The frame Windows drew around the client area keeps its size.
@@ -56,7 +56,8 @@ ATOM RegisterMainWindowClass(HINSTANCE instance) {
   windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(largeIconId));
   windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(smallIconId));
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BACKGROUND + 1));
+  windowClass.hbrBackground =
+      reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BACKGROUND + 1));
   windowClass.lpszMenuName = nullptr;
   windowClass.lpszClassName = className;
 
@@ -69,10 +70,10 @@ ATOM RegisterMainWindowClass(HINSTANCE instance) {
 }
 
 HWND CreateMainWindow(HINSTANCE instance, int showCommand) {
-  HWND window = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, className, windowTitle,
-                                WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                instance, nullptr);
+  HWND window =
+      CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, className, windowTitle,
+                      WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
   if (!window) {
     ShowWindowsFailure("Windows failed to create the main window: ", "No Main Window");
     return nullptr;
@@ -83,8 +84,8 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand) {
   const LONG height = static_cast<LONG>(UserSettings::GetHeight());
   if (!SizeClientArea(window, width, height)) {
     if (!DestroyWindow(window)) {
-      ShowWindowsFailure(
-          "Windows failed to destroy the main window after an error in creation: ", nullptr);
+      ShowWindowsFailure("Windows failed to destroy the main window after an error in creation: ",
+                         nullptr);
     }
     return nullptr;
   }
@@ -140,8 +141,8 @@ std::string GetFormattedWindowsError(DWORD errorCode) {
   const DWORD length = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, errorCode, 0, reinterpret_cast<LPSTR>(&buffer), 1, nullptr);
-  const std::string text = length != 0 && buffer ? std::string(buffer, length)
-                                                  : std::string("Unknown Windows Error");
+  const std::string text =
+      length != 0 && buffer ? std::string(buffer, length) : std::string("Unknown Windows Error");
   LocalFree(buffer);
   return text;
 }

@@ -44,8 +44,8 @@ void Actor::Draw() {
   const float width = static_cast<float>(UserSettings::GetWidth());
   const float height = static_cast<float>(UserSettings::GetHeight());
   D3DXMATRIX viewToScreen;
-  D3DXMatrixPerspectiveFovLH(&viewToScreen, camera->fieldOfView, width / height,
-                             camera->nearPlane, camera->farPlane);
+  D3DXMatrixPerspectiveFovLH(&viewToScreen, camera->fieldOfView, width / height, camera->nearPlane,
+                             camera->farPlane);
 
   D3DXMATRIX cameraToWorld;
   D3DXMatrixTransformation(&cameraToWorld, nullptr, nullptr, nullptr, nullptr, nullptr,

@@ -18,7 +18,7 @@ struct Camera {
   D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};  // eye position, the world-to-view translation
   float nearPlane = 0.0f;
   float farPlane = 0.0f;
-  float fieldOfView = 0.0f;  // vertical, in radians
+  float fieldOfView = 0.0f;                // vertical, in radians
   CameraController* controller = nullptr;  // not owned
   // Position of the actor being followed, copied by the world update every frame.
   D3DXVECTOR3 targetPosition{0.0f, 0.0f, 0.0f};

@@ -60,7 +60,10 @@ bool DebugLines::CreateVertexBuffer(DWORD usage) {
 }
 
 bool DebugLines::LoadVertexShader() {
-  ShaderFile file{vertexShaderPath.c_str(), device, window, &vertexConstantTable,
+  ShaderFile file{vertexShaderPath.c_str(),
+                  device,
+                  window,
+                  &vertexConstantTable,
                   {{"g_transform_worldToView", &worldToViewHandle},
                    {"g_transform_viewToScreen", &viewToScreenHandle}}};
   return CreateShaderFromFile(file, &vertexShader);

@@ -15,8 +15,8 @@ class DirectionalLightController {
 
 // One per scene; made with zero fields, given its values by the level set-up.
 struct DirectionalLight {
-  D3DXVECTOR3 direction{0.0f, 0.0f, 0.0f};  // a unit vector once set up
-  D3DXVECTOR3 color{0.0f, 0.0f, 0.0f};      // red, green, blue; 1.0 is full
+  D3DXVECTOR3 direction{0.0f, 0.0f, 0.0f};           // a unit vector once set up
+  D3DXVECTOR3 color{0.0f, 0.0f, 0.0f};               // red, green, blue; 1.0 is full
   DirectionalLightController* controller = nullptr;  // not owned
 };
 

@@ -1,7 +1,7 @@
 // Loading a material: its Lua file, its two programs and the constants the
 // fragment program needs from the start.
-#include "Graphics/DirectionalLight.h"
 #include "Graphics/Device.h"
+#include "Graphics/DirectionalLight.h"
 #include "Graphics/Material.h"
 #include "Graphics/ShaderFile.h"
 
@@ -59,7 +59,8 @@ bool ReadTextures(lua_State* luaState, Material& material) {
   const lua_Integer length = luaL_len(luaState, -1);
   for (lua_Integer i = 1; i <= length; ++i) {
     PushEntry(luaState, i);
-    if (IsText(luaState, -1)) material.textures.push_back(LoadTexture(material.device, lua_tostring(luaState, -1)));
+    if (IsText(luaState, -1))
+      material.textures.push_back(LoadTexture(material.device, lua_tostring(luaState, -1)));
     lua_pop(luaState, 1);
   }
   // With no usable entry there is no colour texture, rather than a read past the list.
@@ -71,7 +72,8 @@ bool ReadTextures(lua_State* luaState, Material& material) {
 bool ReadNormalMap(lua_State* luaState, Material& material) {
   if (!PushSection(luaState, "normal")) return false;
   PushEntry(luaState, 1);
-  if (IsText(luaState, -1)) material.normalTexture = LoadTexture(material.device, lua_tostring(luaState, -1));
+  if (IsText(luaState, -1))
+    material.normalTexture = LoadTexture(material.device, lua_tostring(luaState, -1));
   lua_pop(luaState, 2);
   return true;
 }
@@ -105,8 +107,8 @@ bool ReadConstants(lua_State* luaState, Material& material) {
   lua_pop(luaState, 2);
   if (componentsRead == 3) return true;
 
-  MessageBoxA(material.window, "g_colorModifier does not exist. Using default values.", "No ColorModifier",
-              MB_OK | MB_ICONWARNING);
+  MessageBoxA(material.window, "g_colorModifier does not exist. Using default values.",
+              "No ColorModifier", MB_OK | MB_ICONWARNING);
   material.colorModifier[0] = useDefaultMark;
   return false;
 }
@@ -121,8 +123,7 @@ void Material::Load(const char* materialPath, DirectionalLight* light) {
   if (!fragmentConstantTable) return;
 
   const bool useDefault = colorModifier[0] == useDefaultMark ||
-                          colorModifier[1] == useDefaultMark ||
-                          colorModifier[2] == useDefaultMark;
+                          colorModifier[1] == useDefaultMark || colorModifier[2] == useDefaultMark;
   if (useDefault) {
     fragmentConstantTable->SetDefaults(device);
   } else {
@@ -175,7 +176,10 @@ bool Material::LoadMaterialFile(const char* path, HWND window, IDirect3DDevice9*
 }
 
 bool Material::LoadFragmentShader() {
-  ShaderFile file{fragmentShaderPath.c_str(), device, window, &fragmentConstantTable,
+  ShaderFile file{fragmentShaderPath.c_str(),
+                  device,
+                  window,
+                  &fragmentConstantTable,
                   {{"g_colorModifier", &colorModifierHandle},
                    {"g_light_directional_direction", &lightDirectionHandle},
                    {"g_color_sampler", nullptr, &colorSamplerIndex, colorTexture},
@@ -185,7 +189,10 @@ bool Material::LoadFragmentShader() {
 }
 
 bool Material::LoadVertexShader() {
-  ShaderFile file{vertexShaderPath.c_str(), device, window, &vertexConstantTable,
+  ShaderFile file{vertexShaderPath.c_str(),
+                  device,
+                  window,
+                  &vertexConstantTable,
                   {{"g_transform_worldToView", &worldToViewHandle},
                    {"g_transform_viewToScreen", &viewToScreenHandle},
                    {"g_transform_modelToWorld", &modelToWorldHandle}}};

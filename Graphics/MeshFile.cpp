@@ -44,8 +44,7 @@ std::string FindFileFault(const std::string& path, bool headerRead, uint64_t fil
              indexBytes > std::numeric_limits<UINT>::max()) {
     fault << " is too large for a device buffer";
   } else if (fileSize < headerBytes + vertexBytes + indexBytes) {
-    fault << " is shorter than its " << vertexCount << " vertices and " << indexCount
-          << " indices";
+    fault << " is shorter than its " << vertexCount << " vertices and " << indexCount << " indices";
   } else {
     return "";
   }

@@ -31,7 +31,8 @@ bool ReadShaderFile(const char* path, void*& contents, std::string* message) {
       failed = true;
       if (message) {
         std::ostringstream text;
-        text << "Failed to allocate " << byteCount << " bytes to read in the shader program " << path;
+        text << "Failed to allocate " << byteCount << " bytes to read in the shader program "
+             << path;
         *message = text.str();
       }
     } else {
@@ -44,7 +45,8 @@ bool ReadShaderFile(const char* path, void*& contents, std::string* message) {
     }
   }
   const bool failedBeforeClose = failed;
-  if (!CloseHandle(file) && !failedBeforeClose) fail("Windows failed to close the shader file handle: ");
+  if (!CloseHandle(file) && !failedBeforeClose)
+    fail("Windows failed to close the shader file handle: ");
   return !failed;
 }
 
@@ -69,7 +71,8 @@ void LookUpConstants(const ShaderFile& file, ID3DXConstantTable* table) {
 }
 
 template <class Shader>
-bool CreateFromFile(const ShaderFile& file, Shader** shader, const char* text, const char* caption) {
+bool CreateFromFile(const ShaderFile& file, Shader** shader, const char* text,
+                    const char* caption) {
   // The reader's message is not shown: a file that cannot be read makes the
   // creation fail, and that box says what is missing.
   void* code = nullptr;
@@ -96,11 +99,13 @@ bool CreateFromFile(const ShaderFile& file, Shader** shader, const char* text, c
 }  // namespace
 
 bool CreateShaderFromFile(const ShaderFile& file, IDirect3DVertexShader9** shader) {
-  return CreateFromFile(file, shader, "DirectX failed to create the vertex shader", "No Vertex Shader");
+  return CreateFromFile(file, shader, "DirectX failed to create the vertex shader",
+                        "No Vertex Shader");
 }
 
 bool CreateShaderFromFile(const ShaderFile& file, IDirect3DPixelShader9** shader) {
-  return CreateFromFile(file, shader, "DirectX failed to create the fragment shader", "No Fragment Shader");
+  return CreateFromFile(file, shader, "DirectX failed to create the fragment shader",
+                        "No Fragment Shader");
 }
 
 }  // namespace Graphics

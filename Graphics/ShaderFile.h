@@ -29,11 +29,11 @@ struct ShaderConstant {
 // What one owner asks of its program file.
 struct ShaderFile {
   const char* path;
-  IDirect3DDevice9* device;       // not owned
-  HWND window;                    // owns the failure's message box
+  IDirect3DDevice9* device;                      // not owned
+  HWND window;                                   // owns the failure's message box
   ID3DXConstantTable** constantTable = nullptr;  // null: no table is requested
   std::vector<ShaderConstant> constants = {};    // looked up only when a table was had
-  bool setDefaults = false;       // SetDefaults on the table after the lookups
+  bool setDefaults = false;                      // SetDefaults on the table after the lookups
 };
 
 // Reads the file, creates the program into *shader (null when the device refuses

@@ -70,10 +70,9 @@ bool Sprite::Load() {
     // The left and top edges stay; the right and bottom follow the texture's pixels.
     const float aspect = windowHeight / windowWidth;
     const float textureSpan = textureRectangle.right - textureRectangle.left;
-    screenRectangle.right =
-        ((textureSpan * static_cast<float>(textureWidth)) / windowHeight +
-         screenRectangle.left / aspect) *
-        aspect;
+    screenRectangle.right = ((textureSpan * static_cast<float>(textureWidth)) / windowHeight +
+                             screenRectangle.left / aspect) *
+                            aspect;
     screenRectangle.bottom = screenRectangle.top - static_cast<float>(textureHeight) / windowHeight;
   }
 
@@ -92,7 +91,10 @@ bool Sprite::LoadVertexShader() {
 }
 
 bool Sprite::LoadFragmentShader() {
-  ShaderFile file{fragmentShaderPath.c_str(), device, window, &fragmentConstantTable,
+  ShaderFile file{fragmentShaderPath.c_str(),
+                  device,
+                  window,
+                  &fragmentConstantTable,
                   {{"g_color_sampler", nullptr, &colorSamplerIndex, texture}}};
   return CreateShaderFromFile(file, &fragmentShader);
 }

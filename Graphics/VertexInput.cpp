@@ -9,8 +9,7 @@ void ShowErrorBox(HWND window, const std::string& text, const char* caption) {
 bool ChooseBufferUsage(IDirect3DDevice9* device, HWND window, DWORD usage, DWORD& chosen) {
   D3DDEVICE_CREATION_PARAMETERS parameters;
   if (FAILED(device->GetCreationParameters(&parameters))) {
-    ShowErrorBox(window, "DirectX failed to get device creation parameters",
-                      "No Vertex Buffer");
+    ShowErrorBox(window, "DirectX failed to get device creation parameters", "No Vertex Buffer");
     return false;
   }
   const DWORD vertexProcessingMask = 0xE0;
@@ -25,12 +24,11 @@ bool CreateVertexInput(IDirect3DDevice9* device, HWND window, const D3DVERTEXELE
                        IDirect3DVertexBuffer9*& buffer) {
   if (FAILED(device->CreateVertexDeclaration(elements, &declaration))) {
     ShowErrorBox(window, "DirectX failed to create a Direct3D9 vertex declaration",
-                      "No Vertex Declaration");
+                 "No Vertex Declaration");
     return false;
   }
   if (FAILED(device->SetVertexDeclaration(declaration))) {
-    ShowErrorBox(window, "DirectX failed to set the vertex declaration",
-                      "No Vertex Declaration");
+    ShowErrorBox(window, "DirectX failed to set the vertex declaration", "No Vertex Declaration");
     return false;
   }
   if (FAILED(device->CreateVertexBuffer(length, usage, 0, D3DPOOL_DEFAULT, &buffer, nullptr))) {

@@ -5,7 +5,7 @@ packages=(
   g++ cmake make pkg-config
   libsdl2-dev liblua5.2-dev libegl-dev libgles-dev libgl1-mesa-dri libstb-dev glslang-tools
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev xvfb xdotool x11-utils
+  libx11-dev xvfb xfonts-base xdotool x11-utils
 )
 missing=()
 for package in "${packages[@]}"; do

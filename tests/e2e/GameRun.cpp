@@ -120,3 +120,9 @@ void ChildProcess::Kill() {
   waitpid(pid, nullptr, 0);
   pid = -1;
 }
+
+void ChildProcess::Stop() {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  if (Wait(5) == -1) Kill();
+}

@@ -56,6 +56,8 @@ struct ChildProcess {
   // already been waited for).
   int Wait(int timeoutSeconds);
   void Kill();
+  // Asks it to end (SIGTERM), so that it can clean up, and kills it if it will not.
+  void Stop();
 };
 
 std::string ReadWholeFile(const std::string& path);

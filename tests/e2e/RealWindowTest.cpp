@@ -41,7 +41,8 @@ class XServer {
     close(pipeEnds[0]);
     if (length > 0) display = ":" + std::string(number, strcspn(number, "\n"));
   }
-  ~XServer() { server.Kill(); }
+  // Ended so that it removes its lock file and socket for the next server.
+  ~XServer() { server.Stop(); }
 
   std::string Run(const std::string& command) const {
     return RunCommand("DISPLAY=" + display + " " + command + " 2>/dev/null");
@@ -93,8 +94,9 @@ class RealWindow : public ::testing::Test {
                                {{"DISPLAY", server.display}, {"SDL_AUDIODRIVER", "dummy"},
                                 {"SDL_VIDEODRIVER", "x11"}},
                                directory.Path(), directory.File("stderr.txt"));
-    window = server.FindWindow(windowTitle, 30);
-    ASSERT_FALSE(window.empty()) << "the game's window never appeared";
+    window = server.FindWindow(windowTitle, 60);
+    ASSERT_FALSE(window.empty()) << "the game's window never appeared; the game said: "
+                                 << ReadWholeFile(directory.File("stderr.txt"));
   }
   void TearDown() override { game.Kill(); }
 

@@ -26,10 +26,7 @@ void SetDebugLines(SharedPointer<DebugLines> debugLines) { debugLineSet = debugL
 
 DebugLines::~DebugLines() {
   ReleaseAndClear(vertexBuffer);
-  if (vertexDeclaration) {
-    device->SetVertexDeclaration(nullptr);
-    ReleaseAndClear(vertexDeclaration);
-  }
+  ReleaseDeclarationAndClear(device, vertexDeclaration);
   ReleaseAndClear(vertexShader);
   ReleaseAndClear(fragmentShader);
   ReleaseAndClear(vertexConstantTable);

@@ -7,11 +7,7 @@ namespace Graphics {
 Mesh::~Mesh() {
   ReleaseAndClear(vertexBuffer);
   ReleaseAndClear(indexBuffer);
-  if (vertexDeclaration != nullptr) {
-    // The device must not be left pointing at a declaration that is gone.
-    device->SetVertexDeclaration(nullptr);
-    ReleaseAndClear(vertexDeclaration);
-  }
+  ReleaseDeclarationAndClear(device, vertexDeclaration);
   // `file` is destroyed last, after this body, closing the file if a load left it open.
 }
 

@@ -31,10 +31,7 @@ Sprite::Sprite(Rectangle screenRectangle, Rectangle textureRectangle)
 
 Sprite::~Sprite() {
   ReleaseAndClear(vertexBuffer);
-  if (vertexDeclaration) {
-    device->SetVertexDeclaration(nullptr);
-    ReleaseAndClear(vertexDeclaration);
-  }
+  ReleaseDeclarationAndClear(device, vertexDeclaration);
   ReleaseAndClear(vertexShader);
   ReleaseAndClear(fragmentShader);
   ReleaseAndClear(vertexConstantTable);

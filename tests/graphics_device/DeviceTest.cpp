@@ -10,14 +10,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "TestWindow.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  return DefWindowProcA(window, message, w, l);
-}
 
 class GraphicsDeviceTest : public ::testing::Test {
  protected:
@@ -26,13 +24,7 @@ class GraphicsDeviceTest : public ::testing::Test {
     std::remove("settings.ini");  // the defaults: 640 x 480, windowed
     UserSettings::ResetForTesting();
     Time::ResetForTesting();
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = "GraphicsDeviceTest";
-    RegisterClassExA(&windowClass);
-    window = CreateWindowExA(0, "GraphicsDeviceTest", "test", WS_CAPTION, 0, 0, 640, 480, nullptr,
-                             nullptr, nullptr, nullptr);
+    window = GraphicsTest::MakeWindow("GraphicsDeviceTest", 640, 480);
     ASSERT_NE(window, nullptr);
   }
 
@@ -42,12 +34,7 @@ class GraphicsDeviceTest : public ::testing::Test {
   }
 
   void ExpectOneErrorBox(const char* text, const char* caption) {
-    ASSERT_EQ(TestSeam::MessageBoxes().size(), 1u);
-    const TestSeam::MessageBoxRecord& box = TestSeam::MessageBoxes()[0];
-    EXPECT_EQ(box.text, text);
-    EXPECT_EQ(box.caption, caption);
-    EXPECT_EQ(box.owner, window);
-    EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONERROR));
+    GraphicsTest::ExpectOneErrorBox(window, text, caption);
   }
 
   void ExpectModuleEmpty() {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestWindow.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -123,21 +125,11 @@ TEST_F(ReadShaderFileTest, NoMemoryNamesTheSizeAndThePath) {
   EXPECT_EQ(TestSeam::CallCount("CloseHandle"), 1);
 }
 
-LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  return DefWindowProcA(window, message, w, l);
-}
-
 class CreateShaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestSeam::Reset();
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = "CreateShaderTest";
-    RegisterClassExA(&windowClass);
-    window = CreateWindowExA(0, "CreateShaderTest", "test", WS_CAPTION, 0, 0, 64, 64, nullptr, nullptr,
-                             nullptr, nullptr);
+    window = GraphicsTest::MakeWindow("CreateShaderTest", 64, 64);
     ASSERT_TRUE(Graphics::Initialize(window));
     device = Graphics::device;
   }
@@ -150,12 +142,7 @@ class CreateShaderTest : public ::testing::Test {
   }
 
   void ExpectOneErrorBox(const char* text, const char* caption) {
-    ASSERT_EQ(TestSeam::MessageBoxes().size(), 1u);
-    const TestSeam::MessageBoxRecord& box = TestSeam::MessageBoxes()[0];
-    EXPECT_EQ(box.text, text);
-    EXPECT_EQ(box.caption, caption);
-    EXPECT_EQ(box.owner, window);
-    EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONERROR));
+    GraphicsTest::ExpectOneErrorBox(window, text, caption);
   }
 
   HWND window = nullptr;

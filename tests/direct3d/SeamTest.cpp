@@ -1,5 +1,6 @@
 // The test seam of the layer: each named call can be made to fail, fails with a
 // failure code, and makes nothing; the device-call log names objects stably.
+#include "tests/TempPath.h"
 #include "TestDevice.h"
 
 #include <functional>
@@ -29,7 +30,7 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
   Keep(indices);
   void* code = ReadBlock(ProgramPath("vertexShaderSprite"));
   void* pixelCode = ReadBlock(ProgramPath("fragmentShaderSprite"));
-  const std::string texturePath = testing::TempDir() + "seam.png";
+  const std::string texturePath = TestTempPath("seam.png");
   Automation::SavePng(Automation::Image{1, 1, {1, 2, 3, 4}}, texturePath.c_str());
   void* data = nullptr;
 

@@ -1,5 +1,6 @@
 // The shader builder: registers only for constants the program uses, defaults
 // and usages recorded, and a failed build at the source position of an error.
+#include "tests/TempPath.h"
 #include "Platform/Direct3D9/ProgramFile.h"
 #include "TestDevice.h"
 
@@ -14,7 +15,7 @@ struct BuildResult {
 };
 
 BuildResult Build(const std::string& name, const std::string& source) {
-  const std::string sourcePath = testing::TempDir() + name;
+  const std::string sourcePath = TestTempPath(name);
   const std::string programPath = sourcePath + ".shd";
   std::ofstream(sourcePath) << source;
   std::remove(programPath.c_str());

@@ -1,6 +1,7 @@
 // A device on a hidden window for the layer's tests, and small helpers to feed it.
 #pragma once
 
+#include "tests/TempPath.h"
 #include "Platform/BackBuffer.h"
 #include "Platform/D3DX9.h"
 #include "Platform/TestSeam.h"
@@ -151,7 +152,7 @@ class DeviceTest : public ::testing::Test {
   // A texture from an RGBA image written as PNG.
   IDirect3DTexture9* Texture(int width, int height, const std::vector<uint8_t>& rgba) {
     Automation::Image image{width, height, rgba};
-    const std::string path = testing::TempDir() + "d3dtest_texture.png";
+    const std::string path = TestTempPath("texture.png");
     EXPECT_TRUE(Automation::SavePng(image, path.c_str()));
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &texture), D3D_OK);

@@ -1,5 +1,6 @@
 // Texture files: the DDS encodings we decode, mip chains, and a failure code
 // (never a crash) for files that lie, end early, or hold what we cannot draw.
+#include "tests/TempPath.h"
 #include "Platform/Direct3D9/TextureDecoder.h"
 #include "TestDevice.h"
 
@@ -156,7 +157,7 @@ TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
 class TextureFileTest : public DeviceTest {
  protected:
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = testing::TempDir() + name;
+    const std::string path = TestTempPath(name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }

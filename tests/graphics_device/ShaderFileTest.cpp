@@ -1,5 +1,6 @@
 // Shader program files: ReadShaderFile's messages and what it hands back, and
 // the procedure that makes a program, its table, handles and sampler bindings.
+#include "tests/TempPath.h"
 #include "Graphics/ShaderFile.h"
 
 #include "Game/MainWindow.h"
@@ -23,7 +24,7 @@ namespace {
 std::string ProgramPath(const char* name) { return std::string(GAME_DIR) + "/data/" + name + ".shd"; }
 
 std::string WriteFile(const std::string& name, const std::string& contents) {
-  const std::string path = testing::TempDir() + name;
+  const std::string path = TestTempPath(name);
   std::ofstream(path, std::ios::binary) << contents;
   return path;
 }
@@ -102,7 +103,7 @@ TEST_F(ReadShaderFileTest, ACloseFailingAfterAnEarlierFailureAddsNoMessage) {
 
 // A sparse file too large to allocate while the address space is capped.
 TEST_F(ReadShaderFileTest, NoMemoryNamesTheSizeAndThePath) {
-  const std::string path = testing::TempDir() + "huge.shd";
+  const std::string path = TestTempPath("huge.shd");
   const uint32_t size = 0xF0000000u;
   std::FILE* file = std::fopen(path.c_str(), "w");
   ASSERT_NE(file, nullptr);

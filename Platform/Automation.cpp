@@ -83,7 +83,8 @@ void ApplyKey(HWND target, int key, bool down) {
   Platform::SetScriptedKeyDown(key, down);
   if (target == nullptr) return;
   const bool altDown = Platform::IsScriptedKeyDown(VK_MENU);
-  const UINT message = altDown ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  const UINT message =
+      altDown ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   Platform::PostToQueue(target, message, WPARAM(key),
                         Platform::KeyMessageParameter(key, !down, false, altDown));
 }
@@ -97,14 +98,24 @@ void ApplyMouseButton(HWND target, bool down) {
 void Apply(const ScriptEvent& event) {
   const HWND target = TargetWindow();
   switch (event.action) {
-    case Action::KeyDown: ApplyKey(target, event.value, true); break;
-    case Action::KeyUp: ApplyKey(target, event.value, false); break;
-    case Action::MouseDown: ApplyMouseButton(target, true); break;
-    case Action::MouseUp: ApplyMouseButton(target, false); break;
+    case Action::KeyDown:
+      ApplyKey(target, event.value, true);
+      break;
+    case Action::KeyUp:
+      ApplyKey(target, event.value, false);
+      break;
+    case Action::MouseDown:
+      ApplyMouseButton(target, true);
+      break;
+    case Action::MouseUp:
+      ApplyMouseButton(target, false);
+      break;
     case Action::Character:
       if (target) Platform::PostToQueue(target, WM_CHAR, WPARAM(event.value), 1);
       break;
-    case Action::Close: CloseEveryWindow(); break;
+    case Action::Close:
+      CloseEveryWindow();
+      break;
   }
 }
 

@@ -15,9 +15,9 @@ namespace Automation {
 enum class Action { KeyDown, KeyUp, MouseDown, MouseUp, Character, Close };
 
 struct ScriptEvent {
-  int frame;   // 1 = before the first frame's world update
+  int frame;  // 1 = before the first frame's world update
   Action action;
-  int value;   // the virtual key (KeyDown/KeyUp) or the character (Character)
+  int value;  // the virtual key (KeyDown/KeyUp) or the character (Character)
 };
 
 struct Capture {

@@ -11,7 +11,8 @@ bool SavePng(const Image& image, const char* path) {
   if (path == nullptr || image.width <= 0 || image.height <= 0) return false;
   const size_t expected = size_t(image.width) * size_t(image.height) * 4;
   if (image.rgba.size() != expected) return false;
-  return stbi_write_png(path, image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+  return stbi_write_png(path, image.width, image.height, 4, image.rgba.data(), image.width * 4) !=
+         0;
 }
 
 }  // namespace Automation

@@ -35,7 +35,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 bool ParsePositive(const std::string& text, int& value) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
     return false;
   }
   value = std::atoi(text.c_str());
@@ -68,7 +69,8 @@ bool ParseEntry(const std::string& entry, std::vector<ScriptEvent>& events, std:
   if (!SplitFrame(entry, frame, rest, error)) return false;
   const size_t space = rest.find_first_of(" \t");
   const std::string action = LowerCase(rest.substr(0, space));
-  const std::string argument = space == std::string::npos ? std::string() : Trim(rest.substr(space));
+  const std::string argument =
+      space == std::string::npos ? std::string() : Trim(rest.substr(space));
   const bool takesKey = action == "down" || action == "up" || action == "key";
   const bool takesCharacter = action == "char";
   if (!takesKey && !takesCharacter && !argument.empty()) {
@@ -82,7 +84,8 @@ bool ParseEntry(const std::string& entry, std::vector<ScriptEvent>& events, std:
       return false;
     }
     if (action != "up") events.push_back({frame, Action::KeyDown, key});
-    if (action != "down") events.push_back({action == "key" ? frame + 1 : frame, Action::KeyUp, key});
+    if (action != "down")
+      events.push_back({action == "key" ? frame + 1 : frame, Action::KeyUp, key});
     return true;
   }
   if (takesCharacter) {
@@ -137,10 +140,14 @@ bool ParseCaptures(const std::string& text, std::vector<Capture>& captures, std:
 
 bool ParseMessageBoxAnswer(const std::string& text, int& answer, std::string& error) {
   const std::string word = LowerCase(Trim(text));
-  if (word == "yes") answer = IDYES;
-  else if (word == "no") answer = IDNO;
-  else if (word == "ok") answer = IDOK;
-  else if (word == "cancel") answer = IDCANCEL;
+  if (word == "yes")
+    answer = IDYES;
+  else if (word == "no")
+    answer = IDNO;
+  else if (word == "ok")
+    answer = IDOK;
+  else if (word == "cancel")
+    answer = IDCANCEL;
   else {
     error = "\"" + text + "\": expected yes, no, ok or cancel";
     return false;

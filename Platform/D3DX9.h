@@ -27,9 +27,9 @@ struct D3DXQUATERNION {
 
 struct D3DXMATRIX : D3DMATRIX {
   D3DXMATRIX() = default;
-  D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23,
-             float m24, float m31, float m32, float m33, float m34, float m41, float m42,
-             float m43, float m44);
+  D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
+             float m31, float m32, float m33, float m34, float m41, float m42, float m43,
+             float m44);
   float& operator()(UINT row, UINT column) { return m[row][column]; }
   float operator()(UINT row, UINT column) const { return m[row][column]; }
 };

@@ -32,13 +32,12 @@ typedef unsigned long ULONG;
 #define D3D_SDK_VERSION 32
 #define D3DADAPTER_DEFAULT 0
 
-#define D3DCOLOR_ARGB(a, r, g, b)                                                    \
+#define D3DCOLOR_ARGB(a, r, g, b) \
   ((D3DCOLOR)((((a)&0xff) << 24) | (((r)&0xff) << 16) | (((g)&0xff) << 8) | ((b)&0xff)))
 #define D3DCOLOR_XRGB(r, g, b) D3DCOLOR_ARGB(0xff, r, g, b)
 
-#define MAKEFOURCC(a, b, c, d)                                                       \
-  ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) |           \
-   ((DWORD)(BYTE)(d) << 24))
+#define MAKEFOURCC(a, b, c, d) \
+  ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) | ((DWORD)(BYTE)(d) << 24))
 
 enum D3DFORMAT : DWORD {
   D3DFMT_UNKNOWN = 0,
@@ -61,7 +60,11 @@ enum D3DDEVTYPE : DWORD { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2, D3DDEVTYPE_SW 
 #define D3DCREATE_HARDWARE_VERTEXPROCESSING 0x00000040L
 #define D3DCREATE_MIXED_VERTEXPROCESSING 0x00000080L
 
-enum D3DSWAPEFFECT : DWORD { D3DSWAPEFFECT_DISCARD = 1, D3DSWAPEFFECT_FLIP = 2, D3DSWAPEFFECT_COPY = 3 };
+enum D3DSWAPEFFECT : DWORD {
+  D3DSWAPEFFECT_DISCARD = 1,
+  D3DSWAPEFFECT_FLIP = 2,
+  D3DSWAPEFFECT_COPY = 3
+};
 enum D3DMULTISAMPLE_TYPE : DWORD { D3DMULTISAMPLE_NONE = 0 };
 enum D3DRESOURCETYPE : DWORD { D3DRTYPE_SURFACE = 1, D3DRTYPE_TEXTURE = 3 };
 enum D3DPOOL : DWORD { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };
@@ -126,7 +129,11 @@ enum D3DSAMPLERSTATETYPE : DWORD {
   D3DSAMP_MIPFILTER = 7,
 };
 enum D3DTEXTUREFILTERTYPE : DWORD { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2 };
-enum D3DTEXTUREADDRESS : DWORD { D3DTADDRESS_WRAP = 1, D3DTADDRESS_MIRROR = 2, D3DTADDRESS_CLAMP = 3 };
+enum D3DTEXTUREADDRESS : DWORD {
+  D3DTADDRESS_WRAP = 1,
+  D3DTADDRESS_MIRROR = 2,
+  D3DTADDRESS_CLAMP = 3
+};
 
 // Vertex declarations.
 enum D3DDECLTYPE : BYTE {
@@ -160,7 +167,8 @@ struct D3DVERTEXELEMENT9 {
   BYTE Usage;
   BYTE UsageIndex;
 };
-#define D3DDECL_END() {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}
+#define D3DDECL_END() \
+  { 0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0 }
 
 struct D3DPRESENT_PARAMETERS {
   UINT BackBufferWidth;
@@ -271,12 +279,12 @@ struct IDirect3DDevice9 : IUnknown {
   virtual HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
   virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
   virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
-  virtual HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
-                        float z, DWORD stencil) = 0;
+  virtual HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                        DWORD stencil) = 0;
   virtual HRESULT BeginScene() = 0;
   virtual HRESULT EndScene() = 0;
-  virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect,
-                          HWND destWindowOverride, const RGNDATA* dirtyRegion) = 0;
+  virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                          const RGNDATA* dirtyRegion) = 0;
 
   virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                           IDirect3DVertexDeclaration9** declaration) = 0;

@@ -37,7 +37,9 @@ typedef void* HLOCAL;
 #define FALSE 0
 
 // Opaque handles: each is a distinct pointer type, as on Windows.
-#define DECLARE_HANDLE(name) struct name##__; typedef struct name##__* name
+#define DECLARE_HANDLE(name) \
+  struct name##__;           \
+  typedef struct name##__* name
 DECLARE_HANDLE(HWND);
 DECLARE_HANDLE(HINSTANCE);
 DECLARE_HANDLE(HICON);

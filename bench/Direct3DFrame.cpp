@@ -64,7 +64,9 @@ void* ReadBlock(const std::string& path) {
   return block;
 }
 
-std::string ProgramPath(const char* name) { return std::string(GAME_DIR) + "/data/" + name + ".shd"; }
+std::string ProgramPath(const char* name) {
+  return std::string(GAME_DIR) + "/data/" + name + ".shd";
+}
 
 // A 256 x 256 texture with some variation, written once as PNG.
 std::string TexturePath(const char* name, bool normalMap) {
@@ -75,9 +77,13 @@ std::string TexturePath(const char* name, bool normalMap) {
       uint8_t* p = &image.rgba[size_t(y * 256 + x) * 4];
       const bool mortar = (y % 32) < 2 || ((x + (y / 32) * 16) % 64) < 2;
       if (normalMap) {
-        p[0] = mortar ? 100 : 128; p[1] = mortar ? 150 : 128; p[2] = 230;
+        p[0] = mortar ? 100 : 128;
+        p[1] = mortar ? 150 : 128;
+        p[2] = 230;
       } else {
-        p[0] = mortar ? 90 : uint8_t(150 + (x * 7 + y * 3) % 40); p[1] = mortar ? 90 : 60; p[2] = 50;
+        p[0] = mortar ? 90 : uint8_t(150 + (x * 7 + y * 3) % 40);
+        p[1] = mortar ? 90 : 60;
+        p[2] = 50;
       }
       p[3] = normalMap ? 255 : uint8_t(x);
     }
@@ -106,8 +112,8 @@ class Scene {
     windowClass.lpfnWndProc = Procedure;
     windowClass.lpszClassName = "BenchWindow";
     RegisterClassExA(&windowClass);
-    window = CreateWindowExA(0, "BenchWindow", "bench", WS_CAPTION, 0, 0, int(kWidth), int(kHeight), nullptr,
-                             nullptr, nullptr, nullptr);
+    window = CreateWindowExA(0, "BenchWindow", "bench", WS_CAPTION, 0, 0, int(kWidth), int(kHeight),
+                             nullptr, nullptr, nullptr, nullptr);
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS parameters{};
     parameters.BackBufferWidth = kWidth;
@@ -120,8 +126,9 @@ class Scene {
     parameters.EnableAutoDepthStencil = TRUE;
     parameters.AutoDepthStencilFormat = D3DFMT_D16;
     parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (!direct3d || FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
+    if (!direct3d ||
+        FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
       std::abort();
     for (DWORD stage = 0; stage < 8; ++stage) {
       device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
@@ -190,15 +197,17 @@ class Scene {
   }
 
   void Load() {
-    const std::string colorPath = TexturePath("color", false), normalPath = TexturePath("normal", true);
+    const std::string colorPath = TexturePath("color", false),
+                      normalPath = TexturePath("normal", true);
     // A 5 x 5 floor tile, facing up.
     auto corner = [](float x, float z, float u, float v) {
       return MeshVertex{x, 0, z, 0xFFFFFFFF, u, v, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}};
     };
-    const MeshVertex tile[4] = {corner(-2.5f, 2.5f, 0, 0), corner(2.5f, 2.5f, 1, 0), corner(-2.5f, -2.5f, 0, 1),
-                                corner(2.5f, -2.5f, 1, 1)};
+    const MeshVertex tile[4] = {corner(-2.5f, 2.5f, 0, 0), corner(2.5f, 2.5f, 1, 0),
+                                corner(-2.5f, -2.5f, 0, 1), corner(2.5f, -2.5f, 1, 1)};
     meshBuffer = Buffer(tile, sizeof tile);
-    device->CreateIndexBuffer(24, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &meshIndices, nullptr);
+    device->CreateIndexBuffer(24, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &meshIndices,
+                              nullptr);
     Keep(meshIndices);
     void* target = nullptr;
     meshIndices->Lock(0, 0, &target, 0);
@@ -209,7 +218,8 @@ class Scene {
     Keep(meshDeclaration);
     for (int i = 0; i < 22; ++i) actors.push_back(LoadActor(colorPath, normalPath, i));
 
-    const SpriteVertex sprite[4] = {{-1, 0.6f, 0, 1}, {-1, 1, 0, 0}, {-0.6f, 0.6f, 1, 1}, {-0.6f, 1, 1, 0}};
+    const SpriteVertex sprite[4] = {
+        {-1, 0.6f, 0, 1}, {-1, 1, 0, 0}, {-0.6f, 0.6f, 1, 1}, {-0.6f, 1, 1, 0}};
     spriteBuffer = Buffer(sprite, sizeof sprite);
     device->CreateVertexDeclaration(kSpriteLayout, &spriteDeclaration);
     Keep(spriteDeclaration);
@@ -243,17 +253,23 @@ class Scene {
     actor.worldToView = actor.vertexTable->GetConstantByName(nullptr, "g_transform_worldToView");
     actor.viewToScreen = actor.vertexTable->GetConstantByName(nullptr, "g_transform_viewToScreen");
     actor.modelToWorld = actor.vertexTable->GetConstantByName(nullptr, "g_transform_modelToWorld");
-    actor.lightDirection = actor.pixelTable->GetConstantByName(nullptr, "g_light_directional_direction");
-    actor.colorStage = actor.pixelTable->GetSamplerIndex(actor.pixelTable->GetConstantByName(nullptr, "g_color_sampler"));
-    actor.normalStage = actor.pixelTable->GetSamplerIndex(actor.pixelTable->GetConstantByName(nullptr, "g_normal_sampler"));
+    actor.lightDirection =
+        actor.pixelTable->GetConstantByName(nullptr, "g_light_directional_direction");
+    actor.colorStage = actor.pixelTable->GetSamplerIndex(
+        actor.pixelTable->GetConstantByName(nullptr, "g_color_sampler"));
+    actor.normalStage = actor.pixelTable->GetSamplerIndex(
+        actor.pixelTable->GetConstantByName(nullptr, "g_normal_sampler"));
     D3DXCreateTextureFromFileA(device, colorPath.c_str(), &actor.color);
     D3DXCreateTextureFromFileA(device, normalPath.c_str(), &actor.normal);
     Keep(actor.color);
     Keep(actor.normal);
     actor.pixelTable->SetDefaults(device);
     const float ambient[3] = {0.2f, 0.2f, 0.2f}, lightColor[3] = {1, 1, 1};
-    actor.pixelTable->SetFloatArray(device, actor.pixelTable->GetConstantByName(nullptr, "g_light_ambient"), ambient, 3);
-    actor.pixelTable->SetFloatArray(device, actor.pixelTable->GetConstantByName(nullptr, "g_light_directional_color"), lightColor, 3);
+    actor.pixelTable->SetFloatArray(
+        device, actor.pixelTable->GetConstantByName(nullptr, "g_light_ambient"), ambient, 3);
+    actor.pixelTable->SetFloatArray(
+        device, actor.pixelTable->GetConstantByName(nullptr, "g_light_directional_color"),
+        lightColor, 3);
     // A 3 x 7 floor, and the player standing on it.
     actor.position = index < 21 ? D3DXVECTOR3(float(index % 3 - 1) * 5, 0, float(index / 3) * 5)
                                 : D3DXVECTOR3(0, 0.01f, 2);
@@ -265,7 +281,8 @@ class Scene {
     device->SetVertexShader(actor.vertexShader);
     device->SetPixelShader(actor.pixelShader);
     D3DXMATRIX projection, camera, model;
-    D3DXMatrixPerspectiveFovLH(&projection, 0.785398163f, float(kWidth) / float(kHeight), 0.1f, 100);
+    D3DXMatrixPerspectiveFovLH(&projection, 0.785398163f, float(kWidth) / float(kHeight), 0.1f,
+                               100);
     const D3DXVECTOR3 cameraPosition(0, 2.5f, -10);
     D3DXMatrixTransformation(&camera, nullptr, nullptr, nullptr, nullptr, nullptr, &cameraPosition);
     D3DXMATRIX view(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -camera._41, -camera._42, -camera._43, 1);
@@ -278,7 +295,8 @@ class Scene {
     D3DXQUATERNION orientation;
     const D3DXVECTOR3 up(0, 1, 0);
     D3DXQuaternionRotationAxis(&orientation, &up, 0);
-    D3DXMatrixTransformation(&model, nullptr, nullptr, nullptr, nullptr, &orientation, &actor.position);
+    D3DXMatrixTransformation(&model, nullptr, nullptr, nullptr, nullptr, &orientation,
+                             &actor.position);
     actor.vertexTable->SetMatrix(device, actor.modelToWorld, &model);
     device->SetVertexDeclaration(meshDeclaration);
     device->SetStreamSource(0, meshBuffer, 0, sizeof(MeshVertex));
@@ -328,7 +346,8 @@ BENCHMARK(SceneFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 // A state set to the value it has: no GL call, only a compare.
 void RedundantRenderState(benchmark::State& state) {
   Scene scene(false);
-  for (auto _ : state) benchmark::DoNotOptimize(scene.device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(scene.device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL));
 }
 BENCHMARK(RedundantRenderState);
 
@@ -336,7 +355,8 @@ BENCHMARK(RedundantRenderState);
 void RedundantConstants(benchmark::State& state) {
   Scene scene(false);
   const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  for (auto _ : state) benchmark::DoNotOptimize(scene.device->SetVertexShaderConstantF(0, matrix, 4));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(scene.device->SetVertexShaderConstantF(0, matrix, 4));
 }
 BENCHMARK(RedundantConstants);
 

@@ -70,7 +70,8 @@ class ConstantTable final : public ID3DXConstantTable {
     return Write(device, *record, values, count);
   }
 
-  HRESULT SetMatrix(IDirect3DDevice9* device, D3DXHANDLE constant, const D3DXMATRIX* matrix) override {
+  HRESULT SetMatrix(IDirect3DDevice9* device, D3DXHANDLE constant,
+                    const D3DXMATRIX* matrix) override {
     Log("SetMatrix", label_, HandleName(constant));
     const ConstantRecord* record = Find(constant);
     if (device == nullptr || record == nullptr || matrix == nullptr || record->rows != 4 ||
@@ -96,7 +97,8 @@ class ConstantTable final : public ID3DXConstantTable {
   }
 
   // Each register row takes `columns` values; the rest of the register is 0.
-  HRESULT Write(IDirect3DDevice9* device, const ConstantRecord& record, const float* values, UINT count) const {
+  HRESULT Write(IDirect3DDevice9* device, const ConstantRecord& record, const float* values,
+                UINT count) const {
     float registers[4][4] = {};
     const UINT usable = std::min<UINT>(count, record.rows * record.columns);
     for (UINT i = 0; i < usable; ++i) registers[i / record.columns][i % record.columns] = values[i];

@@ -74,7 +74,8 @@ HRESULT Device::CreateContext(SDL_Window* window) {
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
   glGenSamplers(kTextureUnits, samplers_.data());
-  for (int stage = 0; stage < kTextureUnits; ++stage) glBindSampler(GLuint(stage), samplers_[stage]);
+  for (int stage = 0; stage < kTextureUnits; ++stage)
+    glBindSampler(GLuint(stage), samplers_[stage]);
   // Direct3D's front faces run clockwise on screen; nothing here flips the image.
   glFrontFace(GL_CW);
   SetDefaultStates();

@@ -8,54 +8,86 @@ namespace {
 
 GLenum CompareFunction(DWORD function) {
   switch (function) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    case D3DCMP_ALWAYS: return GL_ALWAYS;
-    default: return GL_LEQUAL;
+    case D3DCMP_NEVER:
+      return GL_NEVER;
+    case D3DCMP_LESS:
+      return GL_LESS;
+    case D3DCMP_EQUAL:
+      return GL_EQUAL;
+    case D3DCMP_GREATER:
+      return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    case D3DCMP_ALWAYS:
+      return GL_ALWAYS;
+    default:
+      return GL_LEQUAL;
   }
 }
 
 GLenum BlendFactor(DWORD blend) {
   switch (blend) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    default: return GL_ONE;
+    case D3DBLEND_ZERO:
+      return GL_ZERO;
+    case D3DBLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum WrapMode(DWORD address) {
   switch (address) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    default: return GL_REPEAT;
+    case D3DTADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    default:
+      return GL_REPEAT;
   }
 }
 
 GLenum MinificationFilter(DWORD minFilter, DWORD mipFilter) {
   const bool linear = minFilter == D3DTEXF_LINEAR;
   switch (mipFilter) {
-    case D3DTEXF_POINT: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    case D3DTEXF_LINEAR: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    default: return linear ? GL_LINEAR : GL_NEAREST;
+    case D3DTEXF_POINT:
+      return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case D3DTEXF_LINEAR:
+      return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    default:
+      return linear ? GL_LINEAR : GL_NEAREST;
   }
 }
 
 // Vertices drawn for a primitive count; 0 for an unknown primitive type.
 UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitives, GLenum& mode) {
   switch (type) {
-    case D3DPT_POINTLIST: mode = GL_POINTS; return primitives;
-    case D3DPT_LINELIST: mode = GL_LINES; return primitives * 2;
-    case D3DPT_LINESTRIP: mode = GL_LINE_STRIP; return primitives + 1;
-    case D3DPT_TRIANGLELIST: mode = GL_TRIANGLES; return primitives * 3;
-    case D3DPT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; return primitives + 2;
-    case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; return primitives + 2;
+    case D3DPT_POINTLIST:
+      mode = GL_POINTS;
+      return primitives;
+    case D3DPT_LINELIST:
+      mode = GL_LINES;
+      return primitives * 2;
+    case D3DPT_LINESTRIP:
+      mode = GL_LINE_STRIP;
+      return primitives + 1;
+    case D3DPT_TRIANGLELIST:
+      mode = GL_TRIANGLES;
+      return primitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+      mode = GL_TRIANGLE_STRIP;
+      return primitives + 2;
+    case D3DPT_TRIANGLEFAN:
+      mode = GL_TRIANGLE_FAN;
+      return primitives + 2;
   }
   return 0;
 }
@@ -69,7 +101,8 @@ void Device::ApplyRenderStates() {
   gl_.DepthMask(renderStates_[D3DRS_ZWRITEENABLE] != FALSE);
   gl_.DepthFunc(CompareFunction(renderStates_[D3DRS_ZFUNC]));
   gl_.Enable(GL_BLEND, renderStates_[D3DRS_ALPHABLENDENABLE] != FALSE);
-  gl_.BlendFunc(BlendFactor(renderStates_[D3DRS_SRCBLEND]), BlendFactor(renderStates_[D3DRS_DESTBLEND]));
+  gl_.BlendFunc(BlendFactor(renderStates_[D3DRS_SRCBLEND]),
+                BlendFactor(renderStates_[D3DRS_DESTBLEND]));
   // Front faces are clockwise (glFrontFace(GL_CW)): culling counter-clockwise
   // triangles is culling GL's back faces.
   const DWORD cull = renderStates_[D3DRS_CULLMODE];
@@ -84,8 +117,9 @@ void Device::ApplySamplers(uint32_t samplerMask) {
     if (dirtySamplers_ & bit) {
       const auto& states = samplerStates_[stage];
       const GLuint sampler = samplers_[stage];
-      glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                          GLint(MinificationFilter(states[D3DSAMP_MINFILTER], states[D3DSAMP_MIPFILTER])));
+      glSamplerParameteri(
+          sampler, GL_TEXTURE_MIN_FILTER,
+          GLint(MinificationFilter(states[D3DSAMP_MINFILTER], states[D3DSAMP_MIPFILTER])));
       glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                           states[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
       glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(WrapMode(states[D3DSAMP_ADDRESSU])));
@@ -102,11 +136,13 @@ void Device::ApplySamplers(uint32_t samplerMask) {
 void Device::UploadConstants(LinkedProgram& program) {
   const bool always = !GlStateCache::IsFilteringEnabled();
   if ((always || program.vertexVersion != vertexRegistersVersion_) && program.vertexRegisterCount) {
-    glUniform4fv(program.vertexRegistersLocation, GLsizei(program.vertexRegisterCount), vertexRegisters_[0]);
+    glUniform4fv(program.vertexRegistersLocation, GLsizei(program.vertexRegisterCount),
+                 vertexRegisters_[0]);
     program.vertexVersion = vertexRegistersVersion_;
   }
   if ((always || program.pixelVersion != pixelRegistersVersion_) && program.pixelRegisterCount) {
-    glUniform4fv(program.pixelRegistersLocation, GLsizei(program.pixelRegisterCount), pixelRegisters_[0]);
+    glUniform4fv(program.pixelRegistersLocation, GLsizei(program.pixelRegisterCount),
+                 pixelRegisters_[0]);
     program.pixelVersion = pixelRegistersVersion_;
   }
 }
@@ -116,18 +152,21 @@ bool Device::ApplyVertexInput(INT baseVertexIndex) {
   const StreamSource& stream0 = streams_[0];
   if (GlStateCache::IsFilteringEnabled() && appliedInput_.valid &&
       appliedInput_.declaration == declaration_ && appliedInput_.baseVertex == baseVertexIndex &&
-      appliedInput_.stream0.buffer == stream0.buffer && appliedInput_.stream0.offset == stream0.offset &&
+      appliedInput_.stream0.buffer == stream0.buffer &&
+      appliedInput_.stream0.offset == stream0.offset &&
       appliedInput_.stream0.stride == stream0.stride)
     return true;
   uint32_t enabled = 0;
   for (const VertexElement& element : declaration_->elements) {
     const StreamSource& stream = streams_[element.stream];
     if (stream.buffer == nullptr) return false;
-    const int64_t offset = int64_t(stream.offset) + element.offset + int64_t(baseVertexIndex) * stream.stride;
+    const int64_t offset =
+        int64_t(stream.offset) + element.offset + int64_t(baseVertexIndex) * stream.stride;
     if (offset < 0) return false;
-    gl_.AttributePointerAt(element.location,
-                           AttributePointer{stream.buffer->storage.Name(), element.size, element.type,
-                                            element.normalized, GLsizei(stream.stride), uintptr_t(offset)});
+    gl_.AttributePointerAt(
+        element.location,
+        AttributePointer{stream.buffer->storage.Name(), element.size, element.type,
+                         element.normalized, GLsizei(stream.stride), uintptr_t(offset)});
     enabled |= 1u << element.location;
   }
   gl_.EnableAttributes(enabled);
@@ -140,7 +179,8 @@ bool Device::VerticesFit(UINT firstVertex, UINT vertexCount) const {
   for (const VertexElement& element : declaration_->elements) {
     const StreamSource& stream = streams_[element.stream];
     if (stream.buffer == nullptr) return false;
-    const uint64_t elementBytes = uint64_t(element.size) * (element.type == GL_UNSIGNED_BYTE ? 1 : 4);
+    const uint64_t elementBytes =
+        uint64_t(element.size) * (element.type == GL_UNSIGNED_BYTE ? 1 : 4);
     const uint64_t end = uint64_t(stream.offset) + element.offset + elementBytes +
                          (uint64_t(firstVertex) + vertexCount - 1) * stream.stride;
     if (end > stream.buffer->storage.Length()) return false;
@@ -161,7 +201,8 @@ HRESULT Device::PrepareDraw(INT baseVertexIndex) {
   return D3D_OK;
 }
 
-HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount) {
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
+                              UINT primitiveCount) {
   Log("DrawPrimitive", primitiveType, startVertex, primitiveCount);
   GLenum mode = GL_TRIANGLES;
   const UINT vertexCount = VertexCountOf(primitiveType, primitiveCount, mode);
@@ -177,8 +218,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex,
                                      UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                      UINT primitiveCount) {
-  Log("DrawIndexedPrimitive", primitiveType, baseVertexIndex, minVertexIndex, numVertices, startIndex,
-      primitiveCount);
+  Log("DrawIndexedPrimitive", primitiveType, baseVertexIndex, minVertexIndex, numVertices,
+      startIndex, primitiveCount);
   GLenum mode = GL_TRIANGLES;
   const UINT indexCount = VertexCountOf(primitiveType, primitiveCount, mode);
   if (indexCount == 0 || indices_ == nullptr) return D3DERR_INVALIDCALL;

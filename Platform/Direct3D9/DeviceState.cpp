@@ -13,8 +13,13 @@ namespace {
 
 bool IsHonouredRenderState(D3DRENDERSTATETYPE state) {
   switch (state) {
-    case D3DRS_ZENABLE: case D3DRS_ZWRITEENABLE: case D3DRS_SRCBLEND: case D3DRS_DESTBLEND:
-    case D3DRS_CULLMODE: case D3DRS_ZFUNC: case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_ZENABLE:
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_CULLMODE:
+    case D3DRS_ZFUNC:
+    case D3DRS_ALPHABLENDENABLE:
       return true;
   }
   return false;
@@ -22,7 +27,10 @@ bool IsHonouredRenderState(D3DRENDERSTATETYPE state) {
 
 bool IsHonouredSamplerState(D3DSAMPLERSTATETYPE type) {
   switch (type) {
-    case D3DSAMP_ADDRESSU: case D3DSAMP_ADDRESSV: case D3DSAMP_MAGFILTER: case D3DSAMP_MINFILTER:
+    case D3DSAMP_ADDRESSU:
+    case D3DSAMP_ADDRESSV:
+    case D3DSAMP_MAGFILTER:
+    case D3DSAMP_MINFILTER:
     case D3DSAMP_MIPFILTER:
       return true;
   }
@@ -126,11 +134,13 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indexData) {
   return D3D_OK;
 }
 
-HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
+HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* data,
+                                         UINT vector4fCount) {
   if (IsLogging())
     Log("SetVertexShaderConstantF", startRegister,
         data ? FormatRegisters(data, vector4fCount) : std::string("null"), vector4fCount);
-  if (!IsAlive() || data == nullptr || uint64_t(startRegister) + vector4fCount > kVertexRegisterCount)
+  if (!IsAlive() || data == nullptr ||
+      uint64_t(startRegister) + vector4fCount > kVertexRegisterCount)
     return D3DERR_INVALIDCALL;
   if (WriteRegisters(vertexRegisters_, startRegister, data, vector4fCount))
     ++vertexRegistersVersion_;
@@ -141,10 +151,10 @@ HRESULT Device::SetPixelShaderConstantF(UINT startRegister, const float* data, U
   if (IsLogging())
     Log("SetPixelShaderConstantF", startRegister,
         data ? FormatRegisters(data, vector4fCount) : std::string("null"), vector4fCount);
-  if (!IsAlive() || data == nullptr || uint64_t(startRegister) + vector4fCount > kPixelRegisterCount)
+  if (!IsAlive() || data == nullptr ||
+      uint64_t(startRegister) + vector4fCount > kPixelRegisterCount)
     return D3DERR_INVALIDCALL;
-  if (WriteRegisters(pixelRegisters_, startRegister, data, vector4fCount))
-    ++pixelRegistersVersion_;
+  if (WriteRegisters(pixelRegisters_, startRegister, data, vector4fCount)) ++pixelRegistersVersion_;
   return D3D_OK;
 }
 

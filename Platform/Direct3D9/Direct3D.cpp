@@ -7,14 +7,14 @@
 namespace D3dGl {
 namespace {
 
-constexpr DWORD kVertexProcessingMask =
-    D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
-    D3DCREATE_MIXED_VERTEXPROCESSING;
+constexpr DWORD kVertexProcessingMask = D3DCREATE_SOFTWARE_VERTEXPROCESSING |
+                                        D3DCREATE_HARDWARE_VERTEXPROCESSING |
+                                        D3DCREATE_MIXED_VERTEXPROCESSING;
 
 bool IsOneVertexProcessingMode(DWORD flags) {
   const DWORD mode = flags & kVertexProcessingMask;
-  return mode == D3DCREATE_SOFTWARE_VERTEXPROCESSING || mode == D3DCREATE_HARDWARE_VERTEXPROCESSING ||
-         mode == D3DCREATE_MIXED_VERTEXPROCESSING;
+  return mode == D3DCREATE_SOFTWARE_VERTEXPROCESSING ||
+         mode == D3DCREATE_HARDWARE_VERTEXPROCESSING || mode == D3DCREATE_MIXED_VERTEXPROCESSING;
 }
 
 bool IsBackBufferFormatKnown(D3DFORMAT format) {

@@ -49,10 +49,15 @@ void GlStateCache::BindTexture(int unit, GLuint texture) {
 }
 
 void GlStateCache::Enable(GLenum capability, bool on) {
-  bool* cached = capability == GL_DEPTH_TEST ? &depthTest_ : capability == GL_BLEND ? &blend_ : &cullFace_;
+  bool* cached = capability == GL_DEPTH_TEST ? &depthTest_
+                 : capability == GL_BLEND    ? &blend_
+                                             : &cullFace_;
   if (filtering && *cached == on) return;
   *cached = on;
-  if (on) glEnable(capability); else glDisable(capability);
+  if (on)
+    glEnable(capability);
+  else
+    glDisable(capability);
 }
 
 void GlStateCache::DepthMask(bool on) {
@@ -84,8 +89,10 @@ void GlStateCache::EnableAttributes(uint32_t mask) {
   const uint32_t changed = filtering ? enabledAttributes_ ^ mask : 0xFFFFu;
   for (int location = 0; location < kMaxAttributes; ++location) {
     if (!(changed & (1u << location))) continue;
-    if (mask & (1u << location)) glEnableVertexAttribArray(GLuint(location));
-    else glDisableVertexAttribArray(GLuint(location));
+    if (mask & (1u << location))
+      glEnableVertexAttribArray(GLuint(location));
+    else
+      glDisableVertexAttribArray(GLuint(location));
   }
   enabledAttributes_ = mask;
 }

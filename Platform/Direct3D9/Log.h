@@ -17,7 +17,9 @@ struct Ref {
 };
 
 inline void WriteArgument(std::ostringstream& line, const Ref& ref) { line << LabelOf(ref.object); }
-inline void WriteArgument(std::ostringstream& line, const char* text) { line << (text ? text : "null"); }
+inline void WriteArgument(std::ostringstream& line, const char* text) {
+  line << (text ? text : "null");
+}
 inline void WriteArgument(std::ostringstream& line, const std::string& text) { line << text; }
 template <class T>
 void WriteArgument(std::ostringstream& line, const T& value) {

@@ -7,17 +7,27 @@
 D3DXMATRIX::D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23,
                        float m24, float m31, float m32, float m33, float m34, float m41, float m42,
                        float m43, float m44) {
-  _11 = m11; _12 = m12; _13 = m13; _14 = m14;
-  _21 = m21; _22 = m22; _23 = m23; _24 = m24;
-  _31 = m31; _32 = m32; _33 = m33; _34 = m34;
-  _41 = m41; _42 = m42; _43 = m43; _44 = m44;
+  _11 = m11;
+  _12 = m12;
+  _13 = m13;
+  _14 = m14;
+  _21 = m21;
+  _22 = m22;
+  _23 = m23;
+  _24 = m24;
+  _31 = m31;
+  _32 = m32;
+  _33 = m33;
+  _34 = m34;
+  _41 = m41;
+  _42 = m42;
+  _43 = m43;
+  _44 = m44;
 }
 
 namespace {
 
-D3DXMATRIX Identity() {
-  return D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-}
+D3DXMATRIX Identity() { return D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1); }
 
 D3DXMATRIX Multiply(const D3DXMATRIX& a, const D3DXMATRIX& b) {
   D3DXMATRIX product;
@@ -49,25 +59,21 @@ D3DXMATRIX Rotation(const D3DXQUATERNION& q) {
   const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
   const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
   const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-  return D3DXMATRIX(1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy), 0,
-                    2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx), 0,
-                    2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy), 0,
-                    0, 0, 0, 1);
+  return D3DXMATRIX(1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy), 0, 2 * (xy - wz),
+                    1 - 2 * (xx + zz), 2 * (yz + wx), 0, 2 * (xz + wy), 2 * (yz - wx),
+                    1 - 2 * (xx + yy), 0, 0, 0, 0, 1);
 }
 
 D3DXQUATERNION Conjugate(const D3DXQUATERNION& q) { return D3DXQUATERNION(-q.x, -q.y, -q.z, q.w); }
 
 }  // namespace
 
-D3DXMATRIX* WINAPI D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect, float zNear,
-                                              float zFar) {
+D3DXMATRIX* WINAPI D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect,
+                                              float zNear, float zFar) {
   const float yScale = 1.0f / std::tan(fovY / 2.0f);
   const float xScale = yScale / aspect;
   const float depth = zFar / (zFar - zNear);
-  *out = D3DXMATRIX(xScale, 0, 0, 0,
-                    0, yScale, 0, 0,
-                    0, 0, depth, 1,
-                    0, 0, -zNear * depth, 0);
+  *out = D3DXMATRIX(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, depth, 1, 0, 0, -zNear * depth, 0);
   return out;
 }
 
@@ -93,7 +99,8 @@ D3DXMATRIX* WINAPI D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* 
     result = Multiply(result, Rotation(*rotation));
     result = Multiply(result, Translation(c.x, c.y, c.z));
   }
-  if (translation) result = Multiply(result, Translation(translation->x, translation->y, translation->z));
+  if (translation)
+    result = Multiply(result, Translation(translation->x, translation->y, translation->z));
   *out = result;
   return out;
 }
@@ -108,7 +115,8 @@ D3DXQUATERNION* WINAPI D3DXQuaternionRotationAxis(D3DXQUATERNION* out, const D3D
 }
 
 D3DXVECTOR3* WINAPI D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* vector) {
-  const float length = std::sqrt(vector->x * vector->x + vector->y * vector->y + vector->z * vector->z);
+  const float length =
+      std::sqrt(vector->x * vector->x + vector->y * vector->y + vector->z * vector->z);
   if (length == 0.0f) {
     *out = D3DXVECTOR3(0, 0, 0);
   } else {

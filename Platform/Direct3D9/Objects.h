@@ -217,9 +217,12 @@ class Device final : public IDirect3DDevice9 {
   HRESULT SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes,
                           UINT stride) override;
   HRESULT SetIndices(IDirect3DIndexBuffer9* indexData) override;
-  HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
-  HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount) override;
+  HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data,
+                                   UINT vector4fCount) override;
+  HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data,
+                                  UINT vector4fCount) override;
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
+                        UINT primitiveCount) override;
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex,
                                UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                UINT primitiveCount) override;

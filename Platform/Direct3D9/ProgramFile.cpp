@@ -23,8 +23,8 @@ bool IsConstantValid(const ConstantRecord& c, ProgramKind kind, uint32_t registe
     return c.registerCount == 1 && c.firstRegister < kSamplerStageCount && c.defaultCount == 0;
   if (c.registerSet != uint32_t(RegisterSet::Float4)) return false;
   const uint32_t limit = kind == ProgramKind::Vertex ? kVertexRegisterCount : kPixelRegisterCount;
-  const bool shapeFits = c.rows >= 1 && c.rows <= 4 && c.columns >= 1 && c.columns <= 4 &&
-                         c.registerCount == c.rows;
+  const bool shapeFits =
+      c.rows >= 1 && c.rows <= 4 && c.columns >= 1 && c.columns <= 4 && c.registerCount == c.rows;
   return shapeFits && uint64_t(c.firstRegister) + c.registerCount <= registerCount &&
          registerCount <= limit;
 }
@@ -54,8 +54,10 @@ bool ParseProgram(const void* data, size_t available, ProgramView& view) {
   const uint64_t total = header.totalSize;
   const bool aligned = header.constantsOffset % 4 == 0 && header.inputsOffset % 4 == 0;
   if (!aligned ||
-      !IsRangeInside(header.constantsOffset, uint64_t(header.constantCount) * sizeof(ConstantRecord), total) ||
-      !IsRangeInside(header.inputsOffset, uint64_t(header.inputCount) * sizeof(InputRecord), total) ||
+      !IsRangeInside(header.constantsOffset,
+                     uint64_t(header.constantCount) * sizeof(ConstantRecord), total) ||
+      !IsRangeInside(header.inputsOffset, uint64_t(header.inputCount) * sizeof(InputRecord),
+                     total) ||
       !IsRangeInside(header.bodyOffset, header.bodySize, total) || header.bodySize == 0)
     return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
@@ -68,12 +70,13 @@ bool ParseProgram(const void* data, size_t available, ProgramView& view) {
   const auto* inputs = reinterpret_cast<const InputRecord*>(bytes + header.inputsOffset);
   for (uint32_t i = 0; i < header.inputCount; ++i)
     if (!IsInputValid(inputs[i])) return false;
-  view = ProgramView{kind, constants, header.constantCount, inputs, header.inputCount, body,
-                     header.registerCount};
+  view = ProgramView{kind, constants,           header.constantCount, inputs, header.inputCount,
+                     body, header.registerCount};
   return true;
 }
 
-std::vector<uint8_t> SerializeProgram(ProgramKind kind, const std::vector<ConstantRecord>& constants,
+std::vector<uint8_t> SerializeProgram(ProgramKind kind,
+                                      const std::vector<ConstantRecord>& constants,
                                       const std::vector<InputRecord>& inputs,
                                       const std::string& body, uint32_t registerCount) {
   ProgramHeader header{};
@@ -94,7 +97,8 @@ std::vector<uint8_t> SerializeProgram(ProgramKind kind, const std::vector<Consta
     std::memcpy(file.data() + header.constantsOffset, constants.data(),
                 constants.size() * sizeof(ConstantRecord));
   if (!inputs.empty())
-    std::memcpy(file.data() + header.inputsOffset, inputs.data(), inputs.size() * sizeof(InputRecord));
+    std::memcpy(file.data() + header.inputsOffset, inputs.data(),
+                inputs.size() * sizeof(InputRecord));
   std::memcpy(file.data() + header.bodyOffset, body.c_str(), body.size() + 1);
   return file;
 }

@@ -51,7 +51,7 @@ struct ConstantRecord {
   uint32_t registerCount;  // 1, or 4 for a matrix
   uint32_t rows;           // shape: 1 x columns for scalars and vectors, 4 x 4 matrices
   uint32_t columns;
-  uint32_t defaultCount;   // compiled-in default floats (0: none), row after row
+  uint32_t defaultCount;  // compiled-in default floats (0: none), row after row
   float defaults[kMaxDefaultCount];
 };
 
@@ -81,7 +81,8 @@ bool ParseProgram(const void* data, size_t available, ProgramView& view);
 int AttributeLocation(uint32_t usage, uint32_t usageIndex);
 
 // The file's bytes for a program, laid out as above.
-std::vector<uint8_t> SerializeProgram(ProgramKind kind, const std::vector<ConstantRecord>& constants,
+std::vector<uint8_t> SerializeProgram(ProgramKind kind,
+                                      const std::vector<ConstantRecord>& constants,
                                       const std::vector<InputRecord>& inputs,
                                       const std::string& body, uint32_t registerCount);
 

@@ -170,16 +170,29 @@ constexpr size_t kMaxElements = 64;
 // GL's reading of a declaration type; false for a type we do not draw.
 bool AttributeFormat(BYTE type, VertexElement& element) {
   switch (type) {
-    case D3DDECLTYPE_FLOAT1: element.size = 1; element.type = GL_FLOAT; break;
-    case D3DDECLTYPE_FLOAT2: element.size = 2; element.type = GL_FLOAT; break;
-    case D3DDECLTYPE_FLOAT3: element.size = 3; element.type = GL_FLOAT; break;
-    case D3DDECLTYPE_FLOAT4: element.size = 4; element.type = GL_FLOAT; break;
+    case D3DDECLTYPE_FLOAT1:
+      element.size = 1;
+      element.type = GL_FLOAT;
+      break;
+    case D3DDECLTYPE_FLOAT2:
+      element.size = 2;
+      element.type = GL_FLOAT;
+      break;
+    case D3DDECLTYPE_FLOAT3:
+      element.size = 3;
+      element.type = GL_FLOAT;
+      break;
+    case D3DDECLTYPE_FLOAT4:
+      element.size = 4;
+      element.type = GL_FLOAT;
+      break;
     case D3DDECLTYPE_D3DCOLOR:
       element.size = 4;
       element.type = GL_UNSIGNED_BYTE;
       element.normalized = GL_TRUE;
       return true;
-    default: return false;
+    default:
+      return false;
   }
   element.normalized = GL_FALSE;
   return true;
@@ -190,7 +203,8 @@ bool AttributeFormat(BYTE type, VertexElement& element) {
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                         IDirect3DVertexDeclaration9** declaration) {
   size_t count = 0;
-  while (elements != nullptr && count <= kMaxElements && elements[count].Stream != kEndStream) ++count;
+  while (elements != nullptr && count <= kMaxElements && elements[count].Stream != kEndStream)
+    ++count;
   Log("CreateVertexDeclaration", count);
   if (TestSeam::ShouldFail("CreateVertexDeclaration")) return E_OUTOFMEMORY;
   if (!IsAlive() || elements == nullptr || declaration == nullptr || count > kMaxElements)
@@ -199,11 +213,13 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
   uint32_t locationsUsed = 0;
   for (size_t i = 0; i < count; ++i) {
     const D3DVERTEXELEMENT9& element = elements[i];
-    VertexElement out{element.Stream, element.Offset, AttributeLocation(element.Usage, element.UsageIndex),
-                      0, 0, GL_FALSE};
+    VertexElement out{
+        element.Stream, element.Offset, AttributeLocation(element.Usage, element.UsageIndex), 0, 0,
+        GL_FALSE};
     // A COLOR input is swizzled from D3DCOLOR's byte order in the shader, so it
     // must be a D3DCOLOR.
-    const bool colorFits = element.Usage != D3DDECLUSAGE_COLOR || element.Type == D3DDECLTYPE_D3DCOLOR;
+    const bool colorFits =
+        element.Usage != D3DDECLUSAGE_COLOR || element.Type == D3DDECLTYPE_D3DCOLOR;
     if (element.Stream >= streams_.size() || out.location < 0 ||
         (locationsUsed & (1u << out.location)) || !colorFits || !AttributeFormat(element.Type, out))
       return D3DERR_INVALIDCALL;
@@ -217,7 +233,11 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
 // ---- Textures ----------------------------------------------------------------
 
 Texture::Texture(Device& device, UINT width, UINT height, UINT levels, D3DFORMAT format)
-    : DeviceChild(device, "tex"), width_(width), height_(height), levels_(levels), format_(format) {}
+    : DeviceChild(device, "tex"),
+      width_(width),
+      height_(height),
+      levels_(levels),
+      format_(format) {}
 
 Texture::~Texture() {
   if (name_ == 0 || !device_.IsAlive()) return;
@@ -249,8 +269,8 @@ bool Texture::Upload(const std::vector<ImageLevel>& levels) {
   device_.Gl().BindTexture(0, name_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (size_t i = 0; i < levels.size(); ++i)
-    glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA8, GLsizei(levels[i].width), GLsizei(levels[i].height),
-                 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA8, GLsizei(levels[i].width),
+                 GLsizei(levels[i].height), 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_ - 1));
   if (levels.size() == 1 && levels_ > 1) glGenerateMipmap(GL_TEXTURE_2D);
   return glGetError() == GL_NO_ERROR;

@@ -18,7 +18,8 @@ bool DecodeWithStb(const uint8_t* data, size_t size, DecodedTexture& texture) {
   if (size == 0 || size > size_t(INT_MAX)) return false;
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, int(size), &width, &height, &channels)) return false;
-  if (width <= 0 || height <= 0 || uint32_t(width) > kMaxTextureSize || uint32_t(height) > kMaxTextureSize)
+  if (width <= 0 || height <= 0 || uint32_t(width) > kMaxTextureSize ||
+      uint32_t(height) > kMaxTextureSize)
     return false;
   stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
   if (pixels == nullptr) return false;

@@ -41,9 +41,12 @@ bool MasksLayout(uint32_t bitCount, const uint32_t masks[4], PixelLayout& layout
   layout.bytesPerPixel = bitCount / 8;
   std::memcpy(layout.masks, masks, sizeof layout.masks);
   const bool alpha = masks[3] != 0;
-  if (bitCount == 24) layout.format = D3DFMT_R8G8B8;
-  else if (bitCount == 32 && masks[0] == 0xFF) layout.format = alpha ? D3DFMT_A8B8G8R8 : D3DFMT_X8B8G8R8;
-  else layout.format = alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  if (bitCount == 24)
+    layout.format = D3DFMT_R8G8B8;
+  else if (bitCount == 32 && masks[0] == 0xFF)
+    layout.format = alpha ? D3DFMT_A8B8G8R8 : D3DFMT_X8B8G8R8;
+  else
+    layout.format = alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   return true;
 }
 
@@ -52,12 +55,30 @@ bool Dx10Layout(uint32_t dxgiFormat, PixelLayout& layout) {
   static const uint32_t bgra[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
   static const uint32_t bgrx[4] = {0xFF0000, 0xFF00, 0xFF, 0};
   switch (dxgiFormat) {
-    case 71: case 72: layout.encoding = Encoding::Dxt1; layout.format = D3DFMT_DXT1; return true;
-    case 74: case 75: layout.encoding = Encoding::Dxt3; layout.format = D3DFMT_DXT3; return true;
-    case 77: case 78: layout.encoding = Encoding::Dxt5; layout.format = D3DFMT_DXT5; return true;
-    case 28: case 29: return MasksLayout(32, rgba, layout);
-    case 87: case 91: return MasksLayout(32, bgra, layout);
-    case 88: case 93: return MasksLayout(32, bgrx, layout);
+    case 71:
+    case 72:
+      layout.encoding = Encoding::Dxt1;
+      layout.format = D3DFMT_DXT1;
+      return true;
+    case 74:
+    case 75:
+      layout.encoding = Encoding::Dxt3;
+      layout.format = D3DFMT_DXT3;
+      return true;
+    case 77:
+    case 78:
+      layout.encoding = Encoding::Dxt5;
+      layout.format = D3DFMT_DXT5;
+      return true;
+    case 28:
+    case 29:
+      return MasksLayout(32, rgba, layout);
+    case 87:
+    case 91:
+      return MasksLayout(32, bgra, layout);
+    case 88:
+    case 93:
+      return MasksLayout(32, bgrx, layout);
   }
   return false;
 }
@@ -75,15 +96,24 @@ bool ReadLayout(const uint8_t* data, size_t size, PixelLayout& layout, size_t& d
     return MasksLayout(Read32(header + 84), masks, layout);
   }
   switch (fourCc) {
-    case D3DFMT_DXT1: layout.encoding = Encoding::Dxt1; layout.format = D3DFMT_DXT1; return true;
-    case D3DFMT_DXT3: layout.encoding = Encoding::Dxt3; layout.format = D3DFMT_DXT3; return true;
-    case D3DFMT_DXT5: layout.encoding = Encoding::Dxt5; layout.format = D3DFMT_DXT5; return true;
+    case D3DFMT_DXT1:
+      layout.encoding = Encoding::Dxt1;
+      layout.format = D3DFMT_DXT1;
+      return true;
+    case D3DFMT_DXT3:
+      layout.encoding = Encoding::Dxt3;
+      layout.format = D3DFMT_DXT3;
+      return true;
+    case D3DFMT_DXT5:
+      layout.encoding = Encoding::Dxt5;
+      layout.format = D3DFMT_DXT5;
+      return true;
   }
   if (fourCc != MAKEFOURCC('D', 'X', '1', '0') || size < dataOffset + kDx10HeaderSize) return false;
   const uint8_t* dx10 = data + dataOffset;
   dataOffset += kDx10HeaderSize;
-  const bool plain2D = Read32(dx10 + 4) == kDx10Texture2D && !(Read32(dx10 + 8) & kDx10MiscTextureCube) &&
-                       Read32(dx10 + 12) == 1;
+  const bool plain2D = Read32(dx10 + 4) == kDx10Texture2D &&
+                       !(Read32(dx10 + 8) & kDx10MiscTextureCube) && Read32(dx10 + 12) == 1;
   return plain2D && Dx10Layout(Read32(dx10), layout);
 }
 
@@ -173,13 +203,16 @@ void DecodeBlocks(Encoding encoding, const uint8_t* source, ImageLevel& level) {
         DecodeColorBlock(source, true, texels);
       } else {
         DecodeColorBlock(source + 8, false, texels);
-        if (encoding == Encoding::Dxt3) DecodeExplicitAlpha(source, texels);
-        else DecodeInterpolatedAlpha(source, texels);
+        if (encoding == Encoding::Dxt3)
+          DecodeExplicitAlpha(source, texels);
+        else
+          DecodeInterpolatedAlpha(source, texels);
       }
       // Blocks hang over the edge of sizes that are not multiples of 4.
       for (uint32_t y = 0; y < 4 && by * 4 + y < level.height; ++y)
         for (uint32_t x = 0; x < 4 && bx * 4 + x < level.width; ++x)
-          std::memcpy(&level.rgba[(size_t(by * 4 + y) * level.width + bx * 4 + x) * 4], texels[y * 4 + x], 4);
+          std::memcpy(&level.rgba[(size_t(by * 4 + y) * level.width + bx * 4 + x) * 4],
+                      texels[y * 4 + x], 4);
     }
   }
 }
@@ -188,10 +221,13 @@ bool DecodeDds(const uint8_t* data, size_t size, DecodedTexture& texture) {
   if (size < 4 + kHeaderSize) return false;
   const uint8_t* header = data + 4;
   if (Read32(header) != kHeaderSize || Read32(header + 72) != 32) return false;
-  const uint32_t flags = Read32(header + 4), height = Read32(header + 8), width = Read32(header + 12);
-  const uint32_t depth = Read32(header + 20), caps = Read32(header + 104), caps2 = Read32(header + 108);
+  const uint32_t flags = Read32(header + 4), height = Read32(header + 8),
+                 width = Read32(header + 12);
+  const uint32_t depth = Read32(header + 20), caps = Read32(header + 104),
+                 caps2 = Read32(header + 108);
   if ((caps2 & (kCaps2CubeMap | kCaps2Volume)) || ((flags & kFlagDepth) && depth > 1)) return false;
-  if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize) return false;
+  if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize)
+    return false;
   const uint32_t mipCount = Read32(header + 24);
   const bool hasMips = ((flags & kFlagMipMapCount) || (caps & kCapsMipMap)) && mipCount > 0;
   const uint32_t levelCount = hasMips ? mipCount : 1;
@@ -207,8 +243,10 @@ bool DecodeDds(const uint8_t* data, size_t size, DecodedTexture& texture) {
     const uint64_t bytes = LevelBytes(layout, level.width, level.height);
     if (bytes > size - offset) return false;  // truncated
     level.rgba.resize(size_t(level.width) * level.height * 4);
-    if (layout.encoding == Encoding::Masks) DecodeMasks(layout, data + offset, level);
-    else DecodeBlocks(layout.encoding, data + offset, level);
+    if (layout.encoding == Encoding::Masks)
+      DecodeMasks(layout, data + offset, level);
+    else
+      DecodeBlocks(layout.encoding, data + offset, level);
     offset += size_t(bytes);
   }
   texture.levels = std::move(levels);

@@ -15,7 +15,7 @@ namespace D3dGl {
 constexpr uint32_t kMaxTextureSize = 16384;
 
 struct DecodedTexture {
-  std::vector<ImageLevel> levels;  // one level: the device makes the mip chain
+  std::vector<ImageLevel> levels;      // one level: the device makes the mip chain
   D3DFORMAT format = D3DFMT_A8R8G8B8;  // as the file stores it (what GetLevelDesc reports)
 };
 

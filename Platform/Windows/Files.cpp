@@ -33,7 +33,8 @@ DWORD ErrorOfMissingPath(const std::string& path, int error) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos || slash == 0) return ERROR_FILE_NOT_FOUND;
   struct stat folder {};
-  const bool folderExists = stat(path.substr(0, slash).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
+  const bool folderExists =
+      stat(path.substr(0, slash).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
   return folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
@@ -68,7 +69,8 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMod
   if (descriptor < 0) return Fail(ErrorOfMissingPath(path, errno));
   struct stat status {};
   if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const DWORD error = S_ISDIR(status.st_mode) ? DWORD(ERROR_ACCESS_DENIED) : Platform::ErrorFromErrno(errno);
+    const DWORD error =
+        S_ISDIR(status.st_mode) ? DWORD(ERROR_ACCESS_DENIED) : Platform::ErrorFromErrno(errno);
     close(descriptor);
     return Fail(error);
   }

@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include <cctype>
 #include <strings.h>
+#include <cctype>
 
 namespace {
 
@@ -19,14 +19,22 @@ struct NamedKey {
 // Keys beyond letters, digits and F1..F12. The first entry of a virtual key is
 // the one GetAsyncKeyState reads; the others only translate events.
 const NamedKey namedKeys[] = {
-    {"Escape", VK_ESCAPE, SDLK_ESCAPE},     {"Return", VK_RETURN, SDLK_RETURN},
-    {"Enter", VK_RETURN, SDLK_KP_ENTER},    {"Space", VK_SPACE, SDLK_SPACE},
-    {"Tab", VK_TAB, SDLK_TAB},              {"Backspace", VK_BACK, SDLK_BACKSPACE},
-    {"Left", VK_LEFT, SDLK_LEFT},           {"Right", VK_RIGHT, SDLK_RIGHT},
-    {"Up", VK_UP, SDLK_UP},                 {"Down", VK_DOWN, SDLK_DOWN},
-    {"Shift", VK_SHIFT, SDLK_LSHIFT},       {"RightShift", VK_SHIFT, SDLK_RSHIFT},
-    {"Ctrl", VK_CONTROL, SDLK_LCTRL},       {"RightCtrl", VK_CONTROL, SDLK_RCTRL},
-    {"Alt", VK_MENU, SDLK_LALT},            {"RightAlt", VK_MENU, SDLK_RALT},
+    {"Escape", VK_ESCAPE, SDLK_ESCAPE},
+    {"Return", VK_RETURN, SDLK_RETURN},
+    {"Enter", VK_RETURN, SDLK_KP_ENTER},
+    {"Space", VK_SPACE, SDLK_SPACE},
+    {"Tab", VK_TAB, SDLK_TAB},
+    {"Backspace", VK_BACK, SDLK_BACKSPACE},
+    {"Left", VK_LEFT, SDLK_LEFT},
+    {"Right", VK_RIGHT, SDLK_RIGHT},
+    {"Up", VK_UP, SDLK_UP},
+    {"Down", VK_DOWN, SDLK_DOWN},
+    {"Shift", VK_SHIFT, SDLK_LSHIFT},
+    {"RightShift", VK_SHIFT, SDLK_RSHIFT},
+    {"Ctrl", VK_CONTROL, SDLK_LCTRL},
+    {"RightCtrl", VK_CONTROL, SDLK_RCTRL},
+    {"Alt", VK_MENU, SDLK_LALT},
+    {"RightAlt", VK_MENU, SDLK_RALT},
     {"CapsLock", VK_CAPITAL, SDLK_CAPSLOCK},
 };
 
@@ -62,12 +70,18 @@ bool IsRealKeyDown(int virtualKey) {
   if (!Platform::IsVideoInitialized()) return false;
   RefreshSdlState();
   switch (virtualKey) {
-    case VK_LBUTTON: return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
-    case VK_RBUTTON: return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0;
-    case VK_SHIFT: return IsModifierDown(KMOD_SHIFT);
-    case VK_CONTROL: return IsModifierDown(KMOD_CTRL);
-    case VK_MENU: return IsModifierDown(KMOD_ALT);
-    default: break;
+    case VK_LBUTTON:
+      return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+    case VK_RBUTTON:
+      return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) != 0;
+    case VK_SHIFT:
+      return IsModifierDown(KMOD_SHIFT);
+    case VK_CONTROL:
+      return IsModifierDown(KMOD_CTRL);
+    case VK_MENU:
+      return IsModifierDown(KMOD_ALT);
+    default:
+      break;
   }
   const SDL_Keycode keycode = KeycodeOf(virtualKey);
   if (keycode == SDLK_UNKNOWN) return false;
@@ -105,7 +119,8 @@ int VirtualKeyFromName(const std::string& name) {
   }
   if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
     const int number = std::atoi(name.c_str() + 1);
-    if (number >= 1 && number <= 12 && name.find_first_not_of("0123456789", 1) == std::string::npos) {
+    if (number >= 1 && number <= 12 &&
+        name.find_first_not_of("0123456789", 1) == std::string::npos) {
       return VK_F1 + number - 1;
     }
   }
@@ -137,14 +152,21 @@ void ReleaseScriptedKeys() {
 
 int CharacterOfKey(int virtualKey, bool shiftDown, bool capsLock) {
   if (IsLetter(virtualKey)) return shiftDown != capsLock ? virtualKey : virtualKey - 'A' + 'a';
-  if (IsDigit(virtualKey)) return shiftDown ? 0 : virtualKey;  // shifted digits depend on the layout
+  if (IsDigit(virtualKey))
+    return shiftDown ? 0 : virtualKey;  // shifted digits depend on the layout
   switch (virtualKey) {
-    case VK_ESCAPE: return 27;
-    case VK_RETURN: return '\r';
-    case VK_BACK: return '\b';
-    case VK_TAB: return '\t';
-    case VK_SPACE: return ' ';
-    default: return 0;
+    case VK_ESCAPE:
+      return 27;
+    case VK_RETURN:
+      return '\r';
+    case VK_BACK:
+      return '\b';
+    case VK_TAB:
+      return '\t';
+    case VK_SPACE:
+      return ' ';
+    default:
+      return 0;
   }
 }
 

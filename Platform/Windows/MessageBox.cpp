@@ -20,27 +20,37 @@ struct Button {
 
 std::vector<Button> ButtonsOf(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "Yes"}, {IDNO, "No"}};
-    default: return {{IDOK, "OK"}};
+    case MB_OKCANCEL:
+      return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+      return {{IDYES, "Yes"}, {IDNO, "No"}};
+    default:
+      return {{IDOK, "OK"}};
   }
 }
 
 const char* IconWordOf(UINT type) {
   switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: return "error";
-    case MB_ICONWARNING: return "warning";
-    case MB_ICONQUESTION: return "question";
-    default: return "information";
+    case MB_ICONERROR:
+      return "error";
+    case MB_ICONWARNING:
+      return "warning";
+    case MB_ICONQUESTION:
+      return "question";
+    default:
+      return "information";
   }
 }
 
 // SDL has no question icon; its information icon is the nearest.
 Uint32 SdlIconOf(UINT type) {
   switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONWARNING: return SDL_MESSAGEBOX_WARNING;
-    default: return SDL_MESSAGEBOX_INFORMATION;
+    case MB_ICONERROR:
+      return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONWARNING:
+      return SDL_MESSAGEBOX_WARNING;
+    default:
+      return SDL_MESSAGEBOX_INFORMATION;
   }
 }
 
@@ -72,7 +82,8 @@ int ShowSdlBox(HWND owner, const std::string& text, const std::string& caption, 
   for (size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = 0;
     if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (buttons[i].id == IDCANCEL || buttons.size() == 1) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    if (buttons[i].id == IDCANCEL || buttons.size() == 1)
+      flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     data.push_back(SDL_MessageBoxButtonData{flags, buttons[i].id, buttons[i].label});
   }
   SDL_MessageBoxData box{};
@@ -112,8 +123,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const std::string shownCaption = caption ? caption : "Error";
   WriteToStandardError(shownText, shownCaption, type);
   if (TestSeam::IsTestMode()) {
-    TestSeam::RecordMessageBox(TestSeam::MessageBoxRecord{
-        owner, shownText, caption ? caption : "", caption == nullptr, type});
+    TestSeam::RecordMessageBox(TestSeam::MessageBoxRecord{owner, shownText, caption ? caption : "",
+                                                          caption == nullptr, type});
     return TestSeam::MessageBoxAnswer(type);
   }
   if (const int answer = Automation::MessageBoxAnswerFor(type)) return answer;

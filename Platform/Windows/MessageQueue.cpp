@@ -42,10 +42,11 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
   if (virtualKey == 0 || target == nullptr) return;
   const bool isRelease = key.type == SDL_KEYUP;
   const bool altDown = (key.keysym.mod & KMOD_ALT) != 0;
-  const UINT message = altDown ? (isRelease ? WM_SYSKEYUP : WM_SYSKEYDOWN)
-                               : (isRelease ? WM_KEYUP : WM_KEYDOWN);
-  Platform::PostToQueue(target, message, WPARAM(virtualKey),
-                        Platform::KeyMessageParameter(virtualKey, isRelease, key.repeat != 0, altDown));
+  const UINT message =
+      altDown ? (isRelease ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (isRelease ? WM_KEYUP : WM_KEYDOWN);
+  Platform::PostToQueue(
+      target, message, WPARAM(virtualKey),
+      Platform::KeyMessageParameter(virtualKey, isRelease, key.repeat != 0, altDown));
 }
 
 void TranslateMouseButton(const SDL_MouseButtonEvent& button) {
@@ -63,12 +64,17 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
   const HWND window = Platform::WindowOfSdlId(event.windowID);
   if (window == nullptr) return;
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE: Platform::PostCloseRequest(window); break;
-    case SDL_WINDOWEVENT_MOVED: Platform::NoteWindowMoved(window, event.data1, event.data2); break;
+    case SDL_WINDOWEVENT_CLOSE:
+      Platform::PostCloseRequest(window);
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      Platform::NoteWindowMoved(window, event.data1, event.data2);
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       Platform::NoteClientResized(window, event.data1, event.data2);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -81,12 +87,21 @@ void TranslateQuit() {
 void Translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: TranslateKey(event.key); break;
+    case SDL_KEYUP:
+      TranslateKey(event.key);
+      break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: TranslateMouseButton(event.button); break;
-    case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
-    case SDL_QUIT: TranslateQuit(); break;
-    default: break;  // motion, text and the rest: the game reads none of them
+    case SDL_MOUSEBUTTONUP:
+      TranslateMouseButton(event.button);
+      break;
+    case SDL_WINDOWEVENT:
+      TranslateWindowEvent(event.window);
+      break;
+    case SDL_QUIT:
+      TranslateQuit();
+      break;
+    default:
+      break;  // motion, text and the rest: the game reads none of them
   }
 }
 
@@ -145,9 +160,8 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
   Automation::ApplyStartupEvents();
   Platform::PumpEvents();
   std::deque<MSG>& q = queue();
-  auto found = std::find_if(q.begin(), q.end(), [&](const MSG& m) {
-    return Matches(m, window, filterMin, filterMax);
-  });
+  auto found = std::find_if(q.begin(), q.end(),
+                            [&](const MSG& m) { return Matches(m, window, filterMin, filterMax); });
   if (found == q.end()) return FALSE;
   *message = *found;
   if (removeMessage & PM_REMOVE) q.erase(found);

@@ -22,7 +22,8 @@ bool IsSet(const char* variable) {
 bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
 
 bool IsHeadlessDriver(const char* name) {
-  return name != nullptr && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+  return name != nullptr &&
+         (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
 // Without a display the only driver that can give a GL context is the offscreen one

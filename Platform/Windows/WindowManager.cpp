@@ -276,7 +276,8 @@ HWND WINAPI CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowNa
   m.windows.push_back(Window{handle, windowClass->atom, windowClass->procedure, style, sdl,
                              SDL_GetWindowID(sdl), outer, 0, 0, false, false});
   PlaceWindow(m.windows.back(), outer);
-  Platform::ApplyIconToWindow(handle, windowClass->icon ? windowClass->icon : windowClass->smallIcon);
+  Platform::ApplyIconToWindow(handle,
+                              windowClass->icon ? windowClass->icon : windowClass->smallIcon);
   if (style & WS_VISIBLE) ShowSdlWindow(m.windows.back(), SW_SHOW);
   return handle;
 }

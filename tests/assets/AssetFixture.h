@@ -55,8 +55,8 @@ inline HWND CreateHiddenWindow() {
     windowClass.lpszClassName = "AssetTestWindow";
     registered = RegisterClassExA(&windowClass) != 0;
   }
-  return CreateWindowExA(0, "AssetTestWindow", "assets", WS_CAPTION, 0, 0, 640, 480, nullptr, nullptr,
-                         nullptr, nullptr);
+  return CreateWindowExA(0, "AssetTestWindow", "assets", WS_CAPTION, 0, 0, 640, 480, nullptr,
+                         nullptr, nullptr, nullptr);
 }
 
 inline void WriteFile(const std::string& path, const std::string& contents) {
@@ -73,7 +73,8 @@ class WorkingDirectory {
  public:
   WorkingDirectory() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "suite";
+    const std::string name =
+        test ? std::string(test->test_suite_name()) + "." + test->name() : "suite";
     path_ = fs::path(::testing::TempDir()) / ("assets_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(path_);
     fs::create_directories(path_);
@@ -130,7 +131,8 @@ inline std::vector<std::string> CallsNamed(const char* name) {
 // before; the kinds and the order are what the tests compare.
 inline std::vector<std::string> WithoutNumbers(const std::vector<std::string>& calls) {
   std::vector<std::string> plain;
-  for (const std::string& line : calls) plain.push_back(std::regex_replace(line, std::regex("#[0-9]+"), "#"));
+  for (const std::string& line : calls)
+    plain.push_back(std::regex_replace(line, std::regex("#[0-9]+"), "#"));
   return plain;
 }
 
@@ -180,8 +182,8 @@ class DeviceFixture : public ::testing::Test {
     parameters.EnableAutoDepthStencil = TRUE;
     parameters.AutoDepthStencilFormat = D3DFMT_D16;
     ASSERT_EQ(Graphics::direct3dInterface->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
-                                                         &Graphics::device),
+                                                        D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                                        &parameters, &Graphics::device),
               D3D_OK);
     device = Graphics::device;
   }

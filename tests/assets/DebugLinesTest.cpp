@@ -28,12 +28,14 @@ TEST_F(DebugLineSet, LoadMakesA256ByteDynamicBufferBothProgramsAndTheTwoHandles)
       EXPECT_TRUE(lines.Load());
       TestSeam::RecordDeviceCalls(false);
       const std::string usage = software ? "536" : "520";
-      EXPECT_THAT(WithoutNumbers(TestSeam::DeviceCalls()),
-                  ElementsAre("GetCreationParameters()", "CreateVertexDeclaration(2)", "SetVertexDeclaration(decl#)",
-                              "CreateVertexBuffer(256, " + usage + ", 0, 0)", "CreateVertexShader(code)",
-                              "D3DXGetShaderConstantTable(code)",
-                              "GetConstantByName(ct#, null, g_transform_worldToView)",
-                              "GetConstantByName(ct#, null, g_transform_viewToScreen)", "CreatePixelShader(code)"));
+      EXPECT_THAT(
+          WithoutNumbers(TestSeam::DeviceCalls()),
+          ElementsAre("GetCreationParameters()", "CreateVertexDeclaration(2)",
+                      "SetVertexDeclaration(decl#)", "CreateVertexBuffer(256, " + usage + ", 0, 0)",
+                      "CreateVertexShader(code)", "D3DXGetShaderConstantTable(code)",
+                      "GetConstantByName(ct#, null, g_transform_worldToView)",
+                      "GetConstantByName(ct#, null, g_transform_viewToScreen)",
+                      "CreatePixelShader(code)"));
       EXPECT_EQ(lines.device, device);
       EXPECT_EQ(lines.window, window);
       EXPECT_EQ(lines.vertexCount, 16u);
@@ -56,12 +58,18 @@ struct FailingStep {
 
 TEST_F(DebugLineSet, EachFailingStepShowsItsBoxAndTheLoadGoesOn) {
   const FailingStep steps[] = {
-      {"GetCreationParameters", "DirectX failed to get device creation parameters", "No Vertex Buffer", false, true, true},
-      {"CreateVertexDeclaration", "DirectX failed to create a Direct3D9 vertex declaration", "No Vertex Declaration", false, true, true},
-      {"SetVertexDeclaration", "DirectX failed to set the vertex declaration", "No Vertex Declaration", false, true, true},
-      {"CreateVertexBuffer", "DirectX failed to create a vertex buffer", "No Vertex Buffer", false, true, true},
-      {"CreateVertexShader", "DirectX failed to create the vertex shader", "No Vertex Shader", true, false, true},
-      {"CreatePixelShader", "DirectX failed to create the fragment shader", "No Fragment Shader", true, true, false},
+      {"GetCreationParameters", "DirectX failed to get device creation parameters",
+       "No Vertex Buffer", false, true, true},
+      {"CreateVertexDeclaration", "DirectX failed to create a Direct3D9 vertex declaration",
+       "No Vertex Declaration", false, true, true},
+      {"SetVertexDeclaration", "DirectX failed to set the vertex declaration",
+       "No Vertex Declaration", false, true, true},
+      {"CreateVertexBuffer", "DirectX failed to create a vertex buffer", "No Vertex Buffer", false,
+       true, true},
+      {"CreateVertexShader", "DirectX failed to create the vertex shader", "No Vertex Shader", true,
+       false, true},
+      {"CreatePixelShader", "DirectX failed to create the fragment shader", "No Fragment Shader",
+       true, true, false},
   };
   for (const FailingStep& step : steps) {
     SCOPED_TRACE(step.call);
@@ -82,8 +90,8 @@ TEST_F(DebugLineSet, DestructionClearsTheDeclarationBeforeReleasingIt) {
   TestSeam::RecordDeviceCalls(true);
   lines.reset();
   EXPECT_THAT(WithoutNumbers(TestSeam::DeviceCalls()),
-              ElementsAre("Release(vb#)", "SetVertexDeclaration(null)", "Release(decl#)", "Release(vs#)",
-                          "Release(ps#)", "Release(ct#)"));
+              ElementsAre("Release(vb#)", "SetVertexDeclaration(null)", "Release(decl#)",
+                          "Release(vs#)", "Release(ps#)", "Release(ct#)"));
 }
 
 TEST_F(DebugLineSet, HandingTheHeldSetOverAgainKeepsItsCount) {

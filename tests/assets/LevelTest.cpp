@@ -41,7 +41,8 @@ struct MusicWatch {
           // The game's thread waits in its open until this one lets go.
           opened = true;
           playSoundCalls = TestSeam::CallCount("PlaySoundA");
-          loadFinishedFirst = Graphics::debugLineSet.object && Graphics::debugLineSet->fragmentShader;
+          loadFinishedFirst =
+              Graphics::debugLineSet.object && Graphics::debugLineSet->fragmentShader;
           close(pipe);  // an empty file: the sound cannot play, and the level goes on
           return;
         }
@@ -59,8 +60,8 @@ struct MusicWatch {
 // Exactly the given components, as the level writes them.
 ::testing::AssertionResult IsVector(const D3DXVECTOR3& actual, float x, float y, float z) {
   if (actual.x == x && actual.y == y && actual.z == z) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") instead of ("
-                                       << x << ", " << y << ", " << z << ")";
+  return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
+                                       << ") instead of (" << x << ", " << y << ", " << z << ")";
 }
 
 struct Row {
@@ -79,16 +80,26 @@ const char* const plane = "data/plane.mesh.bin";
 
 const Row levelTable[] = {
     {"player", 0, 0, 180, "data/character.material", "data/character.mesh.bin", 2.5f},
-    {"slow", -5, 0, 0, red, plane, 1},      {"fast", 0, 5, 0, green, plane, 1},
-    {"normal", 0, 0, 0, grey, plane, 1},    {"slow", -5, 5, 0, red, plane, 1},
-    {"fast", 0, 10, 0, green, plane, 1},    {"fast", 5, 10, 0, green, plane, 1},
-    {"slow", 5, 5, 0, red, plane, 1},       {"normal", 5, 0, 0, grey, plane, 1},
-    {"fast", -5, 10, 0, green, plane, 1},   {"slow", -5, 15, 0, red, plane, 1},
-    {"slow", 0, 15, 0, red, plane, 1},      {"fast", 5, 15, 0, green, plane, 1},
-    {"fast", -5, 20, 0, green, plane, 1},   {"fast", 0, 20, 0, green, plane, 1},
-    {"fast", 5, 20, 0, green, plane, 1},    {"slow", -5, 25, 0, red, plane, 1},
-    {"fast", 0, 25, 0, green, plane, 1},    {"slow", 5, 25, 0, red, plane, 1},
-    {"slow", -5, 30, 0, red, plane, 1},     {"endLevel", 0, 30, 0, grey, plane, 1},
+    {"slow", -5, 0, 0, red, plane, 1},
+    {"fast", 0, 5, 0, green, plane, 1},
+    {"normal", 0, 0, 0, grey, plane, 1},
+    {"slow", -5, 5, 0, red, plane, 1},
+    {"fast", 0, 10, 0, green, plane, 1},
+    {"fast", 5, 10, 0, green, plane, 1},
+    {"slow", 5, 5, 0, red, plane, 1},
+    {"normal", 5, 0, 0, grey, plane, 1},
+    {"fast", -5, 10, 0, green, plane, 1},
+    {"slow", -5, 15, 0, red, plane, 1},
+    {"slow", 0, 15, 0, red, plane, 1},
+    {"fast", 5, 15, 0, green, plane, 1},
+    {"fast", -5, 20, 0, green, plane, 1},
+    {"fast", 0, 20, 0, green, plane, 1},
+    {"fast", 5, 20, 0, green, plane, 1},
+    {"slow", -5, 25, 0, red, plane, 1},
+    {"fast", 0, 25, 0, green, plane, 1},
+    {"slow", 5, 25, 0, red, plane, 1},
+    {"slow", -5, 30, 0, red, plane, 1},
+    {"endLevel", 0, 30, 0, grey, plane, 1},
     {"slow", 5, 30, 0, red, plane, 1},
 };
 
@@ -148,7 +159,8 @@ TEST_F(Level, BothListsHoldTheTwentyTwoActorsOfTheTableInOrder) {
 
 TEST_F(Level, TheTilesShareOneControllerAndThePlayerHasItsOwn) {
   EXPECT_EQ(actorList[0]->controller, playerController);
-  for (size_t i = 1; i < actorList.size(); ++i) EXPECT_EQ(actorList[i]->controller, staticObjectController) << i;
+  for (size_t i = 1; i < actorList.size(); ++i)
+    EXPECT_EQ(actorList[i]->controller, staticObjectController) << i;
   EXPECT_NE(static_cast<void*>(playerController), static_cast<void*>(staticObjectController));
 }
 
@@ -191,7 +203,8 @@ TEST_F(Level, EverythingLoadsFromTheBuiltContentActorsThenLogoThenDebugLines) {
   // Per actor its fragment program, vertex program and vertex buffer; then the
   // logo's buffer and programs; then the debug lines'.
   std::string order;
-  for (const std::string& line : CallsStartingWith({"CreatePixelShader", "CreateVertexShader", "CreateVertexBuffer"}))
+  for (const std::string& line :
+       CallsStartingWith({"CreatePixelShader", "CreateVertexShader", "CreateVertexBuffer"}))
     order += line[6] == 'P' ? 'P' : line[6] == 'V' && line[12] == 'S' ? 'V' : 'B';
   std::string expected;
   for (size_t i = 0; i < std::size(levelTable); ++i) expected += "PVB";

@@ -15,10 +15,12 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 const char* const goodShaders =
-    "shaders = { vertexShader = 'data/vertexShader.shd', fragmentShader = 'data/fragmentShader.shd' }";
+    "shaders = { vertexShader = 'data/vertexShader.shd', fragmentShader = "
+    "'data/fragmentShader.shd' }";
 
 std::string MaterialText(const std::string& texture, const std::string& normal,
-                         const std::string& colorModifier, const std::string& shaders = goodShaders) {
+                         const std::string& colorModifier,
+                         const std::string& shaders = goodShaders) {
   return "return { texture = " + texture + ", normal = " + normal + ", " + shaders +
          ", constants = { g_colorModifier = " + colorModifier + " } }";
 }
@@ -52,8 +54,10 @@ struct RefusedFile {
 
 TEST_F(MaterialFile, WrongFilesAreRefusedWithTheirMessageOnStandardError) {
   const RefusedFile cases[] = {
-      {"no return", "local unused = 1", "Asset files must return a single table (instead of 0 values)\n"},
-      {"two values", "return {}, 1", "Asset files must return a single table (instead of 2 values)\n"},
+      {"no return", "local unused = 1",
+       "Asset files must return a single table (instead of 0 values)\n"},
+      {"two values", "return {}, 1",
+       "Asset files must return a single table (instead of 2 values)\n"},
       {"nil", "return nil", "Asset files must return a table (instead of a nil)\n"},
       {"a string", "return 'table'", "Asset files must return a table (instead of a string)\n"},
       {"library call", "return { texture = { tostring(1) } }",
@@ -119,13 +123,37 @@ struct GoodFile {
 TEST_F(MaterialFile, ReadsTexturesNormalMapPathsAndColourModifier) {
   fs::create_symlink(builtData + "/logo.dds", "7");
   const GoodFile cases[] = {
-      {"two textures", MaterialText("{ 'data/logo.dds', 'data/redBrick.dds' }", "{ 'data/logo.dds' }", "{ 1, 0.5, 0.25 }"),
-       {"data/logo.dds", "data/redBrick.dds", "data/logo.dds"}, true, true, {1, 0.5f, 0.25f}},
-      {"a number names a file", MaterialText("{ 7 }", "{}", "{ 1, 1, 1 }"), {"7"}, true, false, {1, 1, 1}},
-      {"a table entry is skipped", MaterialText("{ {}, 'data/logo.dds' }", "{ {} }", "{ 1, 1, 1 }"),
-       {"data/logo.dds"}, true, false, {1, 1, 1}},
-      {"no usable texture", MaterialText("{ {}, true }", "{}", "{ 1, 1, 1 }"), {}, false, false, {1, 1, 1}},
-      {"a numeric string", MaterialText("{}", "{}", "{ '0.5', 1, 1, 'ignored' }"), {}, false, false, {0.5f, 1, 1}},
+      {"two textures",
+       MaterialText("{ 'data/logo.dds', 'data/redBrick.dds' }", "{ 'data/logo.dds' }",
+                    "{ 1, 0.5, 0.25 }"),
+       {"data/logo.dds", "data/redBrick.dds", "data/logo.dds"},
+       true,
+       true,
+       {1, 0.5f, 0.25f}},
+      {"a number names a file",
+       MaterialText("{ 7 }", "{}", "{ 1, 1, 1 }"),
+       {"7"},
+       true,
+       false,
+       {1, 1, 1}},
+      {"a table entry is skipped",
+       MaterialText("{ {}, 'data/logo.dds' }", "{ {} }", "{ 1, 1, 1 }"),
+       {"data/logo.dds"},
+       true,
+       false,
+       {1, 1, 1}},
+      {"no usable texture",
+       MaterialText("{ {}, true }", "{}", "{ 1, 1, 1 }"),
+       {},
+       false,
+       false,
+       {1, 1, 1}},
+      {"a numeric string",
+       MaterialText("{}", "{}", "{ '0.5', 1, 1, 'ignored' }"),
+       {},
+       false,
+       false,
+       {0.5f, 1, 1}},
       {"the default mark", MaterialText("{}", "{}", "{ -1, 1, 1 }"), {}, false, false, {-1, 1, 1}},
   };
   for (const GoodFile& c : cases) {
@@ -137,7 +165,8 @@ TEST_F(MaterialFile, ReadsTexturesNormalMapPathsAndColourModifier) {
     EXPECT_TRUE(LoadFile(material, c.text, errors));
     EXPECT_EQ(errors, "");
     std::vector<std::string> expectedLoads;
-    for (const std::string& path : c.texturesLoaded) expectedLoads.push_back("D3DXCreateTextureFromFileA(device, " + path + ")");
+    for (const std::string& path : c.texturesLoaded)
+      expectedLoads.push_back("D3DXCreateTextureFromFileA(device, " + path + ")");
     EXPECT_THAT(CallsNamed("D3DXCreateTextureFromFileA"), ElementsAreArray(expectedLoads));
     EXPECT_EQ(material.colorTexture != nullptr, c.hasColorTexture);
     if (c.hasColorTexture) {
@@ -146,7 +175,8 @@ TEST_F(MaterialFile, ReadsTexturesNormalMapPathsAndColourModifier) {
     EXPECT_EQ(material.normalTexture != nullptr, c.hasNormalMap);
     EXPECT_EQ(material.vertexShaderPath, "data/vertexShader.shd");
     EXPECT_EQ(material.fragmentShaderPath, "data/fragmentShader.shd");
-    EXPECT_THAT(material.colorModifier, ElementsAre(c.colorModifier[0], c.colorModifier[1], c.colorModifier[2]));
+    EXPECT_THAT(material.colorModifier,
+                ElementsAre(c.colorModifier[0], c.colorModifier[1], c.colorModifier[2]));
     EXPECT_FALSE(material.useSecondTexture);
     EXPECT_TRUE(TestSeam::MessageBoxes().empty());
   }
@@ -160,7 +190,9 @@ TEST_F(MaterialFile, AnIncompleteColourModifierWarnsAndMarksTheDefault) {
     Graphics::Material material;
     std::string errors;
     EXPECT_FALSE(LoadFile(material, MaterialText("{}", "{}", modifier), errors));
-    EXPECT_EQ(errors, "message box [warning] No ColorModifier: g_colorModifier does not exist. Using default values.\n");
+    EXPECT_EQ(errors,
+              "message box [warning] No ColorModifier: g_colorModifier does not exist. Using "
+              "default values.\n");
     ExpectBoxes({{"g_colorModifier does not exist. Using default values.", "No ColorModifier"}},
                 MB_OK | MB_ICONWARNING);
     EXPECT_EQ(material.colorModifier[0], -1.0f);
@@ -171,8 +203,8 @@ TEST_F(MaterialFile, AnIncompleteColourModifierWarnsAndMarksTheDefault) {
 // constant writes and the values that reach the fragment registers.
 std::vector<std::string> LoadOrder() {
   std::vector<std::string> order;
-  for (const std::string& line : WithoutNumbers(
-           CallsStartingWith({"CreatePixelShader", "CreateVertexShader", "SetDefaults", "SetFloatArray"})))
+  for (const std::string& line : WithoutNumbers(CallsStartingWith(
+           {"CreatePixelShader", "CreateVertexShader", "SetDefaults", "SetFloatArray"})))
     order.push_back(line);
   return order;
 }
@@ -190,16 +222,18 @@ std::vector<std::string> FragmentValuesAfterCreation() {
 }
 
 TEST_F(MaterialFile, LoadMakesTheFragmentProgramFirstThenWritesModifierAmbientAndLightColour) {
-  WriteFile("test.material", MaterialText("{ 'data/logo.dds' }", "{ 'data/logo.dds' }", "{ 1, 0.5, 0.25 }"));
+  WriteFile("test.material",
+            MaterialText("{ 'data/logo.dds' }", "{ 'data/logo.dds' }", "{ 1, 0.5, 0.25 }"));
   light.color = D3DXVECTOR3(0.75f, 0.5f, 0.125f);
   TestSeam::RecordDeviceCalls(true);
   Graphics::Material material;
   material.Load("test.material", &light);
 
-  EXPECT_THAT(LoadOrder(), ElementsAre("CreatePixelShader(code)", "SetDefaults(ct#)", "CreateVertexShader(code)",
-                                       "SetFloatArray(ct#, g_colorModifier, 3)",
-                                       "SetFloatArray(ct#, g_light_ambient, 3)",
-                                       "SetFloatArray(ct#, g_light_directional_color, 3)"));
+  EXPECT_THAT(LoadOrder(),
+              ElementsAre("CreatePixelShader(code)", "SetDefaults(ct#)", "CreateVertexShader(code)",
+                          "SetFloatArray(ct#, g_colorModifier, 3)",
+                          "SetFloatArray(ct#, g_light_ambient, 3)",
+                          "SetFloatArray(ct#, g_light_directional_color, 3)"));
   EXPECT_THAT(FragmentValuesAfterCreation(),
               ElementsAre("{1, 0.5, 0.25, 0}", "{0.2, 0.2, 0.2, 0}", "{0.75, 0.5, 0.125, 0}"));
   EXPECT_NE(material.vertexShader, nullptr);
@@ -223,15 +257,17 @@ TEST_F(MaterialFile, ADefaultColourModifierIsRestoredFromTheProgram) {
     TestSeam::RecordDeviceCalls(true);
     Graphics::Material material;
     material.Load("test.material", &light);
-    EXPECT_THAT(LoadOrder(), ElementsAre("CreatePixelShader(code)", "SetDefaults(ct#)", "CreateVertexShader(code)",
-                                         "SetDefaults(ct#)", "SetFloatArray(ct#, g_light_ambient, 3)",
+    EXPECT_THAT(LoadOrder(), ElementsAre("CreatePixelShader(code)", "SetDefaults(ct#)",
+                                         "CreateVertexShader(code)", "SetDefaults(ct#)",
+                                         "SetFloatArray(ct#, g_light_ambient, 3)",
                                          "SetFloatArray(ct#, g_light_directional_color, 3)"));
     EXPECT_EQ(TestSeam::MessageBoxes().size(), c.warned ? 1u : 0u);
   }
 }
 
 TEST_F(MaterialFile, WithoutShaderPathsBothProgramsFailFragmentFirstAndLoadingGoesOn) {
-  WriteFile("test.material", MaterialText("{ 'data/logo.dds' }", "{}", "{ 1, 1, 1 }", "shaders = {}"));
+  WriteFile("test.material",
+            MaterialText("{ 'data/logo.dds' }", "{}", "{ 1, 1, 1 }", "shaders = {}"));
   TestSeam::RecordDeviceCalls(true);
   Graphics::Material material;
   material.Load("test.material", &light);

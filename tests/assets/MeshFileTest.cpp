@@ -60,11 +60,13 @@ TEST_F(MeshFile, ATriangleMakesItsDeclarationAndBothBuffersFilledFromTheFile) {
       Graphics::Mesh mesh;
       EXPECT_TRUE(mesh.Load(device, window, "triangle.mesh.bin"));
       const std::string usage = std::to_string(c.usage);
-      EXPECT_THAT(WithoutNumbers(TestSeam::DeviceCalls()),
-                  ElementsAre("GetCreationParameters()", "CreateVertexDeclaration(6)", "SetVertexDeclaration(decl#)",
-                              "CreateVertexBuffer(180, " + usage + ", 0, 0)", "VertexBuffer::Lock(vb#, 0, 0, 0)",
-                              "VertexBuffer::Unlock(vb#)", "CreateIndexBuffer(12, " + usage + ", 102, 0)",
-                              "IndexBuffer::Lock(ib#, 0, 0, 0)", "IndexBuffer::Unlock(ib#)"));
+      EXPECT_THAT(
+          WithoutNumbers(TestSeam::DeviceCalls()),
+          ElementsAre("GetCreationParameters()", "CreateVertexDeclaration(6)",
+                      "SetVertexDeclaration(decl#)", "CreateVertexBuffer(180, " + usage + ", 0, 0)",
+                      "VertexBuffer::Lock(vb#, 0, 0, 0)", "VertexBuffer::Unlock(vb#)",
+                      "CreateIndexBuffer(12, " + usage + ", 102, 0)",
+                      "IndexBuffer::Lock(ib#, 0, 0, 0)", "IndexBuffer::Unlock(ib#)"));
       EXPECT_EQ(mesh.device, device);
       EXPECT_EQ(mesh.window, window);
       EXPECT_EQ(mesh.vertexCount, 3u);
@@ -88,15 +90,24 @@ struct FailingStep {
 
 TEST_F(MeshFile, EachFailingDeviceStepShowsItsBoxAndStopsTheLoad) {
   const FailingStep steps[] = {
-      {"GetCreationParameters", "DirectX failed to get device creation parameters", "No Vertex Buffer", false, false, false, true},
-      {"CreateVertexDeclaration", "DirectX failed to create a Direct3D9 vertex declaration", "No Vertex Declaration", false, false, false, true},
-      {"SetVertexDeclaration", "DirectX failed to set the vertex declaration", "No Vertex Declaration", true, false, false, true},
-      {"CreateVertexBuffer", "DirectX failed to create a vertex buffer", "No Vertex Buffer", true, false, false, true},
-      {"VertexBuffer::Lock", "DirectX failed to lock the vertex buffer", "No Vertex Buffer", true, true, false, true},
-      {"VertexBuffer::Unlock", "DirectX failed to unlock the vertex buffer", "No Vertex Buffer", true, true, false, true},
-      {"CreateIndexBuffer", "DirectX failed to create an index buffer", "No Index Buffer", true, true, false, true},
-      {"IndexBuffer::Lock", "DirectX failed to lock the index buffer", "No Index Buffer", true, true, true, true},
-      {"IndexBuffer::Unlock", "DirectX failed to unlock the index buffer", "No Index Buffer", true, true, true, false},
+      {"GetCreationParameters", "DirectX failed to get device creation parameters",
+       "No Vertex Buffer", false, false, false, true},
+      {"CreateVertexDeclaration", "DirectX failed to create a Direct3D9 vertex declaration",
+       "No Vertex Declaration", false, false, false, true},
+      {"SetVertexDeclaration", "DirectX failed to set the vertex declaration",
+       "No Vertex Declaration", true, false, false, true},
+      {"CreateVertexBuffer", "DirectX failed to create a vertex buffer", "No Vertex Buffer", true,
+       false, false, true},
+      {"VertexBuffer::Lock", "DirectX failed to lock the vertex buffer", "No Vertex Buffer", true,
+       true, false, true},
+      {"VertexBuffer::Unlock", "DirectX failed to unlock the vertex buffer", "No Vertex Buffer",
+       true, true, false, true},
+      {"CreateIndexBuffer", "DirectX failed to create an index buffer", "No Index Buffer", true,
+       true, false, true},
+      {"IndexBuffer::Lock", "DirectX failed to lock the index buffer", "No Index Buffer", true,
+       true, true, true},
+      {"IndexBuffer::Unlock", "DirectX failed to unlock the index buffer", "No Index Buffer", true,
+       true, true, false},
   };
   WriteFile("triangle.mesh.bin", triangle);
   for (const FailingStep& step : steps) {
@@ -122,11 +133,13 @@ struct FaultyFile {
 TEST_F(MeshFile, AFileThatDoesNotHoldWhatItsCountsPromiseIsRefusedBeforeAnyBuffer) {
   const FaultyFile cases[] = {
       {"missing", "", " could not be read: it is missing or shorter than its two counts"},
-      {"shorter than the counts", std::string("\3\0\0\0", 4), " could not be read: it is missing or shorter than its two counts"},
+      {"shorter than the counts", std::string("\3\0\0\0", 4),
+       " could not be read: it is missing or shorter than its two counts"},
       {"no vertices", Counts(0, 3) + Indices({0, 0, 0}), " has no vertices"},
       {"a partial triangle", Counts(3, 4) + Vertices(3) + Indices({0, 1, 2, 0}),
        " has 4 indices, which is not a whole number of triangles"},
-      {"cut short", Counts(3, 3) + Vertices(3) + Indices({0, 1}), " is shorter than its 3 vertices and 3 indices"},
+      {"cut short", Counts(3, 3) + Vertices(3) + Indices({0, 1}),
+       " is shorter than its 3 vertices and 3 indices"},
       {"an index beyond the vertices", Counts(3, 6) + Vertices(3) + Indices({0, 1, 2, 2, 1, 3}),
        " has an index (3 at position 5) beyond its 3 vertices"},
   };

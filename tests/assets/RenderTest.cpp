@@ -27,18 +27,26 @@ std::string SixVertexMesh() {
 
 const char* const smallMaterial =
     "return { texture = { 'data/logo.dds' }, normal = { 'data/logo.dds' },"
-    " shaders = { vertexShader = 'data/vertexShader.shd', fragmentShader = 'data/fragmentShader.shd' },"
+    " shaders = { vertexShader = 'data/vertexShader.shd', fragmentShader = "
+    "'data/fragmentShader.shd' },"
     " constants = { g_colorModifier = { 1, 1, 1 } } }";
 const char* const materialWithoutPrograms =
-    "return { texture = { 'data/logo.dds' }, normal = {}, shaders = {}, constants = { g_colorModifier = { 1, 1, 1 } } }";
+    "return { texture = { 'data/logo.dds' }, normal = {}, shaders = {}, constants = { "
+    "g_colorModifier = { 1, 1, 1 } } }";
 
 // What one actor's draw sends, with the constants' register values left out.
-const std::vector<std::string> actorDraw = {
-    "SetVertexShader(vs#)", "SetPixelShader(ps#)", "SetMatrix(ct#, g_transform_worldToView)",
-    "SetMatrix(ct#, g_transform_viewToScreen)", "SetTexture(0, tex#)", "SetTexture(1, tex#)",
-    "SetFloatArray(ct#, g_light_directional_direction, 3)", "SetMatrix(ct#, g_transform_modelToWorld)",
-    "SetVertexDeclaration(decl#)", "SetStreamSource(0, vb#, 0, 60)", "SetIndices(ib#)",
-    "DrawIndexedPrimitive(4, 0, 0, 6, 0, 2)"};
+const std::vector<std::string> actorDraw = {"SetVertexShader(vs#)",
+                                            "SetPixelShader(ps#)",
+                                            "SetMatrix(ct#, g_transform_worldToView)",
+                                            "SetMatrix(ct#, g_transform_viewToScreen)",
+                                            "SetTexture(0, tex#)",
+                                            "SetTexture(1, tex#)",
+                                            "SetFloatArray(ct#, g_light_directional_direction, 3)",
+                                            "SetMatrix(ct#, g_transform_modelToWorld)",
+                                            "SetVertexDeclaration(decl#)",
+                                            "SetStreamSource(0, vb#, 0, 60)",
+                                            "SetIndices(ib#)",
+                                            "DrawIndexedPrimitive(4, 0, 0, 6, 0, 2)"};
 
 std::vector<std::string> CallsWithoutRegisterWrites() {
   std::vector<std::string> calls;
@@ -64,8 +72,9 @@ class Drawing : public DeviceFixture {
   }
 
   Engine::Actor& AddActor(const char* materialPath, float angle = 0.0f) {
-    SharedPointer<Engine::Actor> actor(new Engine::Actor("normal", D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0), angle,
-                                                         materialPath, "six.mesh.bin", 1.0f));
+    SharedPointer<Engine::Actor> actor(new Engine::Actor("normal", D3DXVECTOR3(0, 0, 0),
+                                                         D3DXVECTOR3(0, 1, 0), angle, materialPath,
+                                                         "six.mesh.bin", 1.0f));
     actor->camera = &camera;
     actor->light = &light;
     Graphics::AddToRenderList(actor);
@@ -93,7 +102,8 @@ TEST_F(Drawing, AnActorBindsItsProgramsWritesItsTransformsAndDrawsItsMeshOnce) {
   std::vector<std::string> expected = actorDraw;
   expected.back() = "DrawIndexedPrimitive(4, 3, 3, 6, 0, 2)";  // the base vertex index twice
   EXPECT_THAT(CallsWithoutRegisterWrites(), ElementsAreArray(expected));
-  EXPECT_THAT(CallsNamed("SetPixelShaderConstantF"), ElementsAre(::testing::HasSubstr("{0, -1, 0, 0}")));
+  EXPECT_THAT(CallsNamed("SetPixelShaderConstantF"),
+              ElementsAre(::testing::HasSubstr("{0, -1, 0, 0}")));
   // Half a turn about the vertical axis, rebuilt from the angle at every draw.
   EXPECT_NEAR(actor.orientation.x, 0.0f, 1e-6);
   EXPECT_NEAR(actor.orientation.y, 1.0f, 1e-6);
@@ -113,7 +123,8 @@ TEST_F(Drawing, AnActorWhoseProgramsFailedDrawsNothingWhileTheOthersDraw) {
   expected.insert(expected.end(), actorDraw.begin(), actorDraw.end());
   const std::vector<std::string> calls = CallsWithoutRegisterWrites();
   ASSERT_GE(calls.size(), expected.size());
-  EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + long(expected.size())), ElementsAreArray(expected));
+  EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + long(expected.size())),
+              ElementsAreArray(expected));
   EXPECT_EQ(CallsNamed("DrawIndexedPrimitive").size(), 1u);
 }
 
@@ -128,15 +139,27 @@ TEST_F(Drawing, AFrameClearsDrawsTheActorsThenTheSpritesBlendedAndRestoresTheSta
 
   std::vector<std::string> expected = {"Clear(0, null, 3, 4278190080, 1, 0)", "BeginScene()"};
   expected.insert(expected.end(), actorDraw.begin(), actorDraw.end());
-  const std::vector<std::string> rest = {
-      "SetRenderState(27, 1)", "SetRenderState(19, 5)", "SetRenderState(20, 6)", "SetRenderState(14, 0)",
-      "SetRenderState(7, 0)", "SetVertexShader(vs#)", "SetPixelShader(ps#)", "SetTexture(0, tex#)",
-      "SetVertexDeclaration(decl#)", "SetStreamSource(0, vb#, 0, 16)", "DrawPrimitive(5, 0, 2)",
-      "SetRenderState(27, 0)", "SetRenderState(14, 1)", "SetRenderState(7, 1)", "SetRenderState(23, 4)",
-      "EndScene()", "Present(null, null, null, null)"};
+  const std::vector<std::string> rest = {"SetRenderState(27, 1)",
+                                         "SetRenderState(19, 5)",
+                                         "SetRenderState(20, 6)",
+                                         "SetRenderState(14, 0)",
+                                         "SetRenderState(7, 0)",
+                                         "SetVertexShader(vs#)",
+                                         "SetPixelShader(ps#)",
+                                         "SetTexture(0, tex#)",
+                                         "SetVertexDeclaration(decl#)",
+                                         "SetStreamSource(0, vb#, 0, 16)",
+                                         "DrawPrimitive(5, 0, 2)",
+                                         "SetRenderState(27, 0)",
+                                         "SetRenderState(14, 1)",
+                                         "SetRenderState(7, 1)",
+                                         "SetRenderState(23, 4)",
+                                         "EndScene()",
+                                         "Present(null, null, null, null)"};
   expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_THAT(CallsWithoutRegisterWrites(), ElementsAreArray(expected));
-  EXPECT_EQ(TestSeam::CallCount("QueryPerformanceCounter"), countersBefore + 1);  // the timer advanced
+  EXPECT_EQ(TestSeam::CallCount("QueryPerformanceCounter"),
+            countersBefore + 1);  // the timer advanced
 }
 
 TEST_F(Drawing, EveryFrameLeavesBlendingOffAndDepthTestingOn) {
@@ -164,7 +187,8 @@ TEST_F(Drawing, EveryFrameLeavesBlendingOffAndDepthTestingOn) {
 TEST_F(Drawing, AnEmptySceneIsABlackFrameWithTheLogoAtTheTopLeft) {
   AddLogo();
   Graphics::LoadAssets();
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);  // red, to see the frame's own clear
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f,
+                0);  // red, to see the frame's own clear
   Graphics::Render();
   Automation::Image image;
   ASSERT_TRUE(Platform::ReadBackBuffer(device, image));

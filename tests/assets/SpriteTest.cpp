@@ -30,8 +30,9 @@ class SpriteLoad : public DeviceFixture {
     return values;
   }
 
-  static std::vector<float> ExpectedCorners(const Graphics::Rectangle& s, const Graphics::Rectangle& t) {
-    return {s.left, s.bottom, t.left, t.bottom, s.left, s.top, t.left, t.top,
+  static std::vector<float> ExpectedCorners(const Graphics::Rectangle& s,
+                                            const Graphics::Rectangle& t) {
+    return {s.left,  s.bottom, t.left,  t.bottom, s.left,  s.top, t.left,  t.top,
             s.right, s.bottom, t.right, t.bottom, s.right, s.top, t.right, t.top};
   }
 
@@ -48,7 +49,8 @@ struct Fitting {
 TEST_F(SpriteLoad, KeepsTheLeftAndTopAndFitsTheRestToTheLogosPixels) {
   const Fitting cases[] = {
       {"640 x 480", nullptr, wholeTexture, -0.6f, 0.6f},
-      {"1280 x 720", "width = 1280\nheight = 720\nfullscreen = false\n", wholeTexture, -0.8f, 1.0f - 192.0f / 720.0f},
+      {"1280 x 720", "width = 1280\nheight = 720\nfullscreen = false\n", wholeTexture, -0.8f,
+       1.0f - 192.0f / 720.0f},
       {"half the texture", nullptr, {0.0f, 0.5f, 0.0f, 1.0f}, -0.8f, 0.6f},
   };
   for (const Fitting& c : cases) {
@@ -64,7 +66,8 @@ TEST_F(SpriteLoad, KeepsTheLeftAndTopAndFitsTheRestToTheLogosPixels) {
     EXPECT_EQ(sprite.screenRectangle.top, 1.0f);
     EXPECT_NEAR(sprite.screenRectangle.right, c.right, 1e-6);
     EXPECT_NEAR(sprite.screenRectangle.bottom, c.bottom, 1e-6);
-    EXPECT_THAT(Corners(sprite), ElementsAreArray(ExpectedCorners(sprite.screenRectangle, c.textureRectangle)));
+    EXPECT_THAT(Corners(sprite),
+                ElementsAreArray(ExpectedCorners(sprite.screenRectangle, c.textureRectangle)));
   }
   EXPECT_TRUE(TestSeam::MessageBoxes().empty());
 }
@@ -80,14 +83,16 @@ TEST_F(SpriteLoad, MakesBufferTextureAndProgramsInOrderWithTheDevicesUsage) {
       sprite.Load();
       TestSeam::RecordDeviceCalls(false);
       const std::string usage = software ? "536" : "520";
-      EXPECT_THAT(WithoutNumbers(TestSeam::DeviceCalls()),
-                  ElementsAre("GetCreationParameters()", "CreateVertexDeclaration(2)", "SetVertexDeclaration(decl#)",
-                              "CreateVertexBuffer(64, " + usage + ", 0, 0)",
-                              "D3DXCreateTextureFromFileA(device, data/logo.dds)", "GetLevelDesc(tex#, 0)",
-                              "CreateVertexShader(code)", "D3DXGetShaderConstantTable(code)", "CreatePixelShader(code)",
-                              "D3DXGetShaderConstantTable(code)", "GetConstantByName(ct#, null, g_color_sampler)",
-                              "GetSamplerIndex(ct#, g_color_sampler)", "SetTexture(0, tex#)",
-                              "VertexBuffer::Lock(vb#, 0, 0, 0)", "VertexBuffer::Unlock(vb#)"));
+      EXPECT_THAT(
+          WithoutNumbers(TestSeam::DeviceCalls()),
+          ElementsAre("GetCreationParameters()", "CreateVertexDeclaration(2)",
+                      "SetVertexDeclaration(decl#)", "CreateVertexBuffer(64, " + usage + ", 0, 0)",
+                      "D3DXCreateTextureFromFileA(device, data/logo.dds)", "GetLevelDesc(tex#, 0)",
+                      "CreateVertexShader(code)", "D3DXGetShaderConstantTable(code)",
+                      "CreatePixelShader(code)", "D3DXGetShaderConstantTable(code)",
+                      "GetConstantByName(ct#, null, g_color_sampler)",
+                      "GetSamplerIndex(ct#, g_color_sampler)", "SetTexture(0, tex#)",
+                      "VertexBuffer::Lock(vb#, 0, 0, 0)", "VertexBuffer::Unlock(vb#)"));
       EXPECT_EQ(sprite.device, device);
       EXPECT_EQ(sprite.window, window);
       EXPECT_EQ(sprite.vertexShaderPath, "data/vertexShaderSprite.shd");
@@ -107,14 +112,22 @@ struct FailingStep {
 
 TEST_F(SpriteLoad, EachFailingStepShowsItsBoxAndTheLoadGoesOn) {
   const FailingStep steps[] = {
-      {"GetCreationParameters", "DirectX failed to get device creation parameters", "No Vertex Buffer", false, false, true, true, false},
-      {"CreateVertexDeclaration", "DirectX failed to create a Direct3D9 vertex declaration", "No Vertex Declaration", false, false, true, true, false},
-      {"SetVertexDeclaration", "DirectX failed to set the vertex declaration", "No Vertex Declaration", true, false, true, true, false},
-      {"CreateVertexBuffer", "DirectX failed to create a vertex buffer", "No Vertex Buffer", true, false, true, true, false},
-      {"CreateVertexShader", "DirectX failed to create the vertex shader", "No Vertex Shader", true, true, false, true, true},
-      {"CreatePixelShader", "DirectX failed to create the fragment shader", "No Fragment Shader", true, true, true, false, true},
-      {"VertexBuffer::Lock", "DirectX failed to lock the vertex buffer", "No Vertex Buffer", true, true, true, true, false},
-      {"VertexBuffer::Unlock", "DirectX failed to unlock the vertex buffer", "No Vertex Buffer", true, true, true, true, true},
+      {"GetCreationParameters", "DirectX failed to get device creation parameters",
+       "No Vertex Buffer", false, false, true, true, false},
+      {"CreateVertexDeclaration", "DirectX failed to create a Direct3D9 vertex declaration",
+       "No Vertex Declaration", false, false, true, true, false},
+      {"SetVertexDeclaration", "DirectX failed to set the vertex declaration",
+       "No Vertex Declaration", true, false, true, true, false},
+      {"CreateVertexBuffer", "DirectX failed to create a vertex buffer", "No Vertex Buffer", true,
+       false, true, true, false},
+      {"CreateVertexShader", "DirectX failed to create the vertex shader", "No Vertex Shader", true,
+       true, false, true, true},
+      {"CreatePixelShader", "DirectX failed to create the fragment shader", "No Fragment Shader",
+       true, true, true, false, true},
+      {"VertexBuffer::Lock", "DirectX failed to lock the vertex buffer", "No Vertex Buffer", true,
+       true, true, true, false},
+      {"VertexBuffer::Unlock", "DirectX failed to unlock the vertex buffer", "No Vertex Buffer",
+       true, true, true, true, true},
   };
   for (const FailingStep& step : steps) {
     SCOPED_TRACE(step.call);
@@ -146,7 +159,8 @@ class SpriteWithoutLogo : public SpriteLoad {
 };
 
 TEST_F(SpriteWithoutLogo, KeepsItsRectangleHasNoTextureAndStillDraws) {
-  Graphics::spriteList.push_back(SharedPointer<Graphics::Sprite>(new Graphics::Sprite(logoCorner, wholeTexture)));
+  Graphics::spriteList.push_back(
+      SharedPointer<Graphics::Sprite>(new Graphics::Sprite(logoCorner, wholeTexture)));
   Graphics::Sprite& sprite = *Graphics::spriteList.front();
   EXPECT_TRUE(sprite.Load());
   EXPECT_TRUE(TestSeam::MessageBoxes().empty());
@@ -168,9 +182,10 @@ TEST_F(SpriteLoad, DestructionClearsTheDeclarationBeforeReleasingIt) {
   sprite->Load();
   TestSeam::RecordDeviceCalls(true);
   sprite.reset();
-  EXPECT_THAT(WithoutNumbers(TestSeam::DeviceCalls()),
-              ElementsAre("Release(vb#)", "SetVertexDeclaration(null)", "Release(decl#)", "Release(vs#)",
-                          "Release(ps#)", "Release(ct#)", "Release(ct#)", "Release(tex#)"));
+  EXPECT_THAT(
+      WithoutNumbers(TestSeam::DeviceCalls()),
+      ElementsAre("Release(vb#)", "SetVertexDeclaration(null)", "Release(decl#)", "Release(vs#)",
+                  "Release(ps#)", "Release(ct#)", "Release(ct#)", "Release(tex#)"));
 }
 
 }  // namespace

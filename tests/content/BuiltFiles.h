@@ -8,6 +8,6 @@
 #include <string>
 
 inline Content::Bytes ReadBuiltFile(const std::string& name) {
-    std::ifstream file(std::string(GAME_DIR) + "/data/" + name, std::ios::binary);
-    return Content::Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::ifstream file(std::string(GAME_DIR) + "/data/" + name, std::ios::binary);
+  return Content::Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

@@ -47,7 +47,8 @@ TEST_F(ConstantTableTest, NullForeignAndMisshapenHandlesAreRefusedAndWriteNothin
   EXPECT_EQ(vertexTable->SetFloatArray(device, otherTablesHandle, values, 3), D3DERR_INVALIDCALL);
   EXPECT_EQ(vertexTable->SetMatrix(device, "g_transform_worldToView", &matrix), D3DERR_INVALIDCALL);
   EXPECT_EQ(pixelTable->SetMatrix(device, otherTablesHandle, &matrix), D3DERR_INVALIDCALL);
-  EXPECT_EQ(pixelTable->SetFloatArray(device, pixelTable->GetConstantByName(nullptr, "g_color_sampler"), values, 1),
+  EXPECT_EQ(pixelTable->SetFloatArray(
+                device, pixelTable->GetConstantByName(nullptr, "g_color_sampler"), values, 1),
             D3DERR_INVALIDCALL);
   EXPECT_TRUE(CallsStartingWith("SetVertexShaderConstantF").empty());
   EXPECT_TRUE(CallsStartingWith("SetPixelShaderConstantF").empty());
@@ -94,7 +95,8 @@ std::vector<BadBlock> BadBlocks() {
   std::vector<BadBlock> blocks;
   blocks.push_back({"empty", {}});
   blocks.push_back({"garbage", std::vector<uint8_t>(200, 0xA5)});
-  blocks.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)});
+  blocks.push_back(
+      {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)});
   std::vector<uint8_t> lying = good;
   const uint32_t hugeSize = 0x7FFFFFFF;
   std::memcpy(&lying[8], &hugeSize, 4);  // total size past the block
@@ -131,7 +133,8 @@ TEST_F(ConstantTableTest, BlocksThatAreNotWholeProgramsAreRefused) {
 TEST_F(ConstantTableTest, AProgramOfTheOtherKindIsRefused) {
   void* pixelCode = ReadBlock(ProgramPath("fragmentShaderSprite"));
   IDirect3DVertexShader9* shader = nullptr;
-  EXPECT_EQ(device->CreateVertexShader(static_cast<DWORD*>(pixelCode), &shader), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->CreateVertexShader(static_cast<DWORD*>(pixelCode), &shader),
+            D3DERR_INVALIDCALL);
   EXPECT_EQ(device->CreateVertexShader(nullptr, &shader), D3DERR_INVALIDCALL);
   std::free(pixelCode);
 }

@@ -34,11 +34,14 @@ TEST_F(InterfaceTest, RefusedDevicesLeaveNoDevice) {
     HRESULT expected;
   };
   const Case cases[] = {
-      {"no window", nullptr, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DERR_INVALIDCALL},
-      {"reference device", window, D3DDEVTYPE_REF, D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DERR_NOTAVAILABLE},
+      {"no window", nullptr, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+       D3DERR_INVALIDCALL},
+      {"reference device", window, D3DDEVTYPE_REF, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+       D3DERR_NOTAVAILABLE},
       {"no processing mode", window, D3DDEVTYPE_HAL, 0, D3DERR_INVALIDCALL},
       {"two processing modes", window, D3DDEVTYPE_HAL,
-       D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING, D3DERR_INVALIDCALL},
+       D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+       D3DERR_INVALIDCALL},
       // The fixture's device still lives: a second would take its GL context away.
       {"a second device", window, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
        D3DERR_NOTAVAILABLE},
@@ -47,7 +50,8 @@ TEST_F(InterfaceTest, RefusedDevicesLeaveNoDevice) {
     SCOPED_TRACE(c.name);
     D3DPRESENT_PARAMETERS parameters = Presentation(c.window, kSize, kSize);
     IDirect3DDevice9* other = reinterpret_cast<IDirect3DDevice9*>(1);
-    EXPECT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, c.type, c.window, c.behavior, &parameters, &other),
+    EXPECT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, c.type, c.window, c.behavior, &parameters,
+                                     &other),
               c.expected);
     EXPECT_EQ(other, nullptr);
   }
@@ -58,9 +62,9 @@ TEST_F(InterfaceTest, RenderStatesStartAtTheirDirect3DDefaults) {
     D3DRENDERSTATETYPE state;
     DWORD value;
   };
-  const Case cases[] = {{D3DRS_ZENABLE, D3DZB_TRUE},       {D3DRS_ZWRITEENABLE, TRUE},
-                        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},   {D3DRS_CULLMODE, D3DCULL_CCW},
-                        {D3DRS_ALPHABLENDENABLE, FALSE},   {D3DRS_SRCBLEND, D3DBLEND_ONE},
+  const Case cases[] = {{D3DRS_ZENABLE, D3DZB_TRUE},     {D3DRS_ZWRITEENABLE, TRUE},
+                        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_CULLMODE, D3DCULL_CCW},
+                        {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
                         {D3DRS_DESTBLEND, D3DBLEND_ZERO}};
   for (const Case& c : cases) {
     DWORD value = 99;

@@ -52,7 +52,8 @@ TEST(D3dxMathTest, TransformationRotatesThenTranslatesRowVectors) {
   // Left-handed: a quarter turn about +y takes +x to -z. Then the translation.
   const float p[4] = {1, 0, 0, 1};
   float out[4];
-  for (int c = 0; c < 4; ++c) out[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + p[3] * m.m[3][c];
+  for (int c = 0; c < 4; ++c)
+    out[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + p[3] * m.m[3][c];
   EXPECT_NEAR(out[0], 10.0f, 1e-5f);
   EXPECT_NEAR(out[1], 20.0f, 1e-5f);
   EXPECT_NEAR(out[2], 29.0f, 1e-5f);

@@ -54,7 +54,7 @@ std::vector<MeshVertex> FacingQuad() {
 
 // Two clockwise triangles covering x0..x1 across the whole height, at depth z.
 std::vector<LineVertex> Band(float x0, float x1, float z, D3DCOLOR color) {
-  return {{x0, 1, z, color}, {x1, 1, z, color}, {x0, -1, z, color},
+  return {{x0, 1, z, color},  {x1, 1, z, color}, {x0, -1, z, color},
           {x0, -1, z, color}, {x1, 1, z, color}, {x1, -1, z, color}};
 }
 
@@ -66,21 +66,34 @@ class RenderingTest : public DeviceTest {
     ID3DXConstantTable* pixelTable = nullptr;
     device->SetVertexShader(VertexShader("vertexShader", &vertexTable));
     device->SetPixelShader(PixelShader("fragmentShader", &pixelTable));
-    for (const char* name : {"g_transform_worldToView", "g_transform_viewToScreen", "g_transform_modelToWorld"})
-      ASSERT_EQ(vertexTable->SetMatrix(device, vertexTable->GetConstantByName(nullptr, name), &kIdentity), D3D_OK);
+    for (const char* name :
+         {"g_transform_worldToView", "g_transform_viewToScreen", "g_transform_modelToWorld"})
+      ASSERT_EQ(
+          vertexTable->SetMatrix(device, vertexTable->GetConstantByName(nullptr, name), &kIdentity),
+          D3D_OK);
     const float ambient[3] = {0.2f, 0.2f, 0.2f}, lightColor[3] = {0.5f, 0.5f, 0.5f};
     const float direction[3] = {0, 0, 1};
     pixelTable->SetDefaults(device);
-    pixelTable->SetFloatArray(device, pixelTable->GetConstantByName(nullptr, "g_light_ambient"), ambient, 3);
-    pixelTable->SetFloatArray(device, pixelTable->GetConstantByName(nullptr, "g_light_directional_color"), lightColor, 3);
-    pixelTable->SetFloatArray(device, pixelTable->GetConstantByName(nullptr, "g_light_directional_direction"), direction, 3);
-    device->SetTexture(pixelTable->GetSamplerIndex(pixelTable->GetConstantByName(nullptr, "g_color_sampler")), color);
-    device->SetTexture(pixelTable->GetSamplerIndex(pixelTable->GetConstantByName(nullptr, "g_normal_sampler")), normal);
+    pixelTable->SetFloatArray(device, pixelTable->GetConstantByName(nullptr, "g_light_ambient"),
+                              ambient, 3);
+    pixelTable->SetFloatArray(
+        device, pixelTable->GetConstantByName(nullptr, "g_light_directional_color"), lightColor, 3);
+    pixelTable->SetFloatArray(
+        device, pixelTable->GetConstantByName(nullptr, "g_light_directional_direction"), direction,
+        3);
+    device->SetTexture(
+        pixelTable->GetSamplerIndex(pixelTable->GetConstantByName(nullptr, "g_color_sampler")),
+        color);
+    device->SetTexture(
+        pixelTable->GetSamplerIndex(pixelTable->GetConstantByName(nullptr, "g_normal_sampler")),
+        normal);
   }
 
   void DrawQuad(const std::vector<MeshVertex>& vertices) {
     IDirect3DIndexBuffer9* indices = nullptr;
-    ASSERT_EQ(device->CreateIndexBuffer(6 * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(6 * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT,
+                                        &indices, nullptr),
+              D3D_OK);
     Keep(indices);
     void* data = nullptr;
     ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
@@ -97,8 +110,10 @@ class RenderingTest : public DeviceTest {
     ID3DXConstantTable* table = nullptr;
     device->SetVertexShader(VertexShader("vertexShaderDebugLines", &table));
     device->SetPixelShader(PixelShader("fragmentShaderDebugLines"));
-    table->SetMatrix(device, table->GetConstantByName(nullptr, "g_transform_worldToView"), &kIdentity);
-    table->SetMatrix(device, table->GetConstantByName(nullptr, "g_transform_viewToScreen"), &kIdentity);
+    table->SetMatrix(device, table->GetConstantByName(nullptr, "g_transform_worldToView"),
+                     &kIdentity);
+    table->SetMatrix(device, table->GetConstantByName(nullptr, "g_transform_viewToScreen"),
+                     &kIdentity);
     device->SetVertexDeclaration(Declaration(kLineLayout));
   }
 
@@ -111,17 +126,20 @@ class RenderingTest : public DeviceTest {
     ID3DXConstantTable* table = nullptr;
     device->SetVertexShader(VertexShader("vertexShaderSprite"));
     device->SetPixelShader(PixelShader("fragmentShaderSprite", &table));
-    device->SetTexture(table->GetSamplerIndex(table->GetConstantByName(nullptr, "g_color_sampler")), texture);
+    device->SetTexture(table->GetSamplerIndex(table->GetConstantByName(nullptr, "g_color_sampler")),
+                       texture);
     device->SetVertexDeclaration(Declaration(kSpriteLayout));
   }
 
   void Clear(D3DCOLOR color) {
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0),
+              D3D_OK);
   }
 };
 
-const std::vector<uint8_t> kFourColors = {255, 0, 0, 255, 0, 255, 0, 255,    // top: red, green
-                                          0, 0, 255, 255, 255, 255, 255, 255};  // bottom: blue, white
+const std::vector<uint8_t> kFourColors = {
+    255, 0, 0,   255, 0,   255, 0,   255,   // top: red, green
+    0,   0, 255, 255, 255, 255, 255, 255};  // bottom: blue, white
 
 TEST_F(RenderingTest, TexturedQuadIsLitAndKeepsTheTopRowOfItsTextureAtTheTop) {
   Clear(D3DCOLOR_XRGB(0, 0, 0));
@@ -173,9 +191,9 @@ TEST_F(RenderingTest, ClockwiseTrianglesAreDrawnAndTheCullModeChoosesWhichAreCul
 TEST_F(RenderingTest, DepthTestKeepsTheNearestAndDepthRunsFromZeroToOne) {
   Clear(D3DCOLOR_XRGB(0, 0, 0));
   UseLinePrograms();
-  DrawTriangles(Band(-1, 1, 0.5f, D3DCOLOR_XRGB(255, 0, 0)));   // everywhere
-  DrawTriangles(Band(-1, 1, 0.7f, D3DCOLOR_XRGB(0, 255, 0)));   // behind: hidden
-  DrawTriangles(Band(-1, 0, 0.3f, D3DCOLOR_XRGB(0, 0, 255)));   // in front, left half
+  DrawTriangles(Band(-1, 1, 0.5f, D3DCOLOR_XRGB(255, 0, 0)));    // everywhere
+  DrawTriangles(Band(-1, 1, 0.7f, D3DCOLOR_XRGB(0, 255, 0)));    // behind: hidden
+  DrawTriangles(Band(-1, 0, 0.3f, D3DCOLOR_XRGB(0, 0, 255)));    // in front, left half
   DrawTriangles(Band(0, 1, -0.2f, D3DCOLOR_XRGB(255, 255, 0)));  // before the near plane
   DrawTriangles(Band(0, 1, 0.5f, D3DCOLOR_XRGB(0, 255, 255)));   // equal depth passes
   Automation::Image image = BackBuffer();
@@ -198,7 +216,8 @@ TEST_F(RenderingTest, SpriteIsBlendedOverTheSceneWithItsAlpha) {
   device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
   device->SetRenderState(D3DRS_ZENABLE, FALSE);
   // The top-left quarter, as a clockwise strip: left-bottom, left-top, right-bottom, right-top.
-  const std::vector<SpriteVertex> strip = {{-1, 0, 0, 1}, {-1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}};
+  const std::vector<SpriteVertex> strip = {
+      {-1, 0, 0, 1}, {-1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}};
   device->SetStreamSource(0, VertexBuffer(strip), 0, sizeof(SpriteVertex));
   ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
   const Automation::Image image = BackBuffer();
@@ -214,7 +233,8 @@ TEST_F(RenderingTest, IndexedDrawStartsAtTheBaseVertex) {
   const std::vector<LineVertex> red = Band(-1, 1, 0.5f, D3DCOLOR_XRGB(255, 0, 0));
   vertices.insert(vertices.end(), red.begin(), red.end());
   IDirect3DIndexBuffer9* indices = nullptr;
-  ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
+  ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),
+            D3D_OK);
   Keep(indices);
   void* data = nullptr;
   ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
@@ -239,8 +259,10 @@ TEST_F(RenderingTest, RegistersWrittenThroughOneProgramAreSeenByAnother) {
   VertexShader("vertexShaderDebugLines", &lineTable);
   // Both programs read their view-to-screen matrix from the same registers.
   const D3DXMATRIX halfWidth(0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-  ASSERT_EQ(lineTable->SetMatrix(device, lineTable->GetConstantByName(nullptr, "g_transform_viewToScreen"), &halfWidth),
-            D3D_OK);
+  ASSERT_EQ(
+      lineTable->SetMatrix(
+          device, lineTable->GetConstantByName(nullptr, "g_transform_viewToScreen"), &halfWidth),
+      D3D_OK);
   Clear(D3DCOLOR_XRGB(0, 0, 0));
   ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
   const Automation::Image image = BackBuffer();
@@ -258,7 +280,8 @@ TEST_F(RenderingTest, FramesAreTheSameWithAndWithoutStateFiltering) {
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    const std::vector<SpriteVertex> strip = {{-1, 0, 0, 1}, {-1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}};
+    const std::vector<SpriteVertex> strip = {
+        {-1, 0, 0, 1}, {-1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}};
     device->SetStreamSource(0, VertexBuffer(strip), 0, sizeof(SpriteVertex));
     device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);

@@ -1,7 +1,7 @@
 // The test seam of the layer: each named call can be made to fail, fails with a
 // failure code, and makes nothing; the device-call log names objects stably.
-#include "tests/TempPath.h"
 #include "TestDevice.h"
+#include "tests/TempPath.h"
 
 #include <functional>
 
@@ -26,7 +26,8 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
   ASSERT_EQ(device->CreateVertexBuffer(16, 0, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
   Keep(buffer);
   IDirect3DIndexBuffer9* indices = nullptr;
-  ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
+  ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr),
+            D3D_OK);
   Keep(indices);
   void* code = ReadBlock(ProgramPath("vertexShaderSprite"));
   void* pixelCode = ReadBlock(ProgramPath("fragmentShaderSprite"));
@@ -39,47 +40,64 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
     std::function<bool()> failsAndMakesNothing;
   };
   const std::vector<Case> cases = {
-      {"Direct3DCreate9", [] {
+      {"Direct3DCreate9",
+       [] {
          IDirect3D9* made = Direct3DCreate9(D3D_SDK_VERSION);
          return FailedWithNothing(made ? D3D_OK : E_FAIL, made);
        }},
-      {"GetCreationParameters", [&] {
+      {"GetCreationParameters",
+       [&] {
          D3DDEVICE_CREATION_PARAMETERS parameters{};
          return FAILED(device->GetCreationParameters(&parameters));
        }},
-      {"CreateVertexDeclaration", [&] {
+      {"CreateVertexDeclaration",
+       [&] {
          IDirect3DVertexDeclaration9* made = nullptr;
          return FailedWithNothing(device->CreateVertexDeclaration(kLayout, &made), made);
        }},
       {"SetVertexDeclaration", [&] { return FAILED(device->SetVertexDeclaration(nullptr)); }},
-      {"CreateVertexBuffer", [&] {
+      {"CreateVertexBuffer",
+       [&] {
          IDirect3DVertexBuffer9* made = nullptr;
-         return FailedWithNothing(device->CreateVertexBuffer(16, 0, 0, D3DPOOL_DEFAULT, &made, nullptr), made);
+         return FailedWithNothing(
+             device->CreateVertexBuffer(16, 0, 0, D3DPOOL_DEFAULT, &made, nullptr), made);
        }},
-      {"CreateIndexBuffer", [&] {
+      {"CreateIndexBuffer",
+       [&] {
          IDirect3DIndexBuffer9* made = nullptr;
-         return FailedWithNothing(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &made, nullptr),
-                                  made);
+         return FailedWithNothing(
+             device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &made, nullptr),
+             made);
        }},
       {"VertexBuffer::Lock", [&] { return FAILED(buffer->Lock(0, 0, &data, 0)); }},
-      {"VertexBuffer::Unlock", [&] { return SUCCEEDED(buffer->Lock(0, 0, &data, 0)) && FAILED(buffer->Unlock()); }},
+      {"VertexBuffer::Unlock",
+       [&] { return SUCCEEDED(buffer->Lock(0, 0, &data, 0)) && FAILED(buffer->Unlock()); }},
       {"IndexBuffer::Lock", [&] { return FAILED(indices->Lock(0, 0, &data, 0)); }},
-      {"IndexBuffer::Unlock", [&] { return SUCCEEDED(indices->Lock(0, 0, &data, 0)) && FAILED(indices->Unlock()); }},
-      {"CreateVertexShader", [&] {
+      {"IndexBuffer::Unlock",
+       [&] { return SUCCEEDED(indices->Lock(0, 0, &data, 0)) && FAILED(indices->Unlock()); }},
+      {"CreateVertexShader",
+       [&] {
          IDirect3DVertexShader9* made = nullptr;
-         return FailedWithNothing(device->CreateVertexShader(static_cast<DWORD*>(code), &made), made);
+         return FailedWithNothing(device->CreateVertexShader(static_cast<DWORD*>(code), &made),
+                                  made);
        }},
-      {"CreatePixelShader", [&] {
+      {"CreatePixelShader",
+       [&] {
          IDirect3DPixelShader9* made = nullptr;
-         return FailedWithNothing(device->CreatePixelShader(static_cast<DWORD*>(pixelCode), &made), made);
+         return FailedWithNothing(device->CreatePixelShader(static_cast<DWORD*>(pixelCode), &made),
+                                  made);
        }},
-      {"D3DXGetShaderConstantTable", [&] {
+      {"D3DXGetShaderConstantTable",
+       [&] {
          ID3DXConstantTable* made = nullptr;
-         return FailedWithNothing(D3DXGetShaderConstantTable(static_cast<DWORD*>(code), &made), made);
+         return FailedWithNothing(D3DXGetShaderConstantTable(static_cast<DWORD*>(code), &made),
+                                  made);
        }},
-      {"D3DXCreateTextureFromFileA", [&] {
+      {"D3DXCreateTextureFromFileA",
+       [&] {
          IDirect3DTexture9* made = nullptr;
-         return FailedWithNothing(D3DXCreateTextureFromFileA(device, texturePath.c_str(), &made), made);
+         return FailedWithNothing(D3DXCreateTextureFromFileA(device, texturePath.c_str(), &made),
+                                  made);
        }},
   };
   for (const Case& c : cases) {
@@ -99,9 +117,10 @@ TEST_F(SeamTest, CreateDeviceFailsOnceAndMakesNothing) {
   const auto failsAndMakesNothing = [&] {
     IDirect3DDevice9* made = nullptr;
     D3DPRESENT_PARAMETERS parameters = Presentation(window, 8, 8);
-    return FailedWithNothing(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window,
-                                                    D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &made),
-                             made);
+    return FailedWithNothing(
+        direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                               &parameters, &made),
+        made);
   };
   TestSeam::FailCall("CreateDevice");
   EXPECT_TRUE(failsAndMakesNothing());
@@ -118,7 +137,8 @@ TEST_F(SeamTest, TheLogNamesCallsArgumentsAndObjects) {
   buffer->Release();
   EXPECT_EQ(TestSeam::DeviceCalls(),
             (std::vector<std::string>{"CreateVertexBuffer(180, 8, 0, 0)", "SetRenderState(27, 1)",
-                                      "SetStreamSource(0, vb#1, 0, 60)", "SetTexture(0, null)", "Release(vb#1)"}));
+                                      "SetStreamSource(0, vb#1, 0, 60)", "SetTexture(0, null)",
+                                      "Release(vb#1)"}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The shader builder: registers only for constants the program uses, defaults
 // and usages recorded, and a failed build at the source position of an error.
-#include "tests/TempPath.h"
 #include "Platform/Direct3D9/ProgramFile.h"
 #include "TestDevice.h"
+#include "tests/TempPath.h"
 
 #include <cstdio>
 
@@ -19,8 +19,8 @@ BuildResult Build(const std::string& name, const std::string& source) {
   const std::string programPath = sourcePath + ".shd";
   std::ofstream(sourcePath) << source;
   std::remove(programPath.c_str());
-  const std::string command = std::string(SHADER_BUILDER) + " " + sourcePath + " " + programPath + " " +
-                              GLSLANG_VALIDATOR + " 2>&1";
+  const std::string command = std::string(SHADER_BUILDER) + " " + sourcePath + " " + programPath +
+                              " " + GLSLANG_VALIDATOR + " 2>&1";
   BuildResult result{-1, "", {}};
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[256];
@@ -33,13 +33,14 @@ BuildResult Build(const std::string& name, const std::string& source) {
 }
 
 TEST(ShaderBuilderTest, OnlyUsedConstantsGetRegistersWithTheirDefaults) {
-  const BuildResult result = Build("used.frag",
-                                   "uniform vec3 g_unused = vec3(2.0);\n"
-                                   "uniform mat4 g_matrix;\n"
-                                   "uniform vec3 g_tint = vec3(0.5, 0.25, 1.0);\n"
-                                   "uniform sampler2D g_sampler;\n"
-                                   "out vec4 o_color;\n"
-                                   "void main() { o_color = texture(g_sampler, vec2(0.0)) * g_matrix * vec4(g_tint, 1.0); }\n");
+  const BuildResult result = Build(
+      "used.frag",
+      "uniform vec3 g_unused = vec3(2.0);\n"
+      "uniform mat4 g_matrix;\n"
+      "uniform vec3 g_tint = vec3(0.5, 0.25, 1.0);\n"
+      "uniform sampler2D g_sampler;\n"
+      "out vec4 o_color;\n"
+      "void main() { o_color = texture(g_sampler, vec2(0.0)) * g_matrix * vec4(g_tint, 1.0); }\n");
   ASSERT_EQ(result.status, 0) << result.output;
   D3dGl::ProgramView view;
   ASSERT_TRUE(D3dGl::ParseProgram(result.program.data(), result.program.size(), view));
@@ -62,7 +63,8 @@ TEST(ShaderBuilderTest, VertexInputsAreRecordedByUsage) {
                                    "in vec4 i_color : COLOR;\n"
                                    "in vec2 i_texcoord : TEXCOORD0;\n"
                                    "out vec4 v_color;\n"
-                                   "void main() { gl_Position = vec4(i_position + vec3(i_texcoord, 0.0), 1.0); v_color = i_color; }\n");
+                                   "void main() { gl_Position = vec4(i_position + vec3(i_texcoord, "
+                                   "0.0), 1.0); v_color = i_color; }\n");
   ASSERT_EQ(result.status, 0) << result.output;
   D3dGl::ProgramView view;
   ASSERT_TRUE(D3dGl::ParseProgram(result.program.data(), result.program.size(), view));
@@ -79,11 +81,15 @@ TEST(ShaderBuilderTest, BadShadersFailTheBuildAtTheirPosition) {
     const char* position;
   };
   const Case cases[] = {
-      {"undeclared.frag", "out vec4 o;\nvoid main() {\n  o = vec4(1.0) + missing;\n}\n", "undeclared.frag:3:"},
-      {"badtype.frag", "out vec4 o;\nuniform mat3 g_m;\nvoid main() { o = vec4(1.0); }\n", "badtype.frag:2:"},
-      {"baddefault.frag", "uniform vec3 g_c = vec3(1.0, x);\nout vec4 o;\nvoid main() { o = vec4(g_c, 1.0); }\n",
+      {"undeclared.frag", "out vec4 o;\nvoid main() {\n  o = vec4(1.0) + missing;\n}\n",
+       "undeclared.frag:3:"},
+      {"badtype.frag", "out vec4 o;\nuniform mat3 g_m;\nvoid main() { o = vec4(1.0); }\n",
+       "badtype.frag:2:"},
+      {"baddefault.frag",
+       "uniform vec3 g_c = vec3(1.0, x);\nout vec4 o;\nvoid main() { o = vec4(g_c, 1.0); }\n",
        "baddefault.frag:1:"},
-      {"badusage.vert", "in vec3 p : SHININESS;\nvoid main() { gl_Position = vec4(p, 1.0); }\n", "badusage.vert:1:"},
+      {"badusage.vert", "in vec3 p : SHININESS;\nvoid main() { gl_Position = vec4(p, 1.0); }\n",
+       "badusage.vert:1:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

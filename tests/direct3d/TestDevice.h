@@ -1,10 +1,10 @@
 // A device on a hidden window for the layer's tests, and small helpers to feed it.
 #pragma once
 
-#include "tests/TempPath.h"
 #include "Platform/BackBuffer.h"
 #include "Platform/D3DX9.h"
 #include "Platform/TestSeam.h"
+#include "tests/TempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,9 @@ inline void* ReadBlock(const std::string& path, size_t* size = nullptr) {
   return block;
 }
 
-inline std::string ProgramPath(const char* name) { return std::string(GAME_DIR) + "/data/" + name + ".shd"; }
+inline std::string ProgramPath(const char* name) {
+  return std::string(GAME_DIR) + "/data/" + name + ".shd";
+}
 
 struct Rgb {
   int r, g, b;
@@ -69,7 +71,8 @@ inline Rgb PixelAt(const Automation::Image& image, int x, int y) {
   return Rgb{p[0], p[1], p[2]};
 }
 
-inline void ExpectColor(const Automation::Image& image, int x, int y, Rgb expected, int tolerance = 2) {
+inline void ExpectColor(const Automation::Image& image, int x, int y, Rgb expected,
+                        int tolerance = 2) {
   const Rgb actual = PixelAt(image, x, y);
   EXPECT_NEAR(actual.r, expected.r, tolerance) << "red at " << x << "," << y;
   EXPECT_NEAR(actual.g, expected.g, tolerance) << "green at " << x << "," << y;
@@ -135,7 +138,9 @@ class DeviceTest : public ::testing::Test {
   IDirect3DVertexBuffer9* VertexBuffer(const std::vector<Vertex>& vertices) {
     IDirect3DVertexBuffer9* buffer = nullptr;
     const UINT length = UINT(vertices.size() * sizeof(Vertex));
-    EXPECT_EQ(device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+    EXPECT_EQ(device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer,
+                                         nullptr),
+              D3D_OK);
     void* data = nullptr;
     EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
     std::memcpy(data, vertices.data(), length);

@@ -1,8 +1,8 @@
 // Texture files: the DDS encodings we decode, mip chains, and a failure code
 // (never a crash) for files that lie, end early, or hold what we cannot draw.
-#include "tests/TempPath.h"
 #include "Platform/Direct3D9/TextureDecoder.h"
 #include "TestDevice.h"
+#include "tests/TempPath.h"
 
 using namespace D3dTest;
 
@@ -27,8 +27,9 @@ const DdsFormat kAbgr{kRgbFlag | kAlphaFlag, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xF
 const DdsFormat kBgr24{kRgbFlag, 0, 24, {0xFF0000, 0xFF00, 0xFF, 0}};
 
 // A DDS header (and magic) followed by `data`.
-std::vector<uint8_t> Dds(uint32_t width, uint32_t height, uint32_t mipCount, const DdsFormat& format,
-                         const std::vector<uint8_t>& data, uint32_t caps2 = 0) {
+std::vector<uint8_t> Dds(uint32_t width, uint32_t height, uint32_t mipCount,
+                         const DdsFormat& format, const std::vector<uint8_t>& data,
+                         uint32_t caps2 = 0) {
   std::vector<uint8_t> bytes(128, 0);
   Put32(bytes, 0, 0x20534444);
   Put32(bytes, 4, 124);
@@ -46,8 +47,10 @@ std::vector<uint8_t> Dds(uint32_t width, uint32_t height, uint32_t mipCount, con
   return bytes;
 }
 
-std::vector<uint8_t> Dx10Dds(uint32_t dxgiFormat, uint32_t miscFlags, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> bytes = Dds(4, 4, 1, {kFourCcFlag, MAKEFOURCC('D', 'X', '1', '0'), 0, {}}, {});
+std::vector<uint8_t> Dx10Dds(uint32_t dxgiFormat, uint32_t miscFlags,
+                             const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> bytes =
+      Dds(4, 4, 1, {kFourCcFlag, MAKEFOURCC('D', 'X', '1', '0'), 0, {}}, {});
   std::vector<uint8_t> dx10(20, 0);
   Put32(dx10, 0, dxgiFormat);
   Put32(dx10, 4, 3);
@@ -60,8 +63,14 @@ std::vector<uint8_t> Dx10Dds(uint32_t dxgiFormat, uint32_t miscFlags, const std:
 
 // One DXT1 block: colour 0 pure red, colour 1 pure blue, indices by texel.
 std::vector<uint8_t> Dxt1Block(uint16_t c0, uint16_t c1, uint32_t indices) {
-  return {uint8_t(c0), uint8_t(c0 >> 8), uint8_t(c1), uint8_t(c1 >> 8),
-          uint8_t(indices), uint8_t(indices >> 8), uint8_t(indices >> 16), uint8_t(indices >> 24)};
+  return {uint8_t(c0),
+          uint8_t(c0 >> 8),
+          uint8_t(c1),
+          uint8_t(c1 >> 8),
+          uint8_t(indices),
+          uint8_t(indices >> 8),
+          uint8_t(indices >> 16),
+          uint8_t(indices >> 24)};
 }
 
 std::vector<uint8_t> Repeat(const std::vector<uint8_t>& unit, size_t times) {
@@ -70,7 +79,9 @@ std::vector<uint8_t> Repeat(const std::vector<uint8_t>& unit, size_t times) {
   return out;
 }
 
-const uint8_t* Texel(const D3dGl::ImageLevel& level, UINT x, UINT y) { return &level.rgba[(y * level.width + x) * 4]; }
+const uint8_t* Texel(const D3dGl::ImageLevel& level, UINT x, UINT y) {
+  return &level.rgba[(y * level.width + x) * 4];
+}
 
 TEST(TextureDecoderTest, Dxt1DecodesBothColourModesAndCropsPartialBlocks) {
   // 5 x 3 needs 2 x 1 blocks; level 1 (2 x 1) one block.
@@ -87,10 +98,14 @@ TEST(TextureDecoderTest, Dxt1DecodesBothColourModesAndCropsPartialBlocks) {
   const D3dGl::ImageLevel& top = texture.levels[0];
   EXPECT_EQ(top.width, 5u);
   EXPECT_EQ(top.height, 3u);
-  EXPECT_EQ(std::vector<uint8_t>(Texel(top, 0, 0), Texel(top, 0, 0) + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
-  EXPECT_EQ(std::vector<uint8_t>(Texel(top, 1, 0), Texel(top, 1, 0) + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
-  EXPECT_EQ(std::vector<uint8_t>(Texel(top, 2, 0), Texel(top, 2, 0) + 4), (std::vector<uint8_t>{170, 0, 85, 255}));
-  EXPECT_EQ(std::vector<uint8_t>(Texel(top, 4, 0), Texel(top, 4, 0) + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(Texel(top, 0, 0), Texel(top, 0, 0) + 4),
+            (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(Texel(top, 1, 0), Texel(top, 1, 0) + 4),
+            (std::vector<uint8_t>{0, 0, 255, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(Texel(top, 2, 0), Texel(top, 2, 0) + 4),
+            (std::vector<uint8_t>{170, 0, 85, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(Texel(top, 4, 0), Texel(top, 4, 0) + 4),
+            (std::vector<uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(texture.levels[1].width, 2u);
   EXPECT_EQ(texture.levels[1].height, 1u);
 }
@@ -141,7 +156,8 @@ TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
       {"zero width", Dds(0, 4, 1, kDxt1, block)},
       {"width overflowing", Dds(0xFFFFFFFF, 0xFFFFFFFF, 1, kArgb, Repeat({0}, 64))},
       {"beyond the largest texture", Dds(100000, 1, 1, kArgb, Repeat({0}, 64))},
-      {"unknown four-cc", Dds(4, 4, 1, {kFourCcFlag, MAKEFOURCC('A', 'T', 'I', '2'), 0, {}}, Repeat(block, 2))},
+      {"unknown four-cc",
+       Dds(4, 4, 1, {kFourCcFlag, MAKEFOURCC('A', 'T', 'I', '2'), 0, {}}, Repeat(block, 2))},
       {"odd bit count", Dds(1, 1, 1, {kRgbFlag, 0, 12, {0xF00, 0xF0, 0xF, 0}}, Repeat({0}, 8))},
       {"DX10 cube", Dx10Dds(71, 0x4, Repeat(block, 6))},
       {"DX10 unknown format", Dx10Dds(2, 0, Repeat({0}, 256))},
@@ -158,7 +174,8 @@ class TextureFileTest : public DeviceTest {
  protected:
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = TestTempPath(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
 };
@@ -177,14 +194,16 @@ TEST_F(TextureFileTest, ImagesWithoutMipLevelsGetAFullChain) {
   EXPECT_EQ(png->GetLevelDesc(9, &description), D3DERR_INVALIDCALL);
 
   IDirect3DTexture9* dds = nullptr;
-  const std::string path = Write("two_levels.dds", Dds(8, 4, 2, kDxt5, Repeat(std::vector<uint8_t>(16, 0), 3)));
+  const std::string path =
+      Write("two_levels.dds", Dds(8, 4, 2, kDxt5, Repeat(std::vector<uint8_t>(16, 0), 3)));
   ASSERT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &dds), D3D_OK);
   Keep(dds);
   EXPECT_EQ(dds->GetLevelCount(), 2u);
 }
 
 TEST_F(TextureFileTest, UnreadableFilesGiveAFailureCodeAndNoTexture) {
-  const std::string cube = Write("cube.dds", Dds(4, 4, 1, kDxt1, std::vector<uint8_t>(48, 0), 0xFE00));
+  const std::string cube =
+      Write("cube.dds", Dds(4, 4, 1, kDxt1, std::vector<uint8_t>(48, 0), 0xFE00));
   const std::string empty = Write("empty.png", {});
   for (const std::string& path : {cube, empty, testing::TempDir() + "missing.dds"}) {
     SCOPED_TRACE(path);

@@ -29,9 +29,9 @@ bool Picture::Load(const std::string& path) {
   const std::string bytes = ReadWholeFile(path);
   if (bytes.empty()) return false;
   int channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &width, &height,
-                                          &channels, 4);
+  stbi_uc* pixels =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                            static_cast<int>(bytes.size()), &width, &height, &channels, 4);
   if (!pixels) return false;
   rgba.assign(pixels, pixels + size_t(width) * height * 4);
   stbi_image_free(pixels);
@@ -72,8 +72,8 @@ GameRun GameDirectory::Run(const std::map<std::string, std::string>& environment
   std::map<std::string, std::string> headless = {{"SDL_VIDEODRIVER", "offscreen"},
                                                  {"SDL_AUDIODRIVER", "dummy"}};
   for (const auto& [name, value] : environment) headless[name] = value;
-  ChildProcess game = ChildProcess::Start({std::string(GAME_DIR) + "/quillon"}, headless, path,
-                                          File("stderr.txt"));
+  ChildProcess game =
+      ChildProcess::Start({std::string(GAME_DIR) + "/quillon"}, headless, path, File("stderr.txt"));
   GameRun run;
   run.exitCode = game.Wait(timeoutSeconds);
   game.Kill();  // still running only when it overran its time

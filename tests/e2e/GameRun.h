@@ -37,7 +37,8 @@ class GameDirectory {
 
   // Runs the game here with these environment variables added to a headless,
   // silent environment, and waits for it (killing it after `timeoutSeconds`).
-  GameRun Run(const std::map<std::string, std::string>& environment, int timeoutSeconds = 120) const;
+  GameRun Run(const std::map<std::string, std::string>& environment,
+              int timeoutSeconds = 120) const;
 
  private:
   std::string path;

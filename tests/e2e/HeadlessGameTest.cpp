@@ -21,7 +21,8 @@ struct Spot {
 const Spot redTile = {"red tile", 112, 344};
 const Spot greyTile = {"grey tile", 528, 344};
 const Spot greenTile = {"green tile", 424, 292};
-const Spot emptySpots[] = {{"sky", 320, 150}, {"below the floor", 320, 450}, {"top right", 600, 40}};
+const Spot emptySpots[] = {
+    {"sky", 320, 150}, {"below the floor", 320, 450}, {"top right", 600, 40}};
 
 const int sampleRadius = 4;
 
@@ -51,8 +52,8 @@ void ExpectHue(const Picture& picture, const Spot& spot, Hue hue) {
   double rgb[3];
   picture.MeanColor(spot.x, spot.y, sampleRadius, rgb);
   const double r = rgb[0], g = rgb[1], b = rgb[2];
-  SCOPED_TRACE(std::string(spot.what) + ": " + std::to_string(r) + ", " + std::to_string(g) +
-               ", " + std::to_string(b));
+  SCOPED_TRACE(std::string(spot.what) + ": " + std::to_string(r) + ", " + std::to_string(g) + ", " +
+               std::to_string(b));
   EXPECT_GT(r + g + b, 90.0);  // lit, not background
   switch (hue) {
     case Hue::Red:
@@ -172,11 +173,11 @@ TEST(Game, WalkingForwardReachesTheEndTileAndEndsTheGame) {
   // so the tiles end as they began) leave a button-up message, whose code is 0.
   // Had the end tile not ended the game, the last frame would be captured.
   const int frameLimit = 20000;
-  const GameRun run = game.Run(
-      {{"QUILLON_SCRIPT", "1:down W;2:click;4:click"},
-       {"QUILLON_CAPTURE", Captures({{frameLimit, game.File("too-late.png")}})},
-       {"QUILLON_MAX_FRAMES", std::to_string(frameLimit)}},
-      240);
+  const GameRun run =
+      game.Run({{"QUILLON_SCRIPT", "1:down W;2:click;4:click"},
+                {"QUILLON_CAPTURE", Captures({{frameLimit, game.File("too-late.png")}})},
+                {"QUILLON_MAX_FRAMES", std::to_string(frameLimit)}},
+               240);
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_FALSE(std::filesystem::exists(game.File("too-late.png")));
 }

@@ -90,10 +90,10 @@ class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (server.display.empty()) GTEST_SKIP() << "no X server could be started";
-    game = ChildProcess::Start({std::string(GAME_DIR) + "/quillon"},
-                               {{"DISPLAY", server.display}, {"SDL_AUDIODRIVER", "dummy"},
-                                {"SDL_VIDEODRIVER", "x11"}},
-                               directory.Path(), directory.File("stderr.txt"));
+    game = ChildProcess::Start(
+        {std::string(GAME_DIR) + "/quillon"},
+        {{"DISPLAY", server.display}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "x11"}},
+        directory.Path(), directory.File("stderr.txt"));
     window = server.FindWindow(windowTitle, 60);
     ASSERT_FALSE(window.empty()) << "the game's window never appeared; the game said: "
                                  << ReadWholeFile(directory.File("stderr.txt"));

@@ -35,8 +35,7 @@ TEST(MaterialRecord, ReleasesProgramsTablesThenTexturesEachOnce) {
   material.reset();
   EXPECT_THAT(log, ElementsAre("Release(vertexShader)", "Release(fragmentShader)",
                                "Release(vertexConstantTable)", "Release(fragmentConstantTable)",
-                               "Release(texture1)", "Release(texture2)",
-                               "Release(normalTexture)"));
+                               "Release(texture1)", "Release(texture2)", "Release(normalTexture)"));
 }
 
 TEST(MaterialRecord, SkipsTexturesThatFailedToLoad) {
@@ -129,8 +128,8 @@ TEST(MeshRecord, AnUnloadedMeshDoesNotCallTheDevice) {
 TEST(ActorRecords, AreUnloadedAtFirstAndDestroyedMeshFirst) {
   CallLog log;
   FakeDevice device(log);
-  auto actor = std::make_unique<Engine::Actor>("normal", D3DXVECTOR3(0, 0, 0),
-                                               D3DXVECTOR3(0, 1, 0), 0.0f, "m", "n", 1.0f);
+  auto actor = std::make_unique<Engine::Actor>("normal", D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0),
+                                               0.0f, "m", "n", 1.0f);
   const Graphics::Material& material = actor->material;
   EXPECT_EQ(material.device, nullptr);
   EXPECT_EQ(material.vertexShader, nullptr);

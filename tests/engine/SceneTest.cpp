@@ -49,8 +49,8 @@ class SceneLifetime : public SceneFixture {
   // Adds an actor to both lists the way the level set-up does; its mesh logs
   // "Release(<tag>)" when the actor is destroyed.
   void AddListedActor(const char* tag) {
-    SharedPointer<Engine::Actor> actor(new Engine::Actor(
-        tag, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0), 0.0f, "m", "n", 1.0f));
+    SharedPointer<Engine::Actor> actor(
+        new Engine::Actor(tag, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0), 0.0f, "m", "n", 1.0f));
     actor->mesh.vertexBuffer = new FakeVertexBuffer(tag, log);
     actorList.push_back(actor);
     Graphics::AddToRenderList(actor);

@@ -1,7 +1,7 @@
 // Graphics::Initialize and Graphics::ShutDown: the device made from the settings,
 // the eight linearly filtered stages, and the boxes of the two failures.
-#include "Graphics/Device.h"
 #include "Engine/Time.h"
+#include "Graphics/Device.h"
 #include "Platform/BackBuffer.h"
 #include "Platform/Internal.h"
 #include "Platform/TestSeam.h"
@@ -58,7 +58,8 @@ TEST_F(GraphicsDeviceTest, MakesAHardwareDeviceOfTheSettingsSizeWithEightLinearS
   std::vector<std::string> expected = {"Direct3DCreate9(32)", "CreateDevice(0, 1, window, 64)"};
   for (int stage = 0; stage < 8; ++stage)
     for (int state : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
-      expected.push_back("SetSamplerState(" + std::to_string(stage) + ", " + std::to_string(state) + ", 2)");
+      expected.push_back("SetSamplerState(" + std::to_string(stage) + ", " + std::to_string(state) +
+                         ", 2)");
   EXPECT_EQ(TestSeam::DeviceCalls(), expected);
 
   D3DDEVICE_CREATION_PARAMETERS creation{};
@@ -107,7 +108,9 @@ TEST_F(GraphicsDeviceTest, ResourcesReleasedAfterTheDeviceStillFindItSafe) {
   ASSERT_TRUE(Graphics::Initialize(window));
   IDirect3DDevice9* device = Graphics::device;
   IDirect3DVertexBuffer9* buffer = nullptr;
-  ASSERT_EQ(device->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+  ASSERT_EQ(
+      device->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr),
+      D3D_OK);
   Graphics::ShutDown();
   // As at process exit: a record clears the declaration and releases its buffer last.
   EXPECT_EQ(device->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);

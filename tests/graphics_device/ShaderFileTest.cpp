@@ -1,7 +1,7 @@
 // Shader program files: ReadShaderFile's messages and what it hands back, and
 // the procedure that makes a program, its table, handles and sampler bindings.
-#include "tests/TempPath.h"
 #include "Graphics/ShaderFile.h"
+#include "tests/TempPath.h"
 
 #include "Game/MainWindow.h"
 #include "Graphics/Device.h"
@@ -21,7 +21,9 @@
 
 namespace {
 
-std::string ProgramPath(const char* name) { return std::string(GAME_DIR) + "/data/" + name + ".shd"; }
+std::string ProgramPath(const char* name) {
+  return std::string(GAME_DIR) + "/data/" + name + ".shd";
+}
 
 std::string WriteFile(const std::string& name, const std::string& contents) {
   const std::string path = TestTempPath(name);
@@ -71,8 +73,10 @@ TEST_F(ReadShaderFileTest, EachFailingCallHasItsMessage) {
       TestSeam::FailCall(c.failingCall, ERROR_ACCESS_DENIED);
       void* contents = reinterpret_cast<void*>(1);
       std::string message;
-      EXPECT_FALSE(Graphics::ReadShaderFile(path.c_str(), contents, withMessage ? &message : nullptr));
-      EXPECT_EQ(message, withMessage ? c.message + GetFormattedWindowsError(ERROR_ACCESS_DENIED) : "");
+      EXPECT_FALSE(
+          Graphics::ReadShaderFile(path.c_str(), contents, withMessage ? &message : nullptr));
+      EXPECT_EQ(message,
+                withMessage ? c.message + GetFormattedWindowsError(ERROR_ACCESS_DENIED) : "");
       EXPECT_EQ(contents != nullptr, c.contentsKept);
       EXPECT_EQ(TestSeam::CallCount("CloseHandle"), c.closes);
       std::free(contents);
@@ -83,8 +87,10 @@ TEST_F(ReadShaderFileTest, EachFailingCallHasItsMessage) {
 TEST_F(ReadShaderFileTest, AMissingFileIsNeitherMeasuredNorClosed) {
   void* contents = nullptr;
   std::string message;
-  EXPECT_FALSE(Graphics::ReadShaderFile((testing::TempDir() + "missing.shd").c_str(), contents, &message));
-  EXPECT_EQ(message, "Windows failed to open the shader file: " + GetFormattedWindowsError(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(
+      Graphics::ReadShaderFile((testing::TempDir() + "missing.shd").c_str(), contents, &message));
+  EXPECT_EQ(message, "Windows failed to open the shader file: " +
+                         GetFormattedWindowsError(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(TestSeam::CallCount("GetFileSizeEx"), 0);
   EXPECT_EQ(TestSeam::CallCount("CloseHandle"), 0);
   EXPECT_EQ(contents, nullptr);
@@ -97,7 +103,8 @@ TEST_F(ReadShaderFileTest, ACloseFailingAfterAnEarlierFailureAddsNoMessage) {
   void* contents = nullptr;
   std::string message;
   EXPECT_FALSE(Graphics::ReadShaderFile(path.c_str(), contents, &message));
-  EXPECT_EQ(message, "Windows failed to read the contents of shader: " + GetFormattedWindowsError(ERROR_READ_FAULT));
+  EXPECT_EQ(message, "Windows failed to read the contents of shader: " +
+                         GetFormattedWindowsError(ERROR_READ_FAULT));
   EXPECT_EQ(contents, nullptr);
 }
 
@@ -158,10 +165,14 @@ struct MaterialFragment {
   uint32_t colorSampler = 7, normalSampler = 7;
 };
 
-Graphics::ShaderFile MaterialFragmentFile(const std::string& path, IDirect3DDevice9* device, HWND window,
-                                          MaterialFragment& record, IDirect3DBaseTexture9* color,
+Graphics::ShaderFile MaterialFragmentFile(const std::string& path, IDirect3DDevice9* device,
+                                          HWND window, MaterialFragment& record,
+                                          IDirect3DBaseTexture9* color,
                                           IDirect3DBaseTexture9* normal) {
-  return Graphics::ShaderFile{path.c_str(), device, window, &record.table,
+  return Graphics::ShaderFile{path.c_str(),
+                              device,
+                              window,
+                              &record.table,
                               {{"g_colorModifier", &record.colorModifier},
                                {"g_light_directional_direction", &record.lightDirection},
                                {"g_color_sampler", nullptr, &record.colorSampler, color},
@@ -173,8 +184,8 @@ TEST_F(CreateShaderTest, MaterialFragmentLooksUpBindsAndSetsDefaultsInOrder) {
   MaterialFragment record;
   const std::string path = ProgramPath("fragmentShader");
   TestSeam::RecordDeviceCalls(true);
-  ASSERT_TRUE(Graphics::CreateShaderFromFile(MaterialFragmentFile(path, device, window, record, nullptr, nullptr),
-                                             &record.shader));
+  ASSERT_TRUE(Graphics::CreateShaderFromFile(
+      MaterialFragmentFile(path, device, window, record, nullptr, nullptr), &record.shader));
   owned = {record.shader, record.table};
   EXPECT_NE(record.colorModifier, nullptr);
   EXPECT_NE(record.lightDirection, nullptr);
@@ -185,11 +196,12 @@ TEST_F(CreateShaderTest, MaterialFragmentLooksUpBindsAndSetsDefaultsInOrder) {
     if (line.rfind("GetConstantByName", 0) == 0 || line.rfind("SetTexture", 0) == 0 ||
         line.rfind("SetPixelShaderConstantF", 0) == 0 || line.rfind("Create", 0) == 0 ||
         line.rfind("D3DX", 0) == 0)
-      calls.push_back(line.substr(0, line.find('(')) + (line.rfind("SetTexture", 0) == 0 ? line.substr(line.find('(')) : ""));
-  EXPECT_EQ(calls, (std::vector<std::string>{"CreatePixelShader", "D3DXGetShaderConstantTable",
-                                             "GetConstantByName", "GetConstantByName", "GetConstantByName",
-                                             "SetTexture(0, null)", "GetConstantByName", "SetTexture(1, null)",
-                                             "SetPixelShaderConstantF"}));
+      calls.push_back(line.substr(0, line.find('(')) +
+                      (line.rfind("SetTexture", 0) == 0 ? line.substr(line.find('(')) : ""));
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "CreatePixelShader", "D3DXGetShaderConstantTable", "GetConstantByName",
+                       "GetConstantByName", "GetConstantByName", "SetTexture(0, null)",
+                       "GetConstantByName", "SetTexture(1, null)", "SetPixelShaderConstantF"}));
   EXPECT_TRUE(TestSeam::MessageBoxes().empty());
 }
 
@@ -197,8 +209,8 @@ TEST_F(CreateShaderTest, AProgramWithoutTheNormalSamplerBindsOnlyTheColour) {
   MaterialFragment record;
   const std::string path = ProgramPath("fragmentShaderSprite");
   TestSeam::RecordDeviceCalls(true);
-  ASSERT_TRUE(Graphics::CreateShaderFromFile(MaterialFragmentFile(path, device, window, record, nullptr, nullptr),
-                                             &record.shader));
+  ASSERT_TRUE(Graphics::CreateShaderFromFile(
+      MaterialFragmentFile(path, device, window, record, nullptr, nullptr), &record.shader));
   owned = {record.shader, record.table};
   EXPECT_EQ(record.colorModifier, nullptr);
   EXPECT_EQ(record.normalSampler, 7u);
@@ -216,9 +228,12 @@ TEST_F(CreateShaderTest, RefusedProgramsShowTheirBoxAndKeepTheTable) {
     const char* caption;
   };
   const Case cases[] = {
-      {"CreateVertexShader", "vertexShaderDebugLines", true, "DirectX failed to create the vertex shader", "No Vertex Shader"},
-      {"CreatePixelShader", "fragmentShaderSprite", false, "DirectX failed to create the fragment shader", "No Fragment Shader"},
-      {nullptr, "missingProgram", true, "DirectX failed to create the vertex shader", "No Vertex Shader"},
+      {"CreateVertexShader", "vertexShaderDebugLines", true,
+       "DirectX failed to create the vertex shader", "No Vertex Shader"},
+      {"CreatePixelShader", "fragmentShaderSprite", false,
+       "DirectX failed to create the fragment shader", "No Fragment Shader"},
+      {nullptr, "missingProgram", true, "DirectX failed to create the vertex shader",
+       "No Vertex Shader"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -227,8 +242,8 @@ TEST_F(CreateShaderTest, RefusedProgramsShowTheirBoxAndKeepTheTable) {
     ID3DXConstantTable* table = nullptr;
     D3DXHANDLE handle = nullptr;
     const std::string path = ProgramPath(c.file);
-    const Graphics::ShaderFile file{path.c_str(), device, window, &table,
-                                    {{"g_transform_worldToView", &handle}}};
+    const Graphics::ShaderFile file{
+        path.c_str(), device, window, &table, {{"g_transform_worldToView", &handle}}};
     bool created;
     if (c.vertex) {
       IDirect3DVertexShader9* shader = reinterpret_cast<IDirect3DVertexShader9*>(1);
@@ -254,8 +269,8 @@ TEST_F(CreateShaderTest, WithoutATableNothingIsLookedUpOrBound) {
   record.colorModifier = reinterpret_cast<D3DXHANDLE>(1);
   const std::string path = ProgramPath("fragmentShader");
   TestSeam::RecordDeviceCalls(true);
-  ASSERT_TRUE(Graphics::CreateShaderFromFile(MaterialFragmentFile(path, device, window, record, nullptr, nullptr),
-                                             &record.shader));
+  ASSERT_TRUE(Graphics::CreateShaderFromFile(
+      MaterialFragmentFile(path, device, window, record, nullptr, nullptr), &record.shader));
   owned = {record.shader};
   EXPECT_EQ(record.table, nullptr);
   EXPECT_EQ(record.colorSampler, 7u);
@@ -269,7 +284,8 @@ TEST_F(CreateShaderTest, AProgramWithoutATableRequestedTakesNone) {
   IDirect3DPixelShader9* shader = nullptr;
   const std::string path = ProgramPath("fragmentShaderDebugLines");
   TestSeam::RecordDeviceCalls(true);
-  ASSERT_TRUE(Graphics::CreateShaderFromFile(Graphics::ShaderFile{path.c_str(), device, window}, &shader));
+  ASSERT_TRUE(
+      Graphics::CreateShaderFromFile(Graphics::ShaderFile{path.c_str(), device, window}, &shader));
   owned = {shader};
   EXPECT_EQ(TestSeam::CallCount("D3DXGetShaderConstantTable"), 0);
 }

@@ -25,16 +25,20 @@ std::vector<ScriptEvent> Parse(const std::string& text) {
 }
 
 TEST(AutomationTest, ScriptStepsAreSortedAndPressesLastOneFrame) {
-  const std::vector<ScriptEvent> expected = {
-      {1, Action::KeyDown, 'W'},    {2, Action::MouseDown, 0}, {3, Action::MouseUp, 0},
-      {60, Action::KeyUp, 'W'},     {61, Action::KeyDown, VK_ESCAPE},
-      {62, Action::KeyUp, VK_ESCAPE}, {70, Action::Character, 'y'},
-      {71, Action::Character, 13},  {90, Action::Close, 0}};
+  const std::vector<ScriptEvent> expected = {{1, Action::KeyDown, 'W'},
+                                             {2, Action::MouseDown, 0},
+                                             {3, Action::MouseUp, 0},
+                                             {60, Action::KeyUp, 'W'},
+                                             {61, Action::KeyDown, VK_ESCAPE},
+                                             {62, Action::KeyUp, VK_ESCAPE},
+                                             {70, Action::Character, 'y'},
+                                             {71, Action::Character, 13},
+                                             {90, Action::Close, 0}};
   EXPECT_EQ(Parse(" 60:up w; 1:down W;61:key Escape;2:click;70:char y;71:char 13;90:close; "),
             expected);
   EXPECT_EQ(Parse("5:down F4; 5:mousedown; 6:mouseup"),
-            (std::vector<ScriptEvent>{{5, Action::KeyDown, VK_F4}, {5, Action::MouseDown, 0},
-                                      {6, Action::MouseUp, 0}}));
+            (std::vector<ScriptEvent>{
+                {5, Action::KeyDown, VK_F4}, {5, Action::MouseDown, 0}, {6, Action::MouseUp, 0}}));
   EXPECT_TRUE(Parse("").empty());
 }
 
@@ -43,7 +47,9 @@ TEST(AutomationTest, BadScriptsAreRefusedWithTheEntryNamed) {
       {"0:down W", "\"0:down W\": expected FRAME:..., with FRAME a whole number from 1"},
       {"down W", "\"down W\": expected FRAME:..., with FRAME a whole number from 1"},
       {"3:down Hyper", "\"3:down Hyper\": unknown key \"Hyper\""},
-      {"3:jump", "\"3:jump\": unknown action \"jump\" (down, up, key, mousedown, mouseup, click, char, close)"},
+      {"3:jump",
+       "\"3:jump\": unknown action \"jump\" (down, up, key, mousedown, mouseup, click, char, "
+       "close)"},
       {"3:close now", "\"3:close now\": \"close\" takes no argument"},
       {"3:char", "\"3:char\": char takes one character or its code (1-255)"},
   };
@@ -103,13 +109,20 @@ LRESULT CALLBACK Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 std::string Describe(const MSG& message) {
   switch (message.message) {
-    case WM_KEYDOWN: return "down " + std::to_string(message.wParam);
-    case WM_KEYUP: return "up " + std::to_string(message.wParam);
-    case WM_CHAR: return "char " + std::to_string(message.wParam);
-    case WM_LBUTTONDOWN: return "mousedown";
-    case WM_LBUTTONUP: return "mouseup";
-    case WM_CLOSE: return "close";
-    default: return "message " + std::to_string(message.message);
+    case WM_KEYDOWN:
+      return "down " + std::to_string(message.wParam);
+    case WM_KEYUP:
+      return "up " + std::to_string(message.wParam);
+    case WM_CHAR:
+      return "char " + std::to_string(message.wParam);
+    case WM_LBUTTONDOWN:
+      return "mousedown";
+    case WM_LBUTTONUP:
+      return "mouseup";
+    case WM_CLOSE:
+      return "close";
+    default:
+      return "message " + std::to_string(message.message);
   }
 }
 
@@ -145,7 +158,8 @@ void RunScriptedFrames() {
     });
   }
   const std::string expected =
-      "1 W: down 87 char 119;2 W:;3: up 87;4: down 27 char 27;5: up 27 mousedown;6: mouseup;7: close;";
+      "1 W: down 87 char 119;2 W:;3: up 87;4: down 27 char 27;5: up 27 mousedown;6: mouseup;7: "
+      "close;";
   const bool captured = std::fopen(capture, "rb") != nullptr;
   std::fprintf(stderr, "trace %s\ncaptured %d\n", trace.c_str(), captured);
   std::exit(trace == expected && captured && Automation::FramesPresented() == 7 ? 0 : 1);

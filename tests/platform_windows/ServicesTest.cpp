@@ -118,7 +118,8 @@ TEST_F(ServicesTest, MessageBoxesAreWrittenToStandardErrorAndRecorded) {
   } cases[] = {
       {"Windows failed to resize the main window: Access is denied.\r\n", nullptr,
        MB_OK | MB_ICONERROR,
-       "message box [error] Error: Windows failed to resize the main window: Access is denied.\\n\n",
+       "message box [error] Error: Windows failed to resize the main window: Access is "
+       "denied.\\n\n",
        IDOK},
       {"Are you sure you want to quit?", "Exit Program?", MB_YESNO | MB_ICONQUESTION,
        "message box [question] Exit Program?: Are you sure you want to quit?\n", IDNO},
@@ -163,10 +164,19 @@ std::vector<uint8_t> ToneWav(int formatTag, int bits) {
     for (uint32_t i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
   };
   auto tag = [&bytes](const char* name) { bytes.insert(bytes.end(), name, name + 4); };
-  tag("RIFF"); put(36 + dataSize, 4); tag("WAVE");
-  tag("fmt "); put(16, 4); put(uint32_t(formatTag), 2); put(1, 2); put(rate, 4);
-  put(rate * blockAlign, 4); put(blockAlign, 2); put(uint32_t(bits), 2);
-  tag("data"); put(dataSize, 4);
+  tag("RIFF");
+  put(36 + dataSize, 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(uint32_t(formatTag), 2);
+  put(1, 2);
+  put(rate, 4);
+  put(rate * blockAlign, 4);
+  put(blockAlign, 2);
+  put(uint32_t(bits), 2);
+  tag("data");
+  put(dataSize, 4);
   for (uint32_t i = 0; i < samples; ++i) {
     const bool high = (i % 40) < 20;
     if (formatTag == 3) {
@@ -193,9 +203,7 @@ TEST_F(ServicesTest, PlaySoundLoopsAFileAndFailsQuietlyOnAMissingOne) {
   const BOOL played = PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   if (!played) GTEST_SKIP() << "no audio device here";
-  const struct {
-    int formatTag, bits;
-  } encodings[] = {{1, 8}, {1, 24}, {1, 32}, {3, 32}, {7, 8}};
+  const struct { int formatTag, bits; } encodings[] = {{1, 8}, {1, 24}, {1, 32}, {3, 32}, {7, 8}};
   for (const auto& encoding : encodings) {  // each call replaces the sound before
     WriteFile(path, ToneWav(encoding.formatTag, encoding.bits));
     EXPECT_TRUE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP))

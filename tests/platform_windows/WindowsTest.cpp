@@ -43,10 +43,10 @@ class WindowsTest : public testing::Test {
   }
 
   HWND CreateTestWindow() {
-    HWND window = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kClassName, "Test",
-                                  WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window =
+        CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kClassName, "Test",
+                        WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     if (window) windows.push_back(window);
     return window;
   }
@@ -65,9 +65,9 @@ TEST_F(WindowsTest, ClassTableReportsWindowsErrors) {
   EXPECT_FALSE(UnregisterClassA("No Such Class", nullptr));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_CLASS_DOES_NOT_EXIST));
 
-  EXPECT_EQ(CreateWindowExA(0, "No Such Class", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                            nullptr),
-            nullptr);
+  EXPECT_EQ(
+      CreateWindowExA(0, "No Such Class", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+      nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_CANNOT_FIND_WND_CLASS));
 
   HWND window = CreateTestWindow();
@@ -222,7 +222,8 @@ TEST_F(WindowsTest, ForcedFailuresSetTheLastError) {
       {"GetClientRect", [](HWND w, RECT* r) { return GetClientRect(w, r) != FALSE; }},
       {"MoveWindow", [](HWND w, RECT*) { return MoveWindow(w, 0, 0, 100, 100, TRUE) != FALSE; }},
       {"DestroyWindow", [](HWND w, RECT*) { return DestroyWindow(w) != FALSE; }},
-      {"UnregisterClassA", [](HWND, RECT*) { return UnregisterClassA(kClassName, nullptr) != FALSE; }},
+      {"UnregisterClassA",
+       [](HWND, RECT*) { return UnregisterClassA(kClassName, nullptr) != FALSE; }},
       {"CreateWindowExA",
        [](HWND, RECT*) {
          return CreateWindowExA(0, kClassName, "", 0, 0, 0, 9, 9, nullptr, nullptr, nullptr,

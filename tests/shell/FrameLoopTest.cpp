@@ -122,7 +122,8 @@ TEST(StartUp, WithoutGraphicsTheProcessEndsWithCodeZeroBeforeTheLevel) {
         WinMain(instance, nullptr, nullptr, SW_SHOWNORMAL);
         std::exit(99);  // not reached: start-up ends the process
       },
-      ::testing::ExitedWithCode(0), "No D3D9 Interface: DirectX failed to create a Direct3D9 interface");
+      ::testing::ExitedWithCode(0),
+      "No D3D9 Interface: DirectX failed to create a Direct3D9 interface");
 }
 
 TEST(StartUp, WithoutAWindowClassGraphicsGetsNoWindowAndTheProcessEndsWithZero) {

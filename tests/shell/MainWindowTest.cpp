@@ -80,15 +80,17 @@ TEST_P(CreationFailure, ShowsTheWindowsErrorAndLeavesNoWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, CreationFailure,
     ::testing::Values(
-        WindowFailure{"CreateWindowExA", "Windows failed to create the main window: ",
-                      "No Main Window"},
+        WindowFailure{"CreateWindowExA",
+                      "Windows failed to create the main window: ", "No Main Window"},
         WindowFailure{"GetWindowRect",
                       "Windows failed to get the coordinates of the main window: ", nullptr},
-        WindowFailure{"GetClientRect",
-                      "Windows failed to get the dimensions of the main window's client area: ",
-                      nullptr},
+        WindowFailure{
+            "GetClientRect",
+            "Windows failed to get the dimensions of the main window's client area: ", nullptr},
         WindowFailure{"MoveWindow", "Windows failed to resize the main window: ", nullptr}),
-    [](const ::testing::TestParamInfo<WindowFailure>& info) { return std::string(info.param.call); });
+    [](const ::testing::TestParamInfo<WindowFailure>& info) {
+      return std::string(info.param.call);
+    });
 
 // The window that cannot be destroyed stays behind with its class, so this runs
 // in a child process of its own.
@@ -190,10 +192,11 @@ TEST_P(EscapeKey, AsksBeforeQuittingInAWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, EscapeKey,
-    ::testing::Values(EscapeCase{"WindowedYes", "width = 640 height = 480 fullscreen = false", IDYES, true, 1},
-                      EscapeCase{"WindowedNo", "width = 640 height = 480 fullscreen = false", IDNO, true,
-                                 std::nullopt},
-                      EscapeCase{"FullScreen", "width = 640 height = 480 fullscreen = true", IDNO, false, 1}),
+    ::testing::Values(
+        EscapeCase{"WindowedYes", "width = 640 height = 480 fullscreen = false", IDYES, true, 1},
+        EscapeCase{"WindowedNo", "width = 640 height = 480 fullscreen = false", IDNO, true,
+                   std::nullopt},
+        EscapeCase{"FullScreen", "width = 640 height = 480 fullscreen = true", IDNO, false, 1}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, TheEscapeKeyBecomesTheEscapeCharacter) {

@@ -70,17 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ValueCase{"AllThree", "width = 1024 height = 768 fullscreen = true", 1024, 768, true, true},
         ValueCase{"Zeros", "width = 0 height = 0 fullscreen = false", 1920, 1080, false, true},
-        ValueCase{"TiesToEven", "width = 800.5 height = 801.5 fullscreen = false", 800, 802, false, true},
-        ValueCase{"NumericStrings", "width = '1280' height = ' 720 ' fullscreen = false", 1280, 720, false, true},
-        ValueCase{"SmallTies", "width = 0.5 height = 1.5 fullscreen = false", 1920, 2, false, true},
-        ValueCase{"LargestWidth", "width = 4294967295 height = 100 fullscreen = false", 4294967295u, 100, false,
+        ValueCase{"TiesToEven", "width = 800.5 height = 801.5 fullscreen = false", 800, 802, false,
                   true},
-        ValueCase{"FullScreenAsNumber", "width = 800 height = 600 fullscreen = 1", 800, 600, false, false},
+        ValueCase{"NumericStrings", "width = '1280' height = ' 720 ' fullscreen = false", 1280, 720,
+                  false, true},
+        ValueCase{"SmallTies", "width = 0.5 height = 1.5 fullscreen = false", 1920, 2, false, true},
+        ValueCase{"LargestWidth", "width = 4294967295 height = 100 fullscreen = false", 4294967295u,
+                  100, false, true},
+        ValueCase{"FullScreenAsNumber", "width = 800 height = 600 fullscreen = 1", 800, 600, false,
+                  false},
         ValueCase{"NoFullScreen", "width = 800 height = 600", 800, 600, false, false},
-        ValueCase{"NegativeWidth", "width = -800 height = 600 fullscreen = true", 640, 600, true, false},
-        ValueCase{"BeyondUnsigned", "width = 4294967296 height = 1e300 fullscreen = true", 640, 480, true, false},
-        ValueCase{"NotANumber", "width = 0/0 height = 1/0 fullscreen = true", 640, 480, true, false},
-        ValueCase{"WrongTypes", "width = 'wide' height = {} fullscreen = 'yes'", 640, 480, false, false},
+        ValueCase{"NegativeWidth", "width = -800 height = 600 fullscreen = true", 640, 600, true,
+                  false},
+        ValueCase{"BeyondUnsigned", "width = 4294967296 height = 1e300 fullscreen = true", 640, 480,
+                  true, false},
+        ValueCase{"NotANumber", "width = 0/0 height = 1/0 fullscreen = true", 640, 480, true,
+                  false},
+        ValueCase{"WrongTypes", "width = 'wide' height = {} fullscreen = 'yes'", 640, 480, false,
+                  false},
         ValueCase{"EmptyFile", "", 640, 480, false, false},
         ValueCase{"OnlyReturnValues", "return 1, 2, 3", 640, 480, false, false}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
@@ -102,8 +109,7 @@ TEST_F(Settings, AFailedPassRunsAgainAtTheNextGetterAndKeepsWhatItStored) {
 TEST_F(Settings, ASyntaxErrorIsShownAtEveryGetterWithItsPosition) {
   WriteSettings("width = 800\nheight = = 600\n");
   EXPECT_EQ(UserSettings::GetWidth(), 640u);
-  ExpectOnlyBox(
-      "Syntax error in settings.ini: settings.ini(2): error: unexpected symbol near '='");
+  ExpectOnlyBox("Syntax error in settings.ini: settings.ini(2): error: unexpected symbol near '='");
   UserSettings::GetHeight();
   UserSettings::IsFullScreenModeEnabled();
   EXPECT_EQ(TestSeam::MessageBoxes().size(), 3u);

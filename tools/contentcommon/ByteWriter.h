@@ -12,21 +12,21 @@ namespace Content {
 using Bytes = std::vector<std::uint8_t>;
 
 class ByteWriter {
-public:
-    void U8(std::uint8_t value);
-    void U16(std::uint16_t value);
-    void U32(std::uint32_t value);
-    void I16(std::int16_t value);
-    void F32(float value);
-    // Four characters of a file or chunk signature, without a terminating zero.
-    void FourCc(const char (&code)[5]);
-    void Zeros(std::size_t count);
+ public:
+  void U8(std::uint8_t value);
+  void U16(std::uint16_t value);
+  void U32(std::uint32_t value);
+  void I16(std::int16_t value);
+  void F32(float value);
+  // Four characters of a file or chunk signature, without a terminating zero.
+  void FourCc(const char (&code)[5]);
+  void Zeros(std::size_t count);
 
-    const Bytes& Data() const { return bytes; }
-    Bytes Take() { return std::move(bytes); }
+  const Bytes& Data() const { return bytes; }
+  Bytes Take() { return std::move(bytes); }
 
-private:
-    Bytes bytes;
+ private:
+  Bytes bytes;
 };
 
 // Reads back what ByteWriter writes; used where a builder's output is checked.

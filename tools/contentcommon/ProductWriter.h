@@ -11,8 +11,8 @@
 namespace Content {
 
 struct Product {
-    std::string fileName;              // e.g. "plane.mesh.bin", written into the output folder
-    std::function<Bytes()> build;
+  std::string fileName;  // e.g. "plane.mesh.bin", written into the output folder
+  std::function<Bytes()> build;
 };
 
 // Writes the whole file or reports why not; a half-written file is removed so that the build

@@ -23,7 +23,8 @@ struct Color {
 };
 
 Color Mix(const Color& a, const Color& b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
 }
 
 Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
@@ -44,7 +45,8 @@ float Circle(float x, float y, float centerX, float centerY, float radius) {
 // The blade: straight edges that narrow to a point at the top.
 float Blade(float x, float y) {
   const float tip = 0.11f, shoulder = 0.24f, base = 0.61f, halfWidth = 0.068f;
-  const float width = y < shoulder ? halfWidth * std::max(0.0f, (y - tip) / (shoulder - tip)) : halfWidth;
+  const float width =
+      y < shoulder ? halfWidth * std::max(0.0f, (y - tip) / (shoulder - tip)) : halfWidth;
   const float across = std::fabs(x - 0.5f) - width;
   return std::max({across, tip - y, y - base});
 }
@@ -104,7 +106,8 @@ std::vector<uint8_t> Draw(int size) {
       Color sum{0, 0, 0, 0};
       for (int sy = 0; sy < grid; ++sy) {
         for (int sx = 0; sx < grid; ++sx) {
-          const Color c = Sample((px + (sx + 0.5f) / grid) / size, (py + (sy + 0.5f) / grid) / size);
+          const Color c =
+              Sample((px + (sx + 0.5f) / grid) / size, (py + (sy + 0.5f) / grid) / size);
           sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
         }
       }

@@ -10,10 +10,22 @@
 namespace Content {
 
 struct UvRect {
-    float u0, v0, u1, v1;
+  float u0, v0, u1, v1;
 };
 
-enum class AtlasRegion { Helmet, Suit, Trousers, Boot, Glove, PackBack, PackSide, Bedroll, Lamp, Shell, Metal };
+enum class AtlasRegion {
+  Helmet,
+  Suit,
+  Trousers,
+  Boot,
+  Glove,
+  PackBack,
+  PackSide,
+  Bedroll,
+  Lamp,
+  Shell,
+  Metal
+};
 
 constexpr int characterAtlasSize = 512;
 
@@ -36,10 +48,10 @@ constexpr int atlasPixels[][4] = {
 constexpr float atlasMarginPixels = 3;
 
 inline UvRect AtlasRect(AtlasRegion region) {
-    const int* pixels = atlasPixels[static_cast<int>(region)];
-    const float size = characterAtlasSize;
-    return {(pixels[0] + atlasMarginPixels) / size, (pixels[1] + atlasMarginPixels) / size,
-            (pixels[2] - atlasMarginPixels) / size, (pixels[3] - atlasMarginPixels) / size};
+  const int* pixels = atlasPixels[static_cast<int>(region)];
+  const float size = characterAtlasSize;
+  return {(pixels[0] + atlasMarginPixels) / size, (pixels[1] + atlasMarginPixels) / size,
+          (pixels[2] - atlasMarginPixels) / size, (pixels[3] - atlasMarginPixels) / size};
 }
 
 }  // namespace Content

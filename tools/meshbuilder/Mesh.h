@@ -12,19 +12,19 @@
 namespace Content {
 
 struct MeshVertex {
-    Vec3 position;
-    std::uint32_t color = 0xFFFFFFFF;  // D3DCOLOR, 0xAARRGGBB
-    float u = 0, v = 0;                // v = 0 is the top row of the texture
-    Vec3 normal;
-    Vec3 tangent;                      // direction of increasing u
-    Vec3 binormal;                     // direction of increasing v
+  Vec3 position;
+  std::uint32_t color = 0xFFFFFFFF;  // D3DCOLOR, 0xAARRGGBB
+  float u = 0, v = 0;                // v = 0 is the top row of the texture
+  Vec3 normal;
+  Vec3 tangent;   // direction of increasing u
+  Vec3 binormal;  // direction of increasing v
 };
 
 constexpr std::uint32_t meshVertexSize = 60;
 
 struct Mesh {
-    std::vector<MeshVertex> vertices;
-    std::vector<std::uint32_t> indices;
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
 };
 
 Bytes SerializeMesh(const Mesh& mesh);

@@ -11,8 +11,8 @@
 namespace Content {
 
 struct SurfacePoint {
-    Vec3 position;
-    Vec3 normal;
+  Vec3 position;
+  Vec3 normal;
 };
 
 using Surface = std::function<SurfacePoint(float s, float t)>;
@@ -23,14 +23,15 @@ void AddSurface(Mesh& mesh, const Surface& surface, int columns, int rows, const
                 const Transform& placement);
 
 struct Detail {
-    int columns;  // around the part
-    int rows;     // from top to bottom
+  int columns;  // around the part
+  int rows;     // from top to bottom
 };
 
 // Solids centred on the origin with their axis along y, then placed.
 void AddCapsule(Mesh& mesh, float radius, float cylinderLength, Detail detail, const UvRect& uv,
                 const Transform& placement);
-void AddSphere(Mesh& mesh, float radius, Detail detail, const UvRect& uv, const Transform& placement);
+void AddSphere(Mesh& mesh, float radius, Detail detail, const UvRect& uv,
+               const Transform& placement);
 // A closed cylinder: side and both caps, with sharp edges between them.
 void AddCylinder(Mesh& mesh, float radius, float length, int columns, const UvRect& uv,
                  const Transform& placement);

@@ -4,8 +4,8 @@
 #include "ProductWriter.h"
 
 int main(int argc, char** argv) {
-    using namespace Content;
-    return RunBuilder(argc, argv,
-                      {{"plane.mesh.bin", [] { return SerializeMesh(BuildPlaneMesh()); }},
-                       {"character.mesh.bin", [] { return SerializeMesh(BuildCharacterMesh()); }}});
+  using namespace Content;
+  return RunBuilder(argc, argv,
+                    {{"plane.mesh.bin", [] { return SerializeMesh(BuildPlaneMesh()); }},
+                     {"character.mesh.bin", [] { return SerializeMesh(BuildCharacterMesh()); }}});
 }

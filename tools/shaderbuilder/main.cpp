@@ -22,6 +22,7 @@
 // failing exit status, so the build stops on a bad shader.
 #include "Platform/Direct3D9/ProgramFile.h"
 
+#include <unistd.h>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace D3dGl;
@@ -73,9 +73,9 @@ const std::map<std::string, Shape> kShapes = {
 };
 
 const std::map<std::string, uint32_t> kUsages = {
-    {"POSITION", 0}, {"BLENDWEIGHT", 1}, {"BLENDINDICES", 2}, {"NORMAL", 3},
-    {"PSIZE", 4},    {"TEXCOORD", 5},    {"TANGENT", 6},      {"BINORMAL", 7},
-    {"TESSFACTOR", 8}, {"POSITIONT", 9}, {"COLOR", 10},
+    {"POSITION", 0},   {"BLENDWEIGHT", 1}, {"BLENDINDICES", 2}, {"NORMAL", 3},
+    {"PSIZE", 4},      {"TEXCOORD", 5},    {"TANGENT", 6},      {"BINORMAL", 7},
+    {"TESSFACTOR", 8}, {"POSITIONT", 9},   {"COLOR", 10},
 };
 constexpr uint32_t kColorUsage = 10;
 
@@ -119,8 +119,7 @@ class SourceParser {
   bool ParseLine(int lineNumber, const std::string& line) {
     static const std::regex uniform(
         R"(^\s*uniform\s+(\w+)\s+(\w+)\s*(=\s*([^;]*?))?\s*;\s*(//.*)?$)");
-    static const std::regex input(
-        R"(^\s*in\s+(\w+)\s+(\w+)\s*:\s*([A-Z]+)(\d*)\s*;\s*(//.*)?$)");
+    static const std::regex input(R"(^\s*in\s+(\w+)\s+(\w+)\s*:\s*([A-Z]+)(\d*)\s*;\s*(//.*)?$)");
     std::smatch match;
     if (std::regex_match(line, match, uniform)) {
       AddUniform(lineNumber, line, match);
@@ -166,7 +165,8 @@ class SourceParser {
       throw BuildError{lineNumber, ColumnOf(line, ":"), "usages belong to vertex inputs only"};
     const auto usage = kUsages.find(match[3]);
     if (usage == kUsages.end())
-      throw BuildError{lineNumber, ColumnOf(line, match[3]), "unknown usage '" + match[3].str() + "'"};
+      throw BuildError{lineNumber, ColumnOf(line, match[3]),
+                       "unknown usage '" + match[3].str() + "'"};
     const uint32_t index = match[4].length() ? uint32_t(std::stoul(match[4])) : 0;
     if (AttributeLocation(usage->second, index) < 0)
       throw BuildError{lineNumber, ColumnOf(line, match[3]), "unsupported usage index"};
@@ -201,7 +201,9 @@ std::set<std::string> IdentifiersUsed(const std::vector<std::string>& lines,
         at += 2;
       } else if (std::isalpha(static_cast<unsigned char>(line[at])) || line[at] == '_') {
         size_t end = at;
-        while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) ++end;
+        while (end < line.size() &&
+               (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+          ++end;
         if (!skip) used.insert(line.substr(at, end - at));
         at = end;
       } else {
@@ -267,7 +269,8 @@ BuiltProgram Build(ProgramKind kind, const std::string& source) {
       record.registerSet = uint32_t(RegisterSet::Float4);
       record.firstRegister = program.registerCount;
       program.registerCount += shape.rows;
-      line = "#define " + uniform.name + " (" + RegisterRead(registerFile, record.firstRegister, shape) + ")";
+      line = "#define " + uniform.name + " (" +
+             RegisterRead(registerFile, record.firstRegister, shape) + ")";
     }
     program.constants.push_back(record);
   }
@@ -275,7 +278,8 @@ BuiltProgram Build(ProgramKind kind, const std::string& source) {
   if (program.registerCount > limit || nextStage > kSamplerStageCount)
     throw BuildError{1, 1, "the constants need more registers than the program has"};
   if (program.registerCount > 0)
-    prologue += "uniform vec4 " + registerFile + "[" + std::to_string(program.registerCount) + "];\n";
+    prologue +=
+        "uniform vec4 " + registerFile + "[" + std::to_string(program.registerCount) + "];\n";
 
   for (const InputDeclaration& input : parser.Inputs()) {
     const int location = AttributeLocation(input.usage, input.usageIndex);
@@ -297,11 +301,12 @@ BuiltProgram Build(ProgramKind kind, const std::string& source) {
   glsl += "#line 1\n";
   for (const std::string& line : lines) glsl += line + "\n";
   if (isVertex)
-    glsl += "#undef main\n"
-            "void main() {\n"
-            "  shd_main();\n"
-            "  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;  // Direct3D depth 0..w\n"
-            "}\n";
+    glsl +=
+        "#undef main\n"
+        "void main() {\n"
+        "  shd_main();\n"
+        "  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;  // Direct3D depth 0..w\n"
+        "}\n";
   program.glsl = glsl;
   return program;
 }
@@ -330,7 +335,8 @@ bool Validate(const std::string& validator, ProgramKind kind, const std::string&
   int status = -1;
   if (written) {
     const std::string command = "'" + validator + "' -S " +
-                                (kind == ProgramKind::Vertex ? "vert" : "frag") + " " + path + " 2>&1";
+                                (kind == ProgramKind::Vertex ? "vert" : "frag") + " " + path +
+                                " 2>&1";
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[512];
       while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
@@ -364,7 +370,8 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -399,7 +406,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   } catch (const BuildError& error) {
-    std::cerr << sourcePath << ":" << error.line << ":" << error.column << ": error: " << error.message << "\n";
+    std::cerr << sourcePath << ":" << error.line << ":" << error.column
+              << ": error: " << error.message << "\n";
     return 1;
   }
   return 0;

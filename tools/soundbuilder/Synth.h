@@ -9,34 +9,35 @@
 namespace Content {
 
 class LoopBuffer {
-public:
-    LoopBuffer(int sampleRate, int frames);
-    int SampleRate() const { return sampleRate; }
-    int Frames() const { return static_cast<int>(left.size()); }
-    // Adds a sample at `frame` (wrapped into the loop) with a pan from -1 (left) to 1 (right).
-    void Add(long frame, float sample, float pan);
-    // Adds delayed copies of this buffer into `target`, alternating sides, each `feedback` softer.
-    void AddPingPongEcho(LoopBuffer& target, int delayFrames, float feedback, int repeats) const;
-    void Mix(const LoopBuffer& other, float gain);
-    float Peak() const;
-    void Scale(float gain);
+ public:
+  LoopBuffer(int sampleRate, int frames);
+  int SampleRate() const { return sampleRate; }
+  int Frames() const { return static_cast<int>(left.size()); }
+  // Adds a sample at `frame` (wrapped into the loop) with a pan from -1 (left) to 1 (right).
+  void Add(long frame, float sample, float pan);
+  // Adds delayed copies of this buffer into `target`, alternating sides, each `feedback` softer.
+  void AddPingPongEcho(LoopBuffer& target, int delayFrames, float feedback, int repeats) const;
+  void Mix(const LoopBuffer& other, float gain);
+  float Peak() const;
+  void Scale(float gain);
 
-    std::vector<float> left, right;
+  std::vector<float> left, right;
 
-private:
-    int sampleRate;
+ private:
+  int sampleRate;
 };
 
 struct Note {
-    float startBeat;
-    float lengthBeats;
-    int midiNote;
-    float velocity;  // 0 to 1
+  float startBeat;
+  float lengthBeats;
+  int midiNote;
+  float velocity;  // 0 to 1
 };
 
 // The voices, each rendered note by note; `beatFrames` converts beats to frames.
 enum class Voice { Bass, Arpeggio, Pad, Lead };
-void RenderNotes(LoopBuffer& buffer, const std::vector<Note>& notes, Voice voice, float beatFrames, float pan);
+void RenderNotes(LoopBuffer& buffer, const std::vector<Note>& notes, Voice voice, float beatFrames,
+                 float pan);
 
 enum class Drum { Kick, Snare, HiHat };
 void RenderDrum(LoopBuffer& buffer, Drum drum, float startBeat, float velocity, float beatFrames);

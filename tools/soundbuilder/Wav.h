@@ -8,8 +8,8 @@
 namespace Content {
 
 struct StereoSignal {
-    int sampleRate = 44100;
-    std::vector<float> left, right;  // full scale is -1 to 1
+  int sampleRate = 44100;
+  std::vector<float> left, right;  // full scale is -1 to 1
 };
 
 // Samples beyond full scale are clamped; the music is mixed so that none are.

@@ -4,6 +4,6 @@
 #include "ProductWriter.h"
 
 int main(int argc, char** argv) {
-    using namespace Content;
-    return RunBuilder(argc, argv, {{"LevelOne.wav", [] { return EncodeWav16(RenderLevelMusic()); }}});
+  using namespace Content;
+  return RunBuilder(argc, argv, {{"LevelOne.wav", [] { return EncodeWav16(RenderLevelMusic()); }}});
 }

@@ -8,11 +8,11 @@
 namespace Content {
 
 struct Point {
-    float x, y;
+  float x, y;
 };
 
 struct Segment {
-    Point a, b;
+  Point a, b;
 };
 
 // The strokes of `text` laid out from `origin` (top left of the first letter) at `em` texels per

@@ -2,4 +2,6 @@
 
 #include "Textures.h"
 
-int main(int argc, char** argv) { return Content::RunBuilder(argc, argv, Content::TextureProducts()); }
+int main(int argc, char** argv) {
+  return Content::RunBuilder(argc, argv, Content::TextureProducts());
+}

@@ -5,7 +5,7 @@
 namespace Platform {
 
 bool ReadBackBuffer(IDirect3DDevice9* device, Automation::Image& image) {
-  auto* ours = dynamic_cast<D3dGl::Device*>(device);
+  auto* ours = dynamic_cast<Direct3D9::Device*>(device);
   return ours != nullptr && ours->ReadBackBuffer(image);
 }
 
@@ -14,6 +14,8 @@ bool SaveBackBufferPng(IDirect3DDevice9* device, const char* path) {
   return ReadBackBuffer(device, image) && Automation::SavePng(image, path);
 }
 
-void SetGlStateFilteringEnabled(bool enabled) { D3dGl::GlStateCache::SetFilteringEnabled(enabled); }
+void SetGlStateFilteringEnabled(bool enabled) {
+  Direct3D9::GlStateCache::SetFilteringEnabled(enabled);
+}
 
 }  // namespace Platform

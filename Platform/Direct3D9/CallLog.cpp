@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-namespace D3dGl {
+namespace Direct3D9 {
 namespace {
 
 std::unordered_map<const void*, std::string>& Labels() {
@@ -27,4 +27,4 @@ std::string LabelOf(const void* object) {
   return found == Labels().end() ? "foreign" : found->second;
 }
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

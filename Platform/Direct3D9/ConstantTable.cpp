@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace D3dGl {
+namespace Direct3D9 {
 namespace {
 
 int nextTableNumber = 0;
@@ -116,17 +116,17 @@ class ConstantTable final : public ID3DXConstantTable {
 };
 
 }  // namespace
-}  // namespace D3dGl
+}  // namespace Direct3D9
 
 // Like the device, this gets only a pointer: the program file as read into a
 // malloc'ed block, whose real size bounds every read.
 HRESULT WINAPI D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** table) {
-  D3dGl::Log("D3DXGetShaderConstantTable", function ? "code" : "null");
+  Direct3D9::Log("D3DXGetShaderConstantTable", function ? "code" : "null");
   if (TestSeam::ShouldFail("D3DXGetShaderConstantTable")) return D3DXERR_INVALIDDATA;
   if (function == nullptr || table == nullptr) return D3DERR_INVALIDCALL;
-  D3dGl::ProgramView program;
-  if (!D3dGl::ParseProgram(function, malloc_usable_size(const_cast<DWORD*>(function)), program))
+  Direct3D9::ProgramView program;
+  if (!Direct3D9::ParseProgram(function, malloc_usable_size(const_cast<DWORD*>(function)), program))
     return D3DXERR_INVALIDDATA;
-  *table = new D3dGl::ConstantTable(program);
+  *table = new Direct3D9::ConstantTable(program);
   return D3D_OK;
 }

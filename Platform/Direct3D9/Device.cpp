@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace D3dGl {
+namespace Direct3D9 {
 
 namespace {
 
@@ -267,4 +267,4 @@ bool Device::ReadBackBuffer(Automation::Image& image) {
   return true;
 }
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

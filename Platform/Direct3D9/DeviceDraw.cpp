@@ -3,7 +3,7 @@
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/Direct3D9/Objects.h"
 
-namespace D3dGl {
+namespace Direct3D9 {
 namespace {
 
 GLenum CompareFunction(DWORD function) {
@@ -235,4 +235,4 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVer
   return D3D_OK;
 }
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

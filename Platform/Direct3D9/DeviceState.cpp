@@ -8,7 +8,7 @@
 #include <iomanip>
 #include "Platform/TestSeam.h"
 
-namespace D3dGl {
+namespace Direct3D9 {
 namespace {
 
 bool IsHonouredRenderState(D3DRENDERSTATETYPE state) {
@@ -171,4 +171,4 @@ void Device::Unbind(const void* object) {
     appliedInput_.valid = false;
 }
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

@@ -4,7 +4,7 @@
 #include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
 
-namespace D3dGl {
+namespace Direct3D9 {
 namespace {
 
 constexpr DWORD kVertexProcessingMask = D3DCREATE_SOFTWARE_VERTEXPROCESSING |
@@ -64,12 +64,12 @@ class Direct3D final : public IDirect3D9 {
 };
 
 }  // namespace
-}  // namespace D3dGl
+}  // namespace Direct3D9
 
 IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
-  D3dGl::Log("Direct3DCreate9", sdkVersion);
+  Direct3D9::Log("Direct3DCreate9", sdkVersion);
   if (TestSeam::ShouldFail("Direct3DCreate9") || sdkVersion != D3D_SDK_VERSION) return nullptr;
   // Windows are SDL windows with GL surfaces: without video there is no device.
   if (!Platform::InitializeVideo()) return nullptr;
-  return new D3dGl::Direct3D();
+  return new Direct3D9::Direct3D();
 }

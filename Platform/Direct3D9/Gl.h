@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace D3dGl {
+namespace Direct3D9 {
 
 // Debug builds check for GL errors after each device operation; release builds
 // compile the check away.
@@ -74,4 +74,4 @@ class GlStateCache {
   std::array<AttributePointer, kMaxAttributes> pointers_{};
 };
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

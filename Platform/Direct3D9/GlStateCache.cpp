@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace D3dGl {
+namespace Direct3D9 {
 namespace {
 bool filtering = true;
 }
@@ -118,4 +118,4 @@ void GlStateCache::ForgetTexture(GLuint texture) {
     if (bound == texture) bound = 0;
 }
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-namespace D3dGl {
+namespace Direct3D9 {
 
 void RegisterLabel(const void* object, const std::string& label);
 void ForgetLabel(const void* object);
@@ -40,4 +40,4 @@ void Log(const char* name, const Arguments&... arguments) {
 // "{1, 0, 0, 1}, {...}": register values as written.
 std::string FormatRegisters(const float* data, UINT count);
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

@@ -25,7 +25,7 @@
 struct SDL_Window;
 typedef void* SDL_GLContext;
 
-namespace D3dGl {
+namespace Direct3D9 {
 
 class Device;
 
@@ -296,4 +296,4 @@ class Device final : public IDirect3DDevice9 {
   } appliedInput_;
 };
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace D3dGl {
+namespace Direct3D9 {
 namespace {
 
 constexpr uint32_t kTexcoordUsage = 5, kColorUsage = 10, kLastUsage = 10;
@@ -103,4 +103,4 @@ std::vector<uint8_t> SerializeProgram(ProgramKind kind,
   return file;
 }
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace D3dGl {
+namespace Direct3D9 {
 
 constexpr uint32_t kProgramMagic = 0x44485351;  // the bytes 'Q' 'S' 'H' 'D'
 constexpr uint32_t kProgramVersion = 1;
@@ -86,4 +86,4 @@ std::vector<uint8_t> SerializeProgram(ProgramKind kind,
                                       const std::vector<InputRecord>& inputs,
                                       const std::string& body, uint32_t registerCount);
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

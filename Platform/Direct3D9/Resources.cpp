@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace D3dGl {
+namespace Direct3D9 {
 
 // ---- Counting ----------------------------------------------------------------
 
@@ -296,4 +296,4 @@ HRESULT Device::CreateTexture(const std::vector<ImageLevel>& levels, D3DFORMAT f
   return D3D_OK;
 }
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace D3dGl {
+namespace Direct3D9 {
 
 VertexShader::VertexShader(Device& device, const CompiledShader* compiled)
     : DeviceChild(device, "vs"), compiled(compiled) {}
@@ -137,4 +137,4 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
   return result;
 }
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

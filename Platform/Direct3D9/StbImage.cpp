@@ -12,7 +12,7 @@
 #include <climits>
 #include <cstring>
 
-namespace D3dGl {
+namespace Direct3D9 {
 
 bool DecodeWithStb(const uint8_t* data, size_t size, DecodedTexture& texture) {
   if (size == 0 || size > size_t(INT_MAX)) return false;
@@ -33,4 +33,4 @@ bool DecodeWithStb(const uint8_t* data, size_t size, DecodedTexture& texture) {
   return true;
 }
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace D3dGl {
+namespace Direct3D9 {
 namespace {
 
 constexpr uint32_t kDdsMagic = 0x20534444;  // "DDS "
@@ -262,4 +262,4 @@ bool DecodeTexture(const uint8_t* data, size_t size, DecodedTexture& texture) {
   return DecodeWithStb(data, size, texture);
 }
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace D3dGl {
+namespace Direct3D9 {
 
 // Larger images are refused rather than decoded: GL could not hold them anyway.
 constexpr uint32_t kMaxTextureSize = 16384;
@@ -26,4 +26,4 @@ bool DecodeTexture(const uint8_t* data, size_t size, DecodedTexture& texture);
 // The stb_image part: false when stb_image cannot decode the bytes.
 bool DecodeWithStb(const uint8_t* data, size_t size, DecodedTexture& texture);
 
-}  // namespace D3dGl
+}  // namespace Direct3D9

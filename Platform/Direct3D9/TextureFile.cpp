@@ -15,9 +15,9 @@ constexpr std::streamoff kMaxTextureFileSize = std::streamoff(1) << 30;
 
 HRESULT WINAPI D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR sourceFile,
                                           IDirect3DTexture9** texture) {
-  D3dGl::Log("D3DXCreateTextureFromFileA", D3dGl::Ref{device}, sourceFile);
+  Direct3D9::Log("D3DXCreateTextureFromFileA", Direct3D9::Ref{device}, sourceFile);
   if (TestSeam::ShouldFail("D3DXCreateTextureFromFileA")) return D3DXERR_INVALIDDATA;
-  auto* ours = dynamic_cast<D3dGl::Device*>(device);
+  auto* ours = dynamic_cast<Direct3D9::Device*>(device);
   if (ours == nullptr || sourceFile == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   std::ifstream file(sourceFile, std::ios::binary | std::ios::ate);
@@ -27,9 +27,9 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR sourc
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   file.seekg(0);
   if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return D3DXERR_INVALIDDATA;
-  D3dGl::DecodedTexture decoded;
-  if (!D3dGl::DecodeTexture(bytes.data(), bytes.size(), decoded)) return D3DXERR_INVALIDDATA;
-  D3dGl::Texture* created = nullptr;
+  Direct3D9::DecodedTexture decoded;
+  if (!Direct3D9::DecodeTexture(bytes.data(), bytes.size(), decoded)) return D3DXERR_INVALIDDATA;
+  Direct3D9::Texture* created = nullptr;
   const HRESULT result = ours->CreateTexture(decoded.levels, decoded.format, &created);
   if (SUCCEEDED(result)) *texture = created;
   return result;

@@ -42,8 +42,8 @@ TEST(ShaderBuilderTest, OnlyUsedConstantsGetRegistersWithTheirDefaults) {
       "out vec4 o_color;\n"
       "void main() { o_color = texture(g_sampler, vec2(0.0)) * g_matrix * vec4(g_tint, 1.0); }\n");
   ASSERT_EQ(result.status, 0) << result.output;
-  D3dGl::ProgramView view;
-  ASSERT_TRUE(D3dGl::ParseProgram(result.program.data(), result.program.size(), view));
+  Direct3D9::ProgramView view;
+  ASSERT_TRUE(Direct3D9::ParseProgram(result.program.data(), result.program.size(), view));
   ASSERT_EQ(view.constantCount, 3u);
   EXPECT_STREQ(view.constants[0].name, "g_matrix");
   EXPECT_EQ(view.constants[0].firstRegister, 0u);
@@ -53,7 +53,7 @@ TEST(ShaderBuilderTest, OnlyUsedConstantsGetRegistersWithTheirDefaults) {
   EXPECT_EQ(view.constants[1].defaultCount, 3u);
   EXPECT_EQ(view.constants[1].defaults[1], 0.25f);
   EXPECT_STREQ(view.constants[2].name, "g_sampler");
-  EXPECT_EQ(view.constants[2].registerSet, uint32_t(D3dGl::RegisterSet::Sampler));
+  EXPECT_EQ(view.constants[2].registerSet, uint32_t(Direct3D9::RegisterSet::Sampler));
   EXPECT_EQ(view.registerCount, 5u);
 }
 
@@ -66,8 +66,8 @@ TEST(ShaderBuilderTest, VertexInputsAreRecordedByUsage) {
                                    "void main() { gl_Position = vec4(i_position + vec3(i_texcoord, "
                                    "0.0), 1.0); v_color = i_color; }\n");
   ASSERT_EQ(result.status, 0) << result.output;
-  D3dGl::ProgramView view;
-  ASSERT_TRUE(D3dGl::ParseProgram(result.program.data(), result.program.size(), view));
+  Direct3D9::ProgramView view;
+  ASSERT_TRUE(Direct3D9::ParseProgram(result.program.data(), result.program.size(), view));
   ASSERT_EQ(view.inputCount, 3u);
   EXPECT_EQ(view.inputs[0].usage, uint32_t(D3DDECLUSAGE_POSITION));
   EXPECT_EQ(view.inputs[1].usage, uint32_t(D3DDECLUSAGE_COLOR));

@@ -79,7 +79,7 @@ std::vector<uint8_t> Repeat(const std::vector<uint8_t>& unit, size_t times) {
   return out;
 }
 
-const uint8_t* Texel(const D3dGl::ImageLevel& level, UINT x, UINT y) {
+const uint8_t* Texel(const Direct3D9::ImageLevel& level, UINT x, UINT y) {
   return &level.rgba[(y * level.width + x) * 4];
 }
 
@@ -92,10 +92,11 @@ TEST(TextureDecoderTest, Dxt1DecodesBothColourModesAndCropsPartialBlocks) {
   std::vector<uint8_t> data = fourColor;
   data.insert(data.end(), threeColor.begin(), threeColor.end());
   data.insert(data.end(), fourColor.begin(), fourColor.end());
-  D3dGl::DecodedTexture texture;
-  ASSERT_TRUE(D3dGl::DecodeTexture(Dds(5, 3, 2, kDxt1, data).data(), 128 + data.size(), texture));
+  Direct3D9::DecodedTexture texture;
+  ASSERT_TRUE(
+      Direct3D9::DecodeTexture(Dds(5, 3, 2, kDxt1, data).data(), 128 + data.size(), texture));
   ASSERT_EQ(texture.levels.size(), 2u);
-  const D3dGl::ImageLevel& top = texture.levels[0];
+  const Direct3D9::ImageLevel& top = texture.levels[0];
   EXPECT_EQ(top.width, 5u);
   EXPECT_EQ(top.height, 3u);
   EXPECT_EQ(std::vector<uint8_t>(Texel(top, 0, 0), Texel(top, 0, 0) + 4),
@@ -122,14 +123,14 @@ TEST(TextureDecoderTest, UncompressedFormatsArriveAsRedGreenBlueAlpha) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> file = Dds(1, 1, 1, c.format, c.pixel);
-    D3dGl::DecodedTexture texture;
-    ASSERT_TRUE(D3dGl::DecodeTexture(file.data(), file.size(), texture));
+    Direct3D9::DecodedTexture texture;
+    ASSERT_TRUE(Direct3D9::DecodeTexture(file.data(), file.size(), texture));
     const uint8_t alpha = c.pixel.size() == 4 ? 40 : 255;
     EXPECT_EQ(texture.levels[0].rgba, (std::vector<uint8_t>{10, 20, 30, alpha}));
   }
-  D3dGl::DecodedTexture dx10;
+  Direct3D9::DecodedTexture dx10;
   const std::vector<uint8_t> file = Dx10Dds(28, 0, Repeat({1, 2, 3, 4}, 16));
-  ASSERT_TRUE(D3dGl::DecodeTexture(file.data(), file.size(), dx10));
+  ASSERT_TRUE(Direct3D9::DecodeTexture(file.data(), file.size(), dx10));
   EXPECT_EQ(std::vector<uint8_t>(dx10.levels[0].rgba.begin(), dx10.levels[0].rgba.begin() + 4),
             (std::vector<uint8_t>{1, 2, 3, 4}));
 }
@@ -165,8 +166,8 @@ TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    D3dGl::DecodedTexture texture;
-    EXPECT_FALSE(D3dGl::DecodeTexture(c.bytes.data(), c.bytes.size(), texture));
+    Direct3D9::DecodedTexture texture;
+    EXPECT_FALSE(Direct3D9::DecodeTexture(c.bytes.data(), c.bytes.size(), texture));
   }
 }
 

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-using namespace D3dGl;
+using namespace Direct3D9;
 
 namespace {
 

@@ -1,11 +1,9 @@
 // The game's one top-level window: its class, creation at exactly the client
 // size the user settings ask for, its window procedure (Escape asks to quit; the
-// window's destruction ends the game) and the text of Windows error codes.
+// window's destruction ends the game).
 #pragma once
 
 #include "Platform/Windows.h"
-
-#include <string>
 
 // The main window; null before creation and once it has been destroyed.
 extern HWND mainWindow;
@@ -19,8 +17,3 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand);
 bool DestroyMainWindow();
 bool UnregisterMainWindowClass(HINSTANCE instance);
 LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The system's text for a Windows error code, or "Unknown Windows Error".
-std::string GetFormattedWindowsError(DWORD errorCode);
-// GetFormattedWindowsError of the last error: call it right after the failed call.
-std::string GetLastWindowsError();

@@ -1,6 +1,6 @@
 #include "Graphics/ShaderFile.h"
 
-#include "Game/MainWindow.h"
+#include "Engine/WindowsError.h"
 
 #include <cstdlib>
 #include <sstream>

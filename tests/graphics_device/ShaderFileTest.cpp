@@ -3,7 +3,7 @@
 #include "Graphics/ShaderFile.h"
 #include "tests/TempPath.h"
 
-#include "Game/MainWindow.h"
+#include "Engine/WindowsError.h"
 #include "Graphics/Device.h"
 #include "Platform/TestSeam.h"
 

@@ -1,3 +1,4 @@
+#include "Engine/WindowsError.h"
 #include "Game/MainWindow.h"
 #include "ShellFixture.h"
 

@@ -1,5 +1,6 @@
 // The game side of the scene: the actors the world update walks, the camera
-// and the light. All are program-wide objects made before the entry point.
+// and the light. The game makes the camera and the light before the entry point
+// (Game/SceneObjects.cpp); until then the pointers are null.
 #pragma once
 
 #include "Engine/Actor.h"

@@ -1,16 +1,30 @@
-// Every program-wide scene object is defined here, in one translation unit, so
-// that they are made in this order before the entry point and released at exit
-// in the reverse order.
+// The program-wide objects that the game makes before the entry point, all in
+// this one translation unit so that they are made in the order below: the
+// camera and the light, the four controllers, then the game's debug-line set.
+//
+// The lists and holders live with the code that reads them (Engine/Scene.cpp,
+// Graphics/RenderList.cpp, Sprite.cpp, DebugLines.cpp). At exit they are already
+// empty: shutdown releases them in their exit order (ReleaseGraphicsHolders), so
+// the order of their destructors across translation units changes nothing.
 #include "Game/SceneObjects.h"
 
 #include "Graphics/DebugLines.h"
 #include "Graphics/RenderList.h"
 #include "Graphics/Sprite.h"
 
-std::vector<SharedPointer<Engine::Actor>> actorList;
+namespace {
 
-Graphics::Camera* sceneCamera = new Graphics::Camera();
-Graphics::DirectionalLight* sceneLight = new Graphics::DirectionalLight();
+// Runs first among this file's initialisers; the pointers it sets are null
+// until then (constant initialisation).
+bool MakeCameraAndLight() {
+  sceneCamera = new Graphics::Camera();
+  sceneLight = new Graphics::DirectionalLight();
+  return true;
+}
+
+const bool cameraAndLightMade = MakeCameraAndLight();
+
+}  // namespace
 
 PlayerController* playerController = new PlayerController();
 MyCameraController* myCameraController = new MyCameraController();
@@ -18,15 +32,6 @@ MyLightController* myLightController = new MyLightController();
 StaticObjectController* staticObjectController = new StaticObjectController();
 
 SharedPointer<Graphics::DebugLines> gameDebugLines(new Graphics::DebugLines());
-
-namespace Graphics {
-std::vector<SharedPointer<Engine::Actor>> renderList;
-}  // namespace Graphics
-
-namespace Graphics {
-std::vector<SharedPointer<Sprite>> spriteList;
-SharedPointer<DebugLines> debugLineSet;
-}  // namespace Graphics
 
 namespace {
 

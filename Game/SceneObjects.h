@@ -4,12 +4,16 @@
 
 #include "Engine/Scene.h"
 #include "Game/Controllers.h"
+#include "Graphics/DebugLines.h"
 
 // One heap object each, shared by everything they are attached to; deleted by ReleaseScene.
 extern PlayerController* playerController;
 extern MyCameraController* myCameraController;
 extern MyLightController* myLightController;
 extern StaticObjectController* staticObjectController;
+
+// The game side's holder of the debug-line set, made before the entry point with count 1.
+extern SharedPointer<Graphics::DebugLines> gameDebugLines;
 
 // Empties actorList front to back (the actors live on in the graphics side's
 // lists), then deletes the camera, the light and each existing controller. The

@@ -22,6 +22,8 @@ const D3DVERTEXELEMENT9 debugLineVertexElements[] = {
 
 }  // namespace
 
+SharedPointer<DebugLines> debugLineSet;
+
 void SetDebugLines(SharedPointer<DebugLines> debugLines) { debugLineSet = debugLines; }
 
 DebugLines::~DebugLines() {

@@ -57,6 +57,3 @@ extern SharedPointer<DebugLines> debugLineSet;
 void SetDebugLines(SharedPointer<DebugLines> debugLines);
 
 }  // namespace Graphics
-
-// The game side's holder of the set, made before the entry point with count 1.
-extern SharedPointer<Graphics::DebugLines> gameDebugLines;

@@ -2,8 +2,7 @@
 
 namespace Graphics {
 
-// `renderList` itself is defined with the other program-wide scene objects, so
-// that all of them are made, and released at exit, in one fixed order.
+std::vector<SharedPointer<Engine::Actor>> renderList;
 
 void AddToRenderList(SharedPointer<Engine::Actor> actor) { renderList.push_back(actor); }
 

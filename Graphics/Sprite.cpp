@@ -1,6 +1,7 @@
 #include "Graphics/Sprite.h"
 
 #include "Graphics/Device.h"
+#include "Graphics/ErrorBox.h"
 #include "Graphics/ReleaseDeviceObject.h"
 #include "Graphics/ShaderFile.h"
 #include "Graphics/VertexInput.h"

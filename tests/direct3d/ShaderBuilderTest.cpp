@@ -5,6 +5,7 @@
 #include "tests/TempPath.h"
 
 #include <cstdio>
+#include <fstream>
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "TestDevice.h"
 #include "tests/TempPath.h"
 
+#include <fstream>
+
 using namespace D3dTest;
 
 namespace {

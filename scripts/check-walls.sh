@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The build gives each part an include root that holds only the parts it may
+# include (see "How it is built" in the README). This check covers what an
+# include path cannot: a quoted path that climbs out of its folder ("../"),
+# and, in the game's own code, the SDL, GL, EGL and X11 headers that sit on
+# every compiler's default path. Fails, naming each line, on a violation.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sources() { git ls-files -- "$@" | grep -E '\.(c|cpp|h)$' || true; }
+
+found=0
+check() {  # check <what is wrong> <pattern> <folders...>
+  local reason=$1 pattern=$2
+  shift 2
+  local files
+  files=$(sources "$@")
+  [ -z "$files" ] && return
+  local hits
+  if hits=$(grep -nE "$pattern" $files); then
+    while IFS= read -r hit; do echo "check-walls: $hit: $reason" >&2; done <<< "$hits"
+    found=1
+  fi
+}
+
+check "climbs out of its folder" '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]*\.\./' \
+  Engine Graphics UserSettings Game Platform
+check "SDL, GL, EGL and X11 are Platform's alone" \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL[0-9]*|GL|GLES[0-9]*|EGL|KHR|X11)[/_.]' \
+  Engine Graphics UserSettings Game
+
+exit $found

@@ -1,0 +1,27 @@
+// What the tests and benchmarks that make a device share: a hidden window, the
+// presentation the game asks for, and the built shader programs as the game
+// reads them.
+#pragma once
+
+#include "Platform/Direct3D9.h"
+#include "Platform/Windows.h"
+
+#include <cstddef>
+#include <string>
+
+namespace TestSupport {
+
+// A hidden window of width × height with the default window procedure.
+HWND CreateHiddenWindow(int width, int height);
+
+// Windowed, one X8R8G8B8 back buffer of width × height with a 16-bit depth buffer.
+D3DPRESENT_PARAMETERS Presentation(HWND window, UINT width, UINT height);
+
+// The bytes of a file in a malloc'ed block of exactly its size, as the game reads
+// programs; the caller frees it. `size`, when given, receives the byte count.
+void* ReadBlock(const std::string& path, std::size_t* size = nullptr);
+
+// The path of a built shader program, by name ("vertexShader").
+std::string ProgramPath(const char* name);
+
+}  // namespace TestSupport

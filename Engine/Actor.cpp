@@ -2,12 +2,6 @@
 
 namespace Engine {
 
-namespace {
-
-const float radiansPerDegree = 0.017453292f;
-
-}  // namespace
-
 // The material and mesh are made first, in their unloaded state; the actor then
 // takes its values, its orientation, and starts inactive and unattached.
 Actor::Actor(const char* tag, D3DXVECTOR3 position, D3DXVECTOR3 rotationAxis, float rotationAngle,

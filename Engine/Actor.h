@@ -19,6 +19,9 @@ struct DirectionalLight;
 
 namespace Engine {
 
+// Actor rotation angles are in degrees, turned into radians in single precision.
+const float radiansPerDegree = 0.017453292f;
+
 class ActorController;
 
 class Actor {

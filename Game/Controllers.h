@@ -19,7 +19,9 @@ class StaticObjectController : public Engine::ActorController {
   void Update(Engine::Actor* actor) override;
 };
 
-// A, D move the camera along x and W, S along y, at one unit per second.
+// Would move the camera with A, D along x and W, S along y, at one unit per
+// second. The level attaches it to the camera, but no per-frame step calls it:
+// the world update places the camera behind the player instead.
 class MyCameraController : public Graphics::CameraController {
  public:
   void Update(Graphics::Camera* camera) override;

@@ -6,8 +6,6 @@
 
 namespace {
 
-const float radiansPerDegree = 0.017453292f;
-
 // The inverse of a rotation-and-translation matrix: the rotation block
 // transposed, the translation rotated back and negated.
 D3DXMATRIX InverseOfRigidTransform(const D3DXMATRIX& c) {

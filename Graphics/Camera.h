@@ -19,7 +19,7 @@ struct Camera {
   float nearPlane = 0.0f;
   float farPlane = 0.0f;
   float fieldOfView = 0.0f;                // vertical, in radians
-  CameraController* controller = nullptr;  // not owned
+  CameraController* controller = nullptr;  // not owned; no per-frame step calls it
   // Position of the actor being followed, copied by the world update every frame.
   D3DXVECTOR3 targetPosition{0.0f, 0.0f, 0.0f};
 };

@@ -1,6 +1,8 @@
 // Loading a mesh file: two counts, the vertex records and the indices, read
 // straight into the locked device buffers.
+#include "Graphics/ErrorBox.h"
 #include "Graphics/Mesh.h"
+#include "Graphics/MeshVertex.h"
 #include "Graphics/VertexInput.h"
 
 #include <cstdint>
@@ -12,19 +14,10 @@ namespace Graphics {
 
 namespace {
 
-const uint32_t bytesPerVertex = 60;
+const uint32_t bytesPerVertex = sizeof(MeshVertex);
 const uint32_t bytesPerIndex = 4;
 const uint32_t indicesPerTriangle = 3;
 const uint32_t headerBytes = 8;
-
-const D3DVERTEXELEMENT9 meshVertexElements[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-    {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
-    D3DDECL_END()};
 
 // What is wrong with a mesh file whose header has been read, or "" when its
 // counts fit its size and a device buffer. The indices are checked once read.

@@ -9,6 +9,8 @@
 
 namespace Graphics {
 
+std::vector<SharedPointer<Sprite>> spriteList;
+
 namespace {
 
 struct SpriteVertex {

@@ -1,10 +1,8 @@
 #include "Graphics/VertexInput.h"
 
-namespace Graphics {
+#include "Graphics/ErrorBox.h"
 
-void ShowErrorBox(HWND window, const std::string& text, const char* caption) {
-  MessageBoxA(window, text.c_str(), caption, MB_OK | MB_ICONERROR);
-}
+namespace Graphics {
 
 bool ChooseBufferUsage(IDirect3DDevice9* device, HWND window, DWORD usage, DWORD& chosen) {
   D3DDEVICE_CREATION_PARAMETERS parameters;

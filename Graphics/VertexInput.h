@@ -5,12 +5,7 @@
 #include "Platform/Direct3D9.h"
 #include "Platform/Windows.h"
 
-#include <string>
-
 namespace Graphics {
-
-// An error box with an OK button, owned by `window`; its answer is not used.
-void ShowErrorBox(HWND window, const std::string& text, const char* caption);
 
 // `usage`, plus software processing exactly when the device was created to process
 // vertices in software. False, after "DirectX failed to get device creation

@@ -19,11 +19,6 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::string part;
@@ -68,7 +63,7 @@ bool ParseEntry(const std::string& entry, std::vector<ScriptEvent>& events, std:
   std::string rest;
   if (!SplitFrame(entry, frame, rest, error)) return false;
   const size_t space = rest.find_first_of(" \t");
-  const std::string action = LowerCase(rest.substr(0, space));
+  const std::string action = Platform::LowerCase(rest.substr(0, space));
   const std::string argument =
       space == std::string::npos ? std::string() : Trim(rest.substr(space));
   const bool takesKey = action == "down" || action == "up" || action == "key";
@@ -139,7 +134,7 @@ bool ParseCaptures(const std::string& text, std::vector<Capture>& captures, std:
 }
 
 bool ParseMessageBoxAnswer(const std::string& text, int& answer, std::string& error) {
-  const std::string word = LowerCase(Trim(text));
+  const std::string word = Platform::LowerCase(Trim(text));
   if (word == "yes")
     answer = IDYES;
   else if (word == "no")

@@ -25,9 +25,6 @@ namespace Platform {
 // for a device that is not ours or has been released.
 bool ReadBackBuffer(IDirect3DDevice9* device, Automation::Image& image);
 
-// The back buffer written as a PNG file; false on failure.
-bool SaveBackBufferPng(IDirect3DDevice9* device, const char* path);
-
 // Turns the device's GL state filtering off (or on again), to show that a frame
 // looks the same whether redundant GL calls are filtered or not.
 void SetGlStateFilteringEnabled(bool enabled);

@@ -8,12 +8,6 @@
 // A constant of a program's table; null when the program has no such constant.
 typedef LPCSTR D3DXHANDLE;
 
-struct D3DXVECTOR2 {
-  float x, y;
-  D3DXVECTOR2() = default;
-  D3DXVECTOR2(float x, float y) : x(x), y(y) {}
-};
-
 struct D3DXVECTOR3 : D3DVECTOR {
   D3DXVECTOR3() = default;
   D3DXVECTOR3(float x, float y, float z) : D3DVECTOR{x, y, z} {}

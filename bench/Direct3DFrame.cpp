@@ -8,65 +8,38 @@
 //   LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect='*MeasuredSceneFrame*'
 //       build/bench/bench_Direct3DFrame --benchmark_filter=SceneFrame
 // and the same with ClearAndPresent; each total covers 20 frames.
+#include "Graphics/MeshVertex.h"
 #include "Platform/BackBuffer.h"
 #include "Platform/D3DX9.h"
 #include "Platform/Internal.h"
+#include "tests/support/DeviceSetup.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
+using Graphics::MeshVertex;
+using TestSupport::ProgramPath;
+using TestSupport::ReadBlock;
+
 constexpr UINT kWidth = 640, kHeight = 480;
 constexpr int kFrames = 20;
 constexpr int kWarmUpFrames = 3;
-
-LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  return DefWindowProcA(window, message, w, l);
-}
-
-struct MeshVertex {
-  float x, y, z;
-  D3DCOLOR color;
-  float u, v;
-  float normal[3], tangent[3], binormal[3];
-};
 
 struct SpriteVertex {
   float x, y, u, v;
 };
 
-const D3DVERTEXELEMENT9 kMeshLayout[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-    {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
-    D3DDECL_END()};
 const D3DVERTEXELEMENT9 kSpriteLayout[] = {
     {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
     D3DDECL_END()};
-
-void* ReadBlock(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  void* block = std::malloc(bytes.size());
-  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-  return block;
-}
-
-std::string ProgramPath(const char* name) {
-  return std::string(GAME_DIR) + "/data/" + name + ".shd";
-}
 
 // A 256 x 256 texture with some variation, written once as PNG.
 std::string TexturePath(const char* name, bool normalMap) {
@@ -107,24 +80,9 @@ struct Actor {
 class Scene {
  public:
   explicit Scene(bool withActors) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = "BenchWindow";
-    RegisterClassExA(&windowClass);
-    window = CreateWindowExA(0, "BenchWindow", "bench", WS_CAPTION, 0, 0, int(kWidth), int(kHeight),
-                             nullptr, nullptr, nullptr, nullptr);
+    window = TestSupport::CreateHiddenWindow(int(kWidth), int(kHeight));
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kWidth;
-    parameters.BackBufferHeight = kHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS parameters = TestSupport::Presentation(window, kWidth, kHeight);
     parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     if (!direct3d ||
         FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
@@ -214,7 +172,7 @@ class Scene {
     const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
     std::memcpy(target, indices, sizeof indices);
     meshIndices->Unlock();
-    device->CreateVertexDeclaration(kMeshLayout, &meshDeclaration);
+    device->CreateVertexDeclaration(Graphics::meshVertexElements, &meshDeclaration);
     Keep(meshDeclaration);
     for (int i = 0; i < 22; ++i) actors.push_back(LoadActor(colorPath, normalPath, i));
 

@@ -9,11 +9,6 @@ bool ReadBackBuffer(IDirect3DDevice9* device, Automation::Image& image) {
   return ours != nullptr && ours->ReadBackBuffer(image);
 }
 
-bool SaveBackBufferPng(IDirect3DDevice9* device, const char* path) {
-  Automation::Image image;
-  return ReadBackBuffer(device, image) && Automation::SavePng(image, path);
-}
-
 void SetGlStateFilteringEnabled(bool enabled) {
   Direct3D9::GlStateCache::SetFilteringEnabled(enabled);
 }

@@ -42,7 +42,6 @@ class DeviceChild : public Interface {
   ULONG AddRef() override;
   ULONG Release() override;
   const std::string& Label() const { return label_; }
-  Device& Owner() const { return device_; }
 
  protected:
   ~DeviceChild() override;

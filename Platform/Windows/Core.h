@@ -20,6 +20,8 @@ int FailWith(DWORD errorCode);
 DWORD ErrorFromErrno(int error);
 // Paths written the Windows way still work: backslashes become slashes.
 std::string NativePath(const char* path);
+// ASCII letters made lower case, for names compared without regard to case.
+std::string LowerCase(std::string text);
 
 // ---- Windows -----------------------------------------------------------------
 

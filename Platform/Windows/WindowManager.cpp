@@ -62,17 +62,11 @@ Manager& manager() {
   return *instance;
 }
 
-std::string LowerCase(const char* text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
-}
-
 WindowClass* FindClass(LPCSTR name) {
   if (name == nullptr) return nullptr;
   const bool byAtom = IS_INTRESOURCE(name);
   const ATOM atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
-  const std::string key = byAtom ? std::string() : LowerCase(name);
+  const std::string key = byAtom ? std::string() : Platform::LowerCase(name);
   for (WindowClass& windowClass : manager().classes) {
     if (byAtom ? windowClass.atom == atom : windowClass.key == key) return &windowClass;
   }
@@ -168,6 +162,11 @@ void RemoveWindow(HWND handle) {
 
 namespace Platform {
 
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 SDL_Window* SdlWindowOf(HWND handle) {
   Window* window = FindWindow(handle);
   return window ? window->sdl : nullptr;
@@ -232,7 +231,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
   if (FindClass(windowClass->lpszClassName)) return FailWith(ERROR_CLASS_ALREADY_EXISTS);
   Manager& m = manager();
   const ATOM atom = m.nextAtom++;
-  m.classes.push_back(WindowClass{LowerCase(windowClass->lpszClassName), atom,
+  m.classes.push_back(WindowClass{Platform::LowerCase(windowClass->lpszClassName), atom,
                                   windowClass->lpfnWndProc, windowClass->hIcon,
                                   windowClass->hIconSm, 0});
   return atom;

@@ -12,6 +12,7 @@
 #include "Graphics/Sprite.h"
 #include "Platform/TestSeam.h"
 #include "UserSettings/UserSettings.h"
+#include "tests/support/DeviceSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -42,22 +43,8 @@ inline void UseHeadlessDrivers() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
-inline LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  return DefWindowProcA(window, message, w, l);
-}
-
-inline HWND CreateHiddenWindow() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = "AssetTestWindow";
-    registered = RegisterClassExA(&windowClass) != 0;
-  }
-  return CreateWindowExA(0, "AssetTestWindow", "assets", WS_CAPTION, 0, 0, 640, 480, nullptr,
-                         nullptr, nullptr, nullptr);
-}
+// A hidden window of the game's default size.
+inline HWND CreateHiddenWindow() { return TestSupport::CreateHiddenWindow(640, 480); }
 
 inline void WriteFile(const std::string& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;

@@ -3,17 +3,12 @@
 // must come out as they would on Direct3D.
 #include "TestDevice.h"
 
+#include "Graphics/MeshVertex.h"
+
 using namespace D3dTest;
+using Graphics::MeshVertex;
 
 namespace {
-
-struct MeshVertex {
-  float x, y, z;
-  D3DCOLOR color;
-  float u, v;
-  float normal[3], tangent[3], binormal[3];
-};
-static_assert(sizeof(MeshVertex) == 60, "the mesh layout");
 
 struct SpriteVertex {
   float x, y, u, v;
@@ -24,14 +19,6 @@ struct LineVertex {
   D3DCOLOR color;
 };
 
-const D3DVERTEXELEMENT9 kMeshLayout[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-    {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
-    D3DDECL_END()};
 const D3DVERTEXELEMENT9 kSpriteLayout[] = {
     {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
@@ -100,7 +87,7 @@ class RenderingTest : public DeviceTest {
     const uint32_t list[6] = {0, 1, 2, 2, 1, 3};
     std::memcpy(data, list, sizeof list);
     ASSERT_EQ(indices->Unlock(), D3D_OK);
-    device->SetVertexDeclaration(Declaration(kMeshLayout));
+    device->SetVertexDeclaration(Declaration(Graphics::meshVertexElements));
     device->SetStreamSource(0, VertexBuffer(vertices), 0, sizeof(MeshVertex));
     device->SetIndices(indices);
     ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);

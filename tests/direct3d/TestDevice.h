@@ -5,62 +5,21 @@
 #include "Platform/D3DX9.h"
 #include "Platform/TestSeam.h"
 #include "tests/TempPath.h"
+#include "tests/support/DeviceSetup.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace D3dTest {
 
-inline LRESULT CALLBACK TestWindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  return DefWindowProcA(window, message, w, l);
-}
-
-inline HWND CreateTestWindow(int width, int height) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = TestWindowProcedure;
-    windowClass.lpszClassName = "Direct3DTestWindow";
-    registered = RegisterClassExA(&windowClass) != 0;
-  }
-  return CreateWindowExA(0, "Direct3DTestWindow", "test", WS_CAPTION, 0, 0, width, height, nullptr,
-                         nullptr, nullptr, nullptr);
-}
-
-inline D3DPRESENT_PARAMETERS Presentation(HWND window, UINT width, UINT height) {
-  D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = width;
-  parameters.BackBufferHeight = height;
-  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-  parameters.BackBufferCount = 1;
-  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  parameters.hDeviceWindow = window;
-  parameters.Windowed = TRUE;
-  parameters.EnableAutoDepthStencil = TRUE;
-  parameters.AutoDepthStencilFormat = D3DFMT_D16;
-  return parameters;
-}
-
-// The bytes of a file in a malloc'ed block of exactly its size, as the game reads programs.
-inline void* ReadBlock(const std::string& path, size_t* size = nullptr) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  void* block = std::malloc(bytes.size());
-  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-  if (size) *size = bytes.size();
-  return block;
-}
-
-inline std::string ProgramPath(const char* name) {
-  return std::string(GAME_DIR) + "/data/" + name + ".shd";
-}
+using TestSupport::CreateHiddenWindow;
+using TestSupport::Presentation;
+using TestSupport::ProgramPath;
+using TestSupport::ReadBlock;
 
 struct Rgb {
   int r, g, b;
@@ -86,7 +45,7 @@ class DeviceTest : public ::testing::Test {
 
   void SetUp() override {
     TestSeam::Reset();
-    window = CreateTestWindow(int(kSize), int(kSize));
+    window = CreateHiddenWindow(int(kSize), int(kSize));
     ASSERT_NE(window, nullptr);
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(direct3d, nullptr);

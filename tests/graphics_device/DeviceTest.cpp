@@ -10,7 +10,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "TestWindow.h"
+#include "ErrorBoxCheck.h"
+#include "tests/support/DeviceSetup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +25,7 @@ class GraphicsDeviceTest : public ::testing::Test {
     std::remove("settings.ini");  // the defaults: 640 x 480, windowed
     UserSettings::ResetForTesting();
     Time::ResetForTesting();
-    window = GraphicsTest::MakeWindow("GraphicsDeviceTest", 640, 480);
+    window = TestSupport::CreateHiddenWindow(640, 480);
     ASSERT_NE(window, nullptr);
   }
 

@@ -1,5 +1,5 @@
-// What the device and shader-file tests share: a window of their own to hand to
-// the graphics module, and the check of the one error box it owns.
+// What the device and shader-file tests share: the check of the one error box
+// the graphics module shows, owned by the window handed to it.
 #pragma once
 
 #include "Platform/TestSeam.h"
@@ -8,21 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace GraphicsTest {
-
-inline LRESULT CALLBACK DefaultProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  return DefWindowProcA(window, message, w, l);
-}
-
-// A hidden window of a class named `className`, with the default procedure.
-inline HWND MakeWindow(const char* className, int width, int height) {
-  WNDCLASSEXA windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = DefaultProcedure;
-  windowClass.lpszClassName = className;
-  RegisterClassExA(&windowClass);
-  return CreateWindowExA(0, className, "test", WS_CAPTION, 0, 0, width, height, nullptr, nullptr,
-                         nullptr, nullptr);
-}
 
 // Exactly one box was shown: this text and caption, owned by `owner`, error icon.
 inline void ExpectOneErrorBox(HWND owner, const char* text, const char* caption) {

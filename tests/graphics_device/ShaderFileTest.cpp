@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TestWindow.h"
+#include "ErrorBoxCheck.h"
+#include "tests/support/DeviceSetup.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,9 +22,7 @@
 
 namespace {
 
-std::string ProgramPath(const char* name) {
-  return std::string(GAME_DIR) + "/data/" + name + ".shd";
-}
+using TestSupport::ProgramPath;
 
 std::string WriteFile(const std::string& name, const std::string& contents) {
   const std::string path = TestTempPath(name);
@@ -137,7 +136,7 @@ class CreateShaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestSeam::Reset();
-    window = GraphicsTest::MakeWindow("CreateShaderTest", 64, 64);
+    window = TestSupport::CreateHiddenWindow(64, 64);
     ASSERT_TRUE(Graphics::Initialize(window));
     device = Graphics::device;
   }

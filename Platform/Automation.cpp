@@ -1,6 +1,7 @@
 // The automation at run time: reads its variables once, applies the input script
 // frame by frame, saves captures and closes the window after the last frame.
 #include "Platform/Automation.h"
+#include "Platform/Record.h"
 #include "Platform/Windows/Core.h"
 
 #include <cstdio>
@@ -154,6 +155,7 @@ void ApplyStartupEvents() {
 void OnFramePresented(const std::function<bool(Image&)>& readBackBuffer) {
   State& s = Loaded();
   ApplyStartupEvents();
+  Recording::OnFramePresented();
   ++s.frames;
   SaveCaptures(s, readBackBuffer);
   if (s.maxFrames > 0 && s.frames >= s.maxFrames) CloseEveryWindow();

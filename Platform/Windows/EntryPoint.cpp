@@ -1,6 +1,7 @@
 // The process entry: main() hands over to the game's WinMain, as Windows would.
 // Linked into the executable only.
 #include "Platform/Automation.h"
+#include "Platform/Record.h"
 #include "Platform/Windows/Core.h"
 
 #include <cstdlib>
@@ -30,7 +31,8 @@ std::string CommandLineOf(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!Automation::Start()) return 2;  // a bad automation variable, already reported
+  // A bad automation variable or recording, already reported.
+  if (!Automation::Start() || !Recording::Start()) return 2;
   std::string commandLine = CommandLineOf(argc, argv);
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(&moduleIdentity);
   return WinMain(instance, nullptr, &commandLine[0], SW_SHOWDEFAULT);

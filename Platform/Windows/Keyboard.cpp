@@ -1,5 +1,6 @@
 // Virtual-key codes, the asynchronous key state and the characters of keys.
 #include "Platform/Automation.h"
+#include "Platform/Record.h"
 #include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
 
@@ -181,5 +182,9 @@ bool IsCapsLockOn() {
 SHORT WINAPI GetAsyncKeyState(int virtualKey) {
   if (Platform::CallFails("GetAsyncKeyState")) return 0;
   Automation::ApplyStartupEvents();
-  return IsKeyDownNow(virtualKey) ? SHORT(-32768) : SHORT(0);  // bit 15: down now
+  SHORT state = 0;
+  if (Recording::ReplayKeyState(virtualKey, state)) return state;
+  state = IsKeyDownNow(virtualKey) ? SHORT(-32768) : SHORT(0);  // bit 15: down now
+  Recording::NoteKeyState(virtualKey, state);
+  return state;
 }

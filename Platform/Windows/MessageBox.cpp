@@ -2,6 +2,7 @@
 // none can, and always one line on standard error.
 #include "Platform/Automation.h"
 #include "Platform/Internal.h"
+#include "Platform/Record.h"
 #include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
 
@@ -100,6 +101,15 @@ int ShowSdlBox(HWND owner, const std::string& text, const std::string& caption, 
   return pressed;
 }
 
+// The automation's answer, else the person's in a real box, else the default.
+int LiveAnswer(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  if (const int answer = Automation::MessageBoxAnswerFor(type)) return answer;
+  if (!Platform::IsHeadless()) {
+    if (const int answer = ShowSdlBox(owner, text, caption, type)) return answer;
+  }
+  return Platform::DefaultButtonOf(type);
+}
+
 }  // namespace
 
 namespace Platform {
@@ -127,9 +137,9 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                                                           caption == nullptr, type});
     return TestSeam::MessageBoxAnswer(type);
   }
-  if (const int answer = Automation::MessageBoxAnswerFor(type)) return answer;
-  if (!Platform::IsHeadless()) {
-    if (const int answer = ShowSdlBox(owner, shownText, shownCaption, type)) return answer;
-  }
-  return Platform::DefaultButtonOf(type);
+  int answer = 0;
+  if (Recording::ReplayMessageBox(type, answer)) return answer;
+  answer = LiveAnswer(owner, shownText, shownCaption, type);
+  Recording::NoteMessageBox(answer);
+  return answer;
 }

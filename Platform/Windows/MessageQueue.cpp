@@ -2,6 +2,7 @@
 // the queue is looked at; posted messages join the same first-in first-out line.
 #include "Platform/Automation.h"
 #include "Platform/Internal.h"
+#include "Platform/Record.h"
 #include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
 
@@ -143,6 +144,11 @@ void ForgetPendingInput() {
 
 void PumpEvents() {
   if (!IsVideoInitialized()) return;
+  if (Recording::IsReplayRun()) {  // a replay takes no input from the desktop
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) Translate(event);
 }
@@ -158,14 +164,19 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
   if (Platform::CallFails("PeekMessageA")) return FALSE;
   if (message == nullptr) return Platform::FailWith(ERROR_INVALID_PARAMETER);
   Automation::ApplyStartupEvents();
+  BOOL result = FALSE;
+  if (Recording::ReplayMessage(result, *message)) return result;
   Platform::PumpEvents();
   std::deque<MSG>& q = queue();
   auto found = std::find_if(q.begin(), q.end(),
                             [&](const MSG& m) { return Matches(m, window, filterMin, filterMax); });
-  if (found == q.end()) return FALSE;
-  *message = *found;
-  if (removeMessage & PM_REMOVE) q.erase(found);
-  return TRUE;
+  if (found != q.end()) {
+    *message = *found;
+    if (removeMessage & PM_REMOVE) q.erase(found);
+    result = TRUE;
+  }
+  Recording::NoteMessage(result, *message);
+  return result;
 }
 
 // The character goes to the front of the queue: as on Windows, it is the next

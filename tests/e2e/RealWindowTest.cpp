@@ -2,89 +2,13 @@
 // its title and client size, Escape with its confirmation box, and the window
 // manager's close request.
 #include "GameRun.h"
+#include "XServer.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <thread>
-
-#include <unistd.h>
 
 namespace {
 
 const char* const windowTitle = "Ottel's Quillon Game";
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
-    pclose(pipe);
-  }
-  return output;
-}
-
-// An X server of our own on a display number it chooses itself.
-class XServer {
- public:
-  XServer() {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return;
-    server = ChildProcess::Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]),
-                                  "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                                 {}, "/tmp", "/dev/null");
-    close(pipeEnds[1]);
-    char number[16] = {};
-    const ssize_t length = read(pipeEnds[0], number, sizeof(number) - 1);
-    close(pipeEnds[0]);
-    if (length > 0) display = ":" + std::string(number, strcspn(number, "\n"));
-  }
-  // Ended so that it removes its lock file and socket for the next server.
-  ~XServer() { server.Stop(); }
-
-  std::string Run(const std::string& command) const {
-    return RunCommand("DISPLAY=" + display + " " + command + " 2>/dev/null");
-  }
-
-  // The id of the top-level window with this exact title, waiting up to `seconds`.
-  std::string FindWindow(const std::string& title, int seconds) const {
-    for (int tries = 0; tries < seconds * 10; ++tries) {
-      const std::string tree = Run("xwininfo -root -children");
-      const std::string quoted = "\"" + title + "\"";
-      const size_t at = tree.find(quoted);
-      if (at != std::string::npos) {
-        const size_t lineStart = tree.rfind('\n', at) + 1;
-        const size_t idStart = tree.find_first_not_of(' ', lineStart);
-        return tree.substr(idStart, tree.find(' ', idStart) - idStart);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-  }
-
-  // Waits up to `seconds` for the window to be mapped and viewable: only then can it
-  // take the keyboard focus.
-  bool WaitUntilViewable(const std::string& window, int seconds) const {
-    for (int tries = 0; tries < seconds * 10; ++tries) {
-      if (Run("xwininfo -id " + window).find("IsViewable") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-
-  // Gives the window the focus and presses the key there, as a person would.
-  void PressKeyIn(const std::string& window, const std::string& key) const {
-    WaitUntilViewable(window, 10);
-    Run("xdotool windowfocus --sync " + window + " key " + key);
-  }
-
-  std::string display;
-
- private:
-  ChildProcess server;
-};
 
 class RealWindow : public ::testing::Test {
  protected:

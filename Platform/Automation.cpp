@@ -2,6 +2,7 @@
 // frame by frame, saves captures and closes the window after the last frame.
 #include "Platform/Automation.h"
 #include "Platform/Record.h"
+#include "Platform/Screenshot.h"
 #include "Platform/Windows/Core.h"
 
 #include <cstdio>
@@ -158,6 +159,7 @@ void OnFramePresented(const std::function<bool(Image&)>& readBackBuffer) {
   Recording::OnFramePresented();
   ++s.frames;
   SaveCaptures(s, readBackBuffer);
+  Screenshot::OnFramePresented(readBackBuffer);
   if (s.maxFrames > 0 && s.frames >= s.maxFrames) CloseEveryWindow();
   ApplyEventsThrough(s, s.frames + 1);
 }

@@ -3,6 +3,7 @@
 #include "Platform/Automation.h"
 #include "Platform/Internal.h"
 #include "Platform/Record.h"
+#include "Platform/Screenshot.h"
 #include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
 
@@ -172,7 +173,10 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
                             [&](const MSG& m) { return Matches(m, window, filterMin, filterMax); });
   if (found != q.end()) {
     *message = *found;
-    if (removeMessage & PM_REMOVE) q.erase(found);
+    if (removeMessage & PM_REMOVE) {
+      q.erase(found);
+      Screenshot::OnMessageRemoved(*message);
+    }
     result = TRUE;
   }
   Recording::NoteMessage(result, *message);

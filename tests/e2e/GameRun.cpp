@@ -72,19 +72,20 @@ GameRun GameDirectory::Run(const std::map<std::string, std::string>& environment
   std::map<std::string, std::string> headless = {{"SDL_VIDEODRIVER", "offscreen"},
                                                  {"SDL_AUDIODRIVER", "dummy"}};
   for (const auto& [name, value] : environment) headless[name] = value;
-  ChildProcess game =
-      ChildProcess::Start({std::string(GAME_DIR) + "/quillon"}, headless, path, File("stderr.txt"));
+  ChildProcess game = ChildProcess::Start({std::string(GAME_DIR) + "/quillon"}, headless, path,
+                                          File("stderr.txt"), File("stdout.txt"));
   GameRun run;
   run.exitCode = game.Wait(timeoutSeconds);
   game.Kill();  // still running only when it overran its time
   run.standardError = ReadWholeFile(File("stderr.txt"));
+  run.standardOutput = ReadWholeFile(File("stdout.txt"));
   return run;
 }
 
 ChildProcess ChildProcess::Start(const std::vector<std::string>& arguments,
                                  const std::map<std::string, std::string>& environment,
-                                 const std::string& directory,
-                                 const std::string& standardErrorFile) {
+                                 const std::string& directory, const std::string& standardErrorFile,
+                                 const std::string& standardOutputFile) {
   ChildProcess child;
   child.standardErrorFile = standardErrorFile;
   child.pid = fork();
@@ -95,6 +96,10 @@ ChildProcess ChildProcess::Start(const std::vector<std::string>& arguments,
   for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
   const int errorFile = open(standardErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (errorFile >= 0) dup2(errorFile, STDERR_FILENO);
+  if (!standardOutputFile.empty()) {
+    const int outputFile = open(standardOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outputFile >= 0) dup2(outputFile, STDOUT_FILENO);
+  }
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);

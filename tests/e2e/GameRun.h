@@ -21,6 +21,7 @@ struct Picture {
 struct GameRun {
   int exitCode = -1;
   std::string standardError;
+  std::string standardOutput;
 };
 
 // A fresh directory holding a link to the built data/ and, unless `settings` is
@@ -50,9 +51,11 @@ struct ChildProcess {
   int pid = -1;
   std::string standardErrorFile;
 
+  // Standard output goes to `standardOutputFile` when one is named.
   static ChildProcess Start(const std::vector<std::string>& arguments,
                             const std::map<std::string, std::string>& environment,
-                            const std::string& directory, const std::string& standardErrorFile);
+                            const std::string& directory, const std::string& standardErrorFile,
+                            const std::string& standardOutputFile = "");
   // The exit code, or -1 when it is still running after `timeoutSeconds` (or has
   // already been waited for).
   int Wait(int timeoutSeconds);

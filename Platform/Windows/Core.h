@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+union SDL_Event;
+
 namespace Platform {
 
 // ---- Errors ------------------------------------------------------------------
@@ -68,6 +70,16 @@ int CharacterOfKey(int virtualKey, bool shiftDown, bool capsLock);
 // Whether Shift or Caps Lock are active, from the same source as GetAsyncKeyState.
 bool IsShiftDown();
 bool IsCapsLockOn();
+
+// ---- Game controllers --------------------------------------------------------
+
+// Starts SDL's game controllers, once, after the video; none is not an error.
+void StartGamepads();
+// Opens and closes controllers as they come and go, and posts the key and button
+// messages of what they hold (see Gamepad.cpp for the mapping).
+void TranslateGamepadEvent(const SDL_Event& event);
+// Whether a controller holds the key now.
+bool IsGamepadKeyDown(int virtualKey);
 
 // ---- Message boxes -----------------------------------------------------------
 

@@ -92,7 +92,8 @@ bool IsRealKeyDown(int virtualKey) {
 
 bool IsKeyDownNow(int virtualKey) {
   if (TestSeam::IsTestMode()) return TestSeam::IsKeyDown(virtualKey);
-  return Platform::IsScriptedKeyDown(virtualKey) || IsRealKeyDown(virtualKey);
+  return Platform::IsScriptedKeyDown(virtualKey) || IsRealKeyDown(virtualKey) ||
+         Platform::IsGamepadKeyDown(virtualKey);
 }
 
 }  // namespace

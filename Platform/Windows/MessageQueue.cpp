@@ -102,6 +102,13 @@ void Translate(const SDL_Event& event) {
     case SDL_QUIT:
       TranslateQuit();
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      Platform::TranslateGamepadEvent(event);
+      break;
     default:
       break;  // motion, text and the rest: the game reads none of them
   }

@@ -61,6 +61,7 @@ bool InitializeVideo() {
   SetContextAttributes();
   SDL_StopTextInput();  // characters come from TranslateMessage, not from text events
   videoReady = true;
+  StartGamepads();
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Game controllers, through SDL's virtual joystick, headless: each control drives
-// its key (GetAsyncKeyState and the key's messages), sticks have a dead zone, a
+// its key (GetAsyncKeyState and the key's messages, with the character that
+// TranslateMessage makes of a letter, as for the keyboard), sticks have a dead zone, a
 // controller can come and go while the game runs, and one walks the player to
 // the end tile.
 #include "Platform/Automation.h"
@@ -77,8 +78,9 @@ std::string Frame() {
 
 std::string HeldKeys() {
   std::string held;
-  for (int key : {int(VK_LBUTTON), int(VK_ESCAPE), 'A', 'D', 'E', 'I', 'J', 'K', 'L', 'O', 'Q', 'S',
-                  'U', 'W'}) {
+  const int keys[] = {VK_LBUTTON, VK_ESCAPE, 'A', 'D', 'E', 'I', 'J',
+                      'K',        'L',       'O', 'Q', 'S', 'U', 'W'};
+  for (int key : keys) {
     if (GetAsyncKeyState(key) & 0x8000) held += " " + std::to_string(key);
   }
   return held;
@@ -112,17 +114,17 @@ void PlayWithAVirtualController() {
   const Step steps[] = {
       {"plugged in", [](SDL_Joystick*) {}, "", ""},
       {"left stick left", [](SDL_Joystick* p) { Axis(p, SDL_CONTROLLER_AXIS_LEFTX, -32768); },
-       " down 65", " 65"},
+       " down 65 char 97", " 65"},
       {"back into the dead zone", [](SDL_Joystick* p) { Axis(p, SDL_CONTROLLER_AXIS_LEFTX, 6000); },
        " up 65", ""},
       {"left stick down", [](SDL_Joystick* p) { Axis(p, SDL_CONTROLLER_AXIS_LEFTY, 32767); },
-       " down 83", " 83"},
+       " down 83 char 115", " 83"},
       {"released", [](SDL_Joystick* p) { Axis(p, SDL_CONTROLLER_AXIS_LEFTY, 0); }, " up 83", ""},
       {"d-pad up", [](SDL_Joystick* p) { Button(p, SDL_CONTROLLER_BUTTON_DPAD_UP, true); },
-       " down 87", " 87"},
+       " down 87 char 119", " 87"},
       {"d-pad right too",
-       [](SDL_Joystick* p) { Button(p, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); }, " down 68",
-       " 68 87"},
+       [](SDL_Joystick* p) { Button(p, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); },
+       " down 68 char 100", " 68 87"},
       {"d-pad released",
        [](SDL_Joystick* p) {
          Button(p, SDL_CONTROLLER_BUTTON_DPAD_UP, false);
@@ -134,7 +136,7 @@ void PlayWithAVirtualController() {
          Button(p, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
          Button(p, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
        },
-       " down 69 down 81", " 69 81"},
+       " down 69 char 101 down 81 char 113", " 69 81"},
       {"shoulders released",
        [](SDL_Joystick* p) {
          Button(p, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
@@ -147,7 +149,7 @@ void PlayWithAVirtualController() {
          Axis(p, SDL_CONTROLLER_AXIS_RIGHTY, -32768);
          Axis(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
        },
-       " down 73 down 76 down 79", " 73 76 79"},
+       " down 73 char 105 down 76 char 108 down 79 char 111", " 73 76 79"},
       {"right stick left and down, left trigger",
        [](SDL_Joystick* p) {
          Axis(p, SDL_CONTROLLER_AXIS_RIGHTX, -32768);
@@ -155,7 +157,7 @@ void PlayWithAVirtualController() {
          Axis(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
          Axis(p, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
        },
-       " up 73 down 74 down 75 up 76 up 79 down 85", " 74 75 85"},
+       " up 73 down 74 char 106 down 75 char 107 up 76 up 79 down 85 char 117", " 74 75 85"},
       {"right stick and trigger released",
        [](SDL_Joystick* p) {
          Axis(p, SDL_CONTROLLER_AXIS_RIGHTX, 0);
@@ -173,7 +175,7 @@ void PlayWithAVirtualController() {
          pad = PlugInVirtualController();
          Axis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
        },
-       " down 68", " 68"},
+       " down 68 char 100", " 68"},
   };
   std::string failures;
   for (const Step& step : steps) {
@@ -212,8 +214,9 @@ void WalkToTheEndTileWithTheLeftStick() {
   const int frames = Automation::FramesPresented();
   std::filesystem::remove_all(folder);
   std::fprintf(stderr, "exit code %d after %d frames\n", exitCode, frames);
-  // The end tile ends the game long before the frame limit would close it.
-  std::_Exit(pad != nullptr && exitCode == 0 && frames > 10 && frames < frameLimit ? 0 : 1);
+  // The end tile ends the game long before the frame limit would close it, with the
+  // code of the last message: the character of the stick's W, as a held key gives.
+  std::_Exit(pad != nullptr && exitCode == 'w' && frames > 10 && frames < frameLimit ? 0 : 1);
 }
 
 TEST(GamepadDeathTest, TheLeftStickWalksThePlayerToTheEndTile) {

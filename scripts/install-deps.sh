@@ -6,6 +6,7 @@ packages=(
   libsdl2-dev liblua5.2-dev libegl-dev libgles-dev libgl1-mesa-dri libstb-dev glslang-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xfonts-base xdotool x11-utils
+  desktop-file-utils appstream dpkg-dev file
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,8 +1,10 @@
 // Draws the game's two icons (ids 107 and 108) and writes them as a C++ source
 // that registers them as the executable's icon resources.
 //
-//   iconbuilder OUTPUT.cpp [PREVIEW_FOLDER]
+//   iconbuilder OUTPUT.cpp [PNG_FOLDER SIZE...]
 //
+// With PNG_FOLDER, the same picture is also written there as iconSIZE.png at each
+// SIZE given (the desktop's icon sizes).
 // The picture: a sword with golden quillons on a blue badge with a golden rim.
 // Every shape is a distance function sampled 4 x 4 times per pixel, so each size
 // is drawn for itself (not scaled) and the output is the same on every run.
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -134,8 +137,8 @@ void WriteArray(FILE* file, int size, const std::vector<uint8_t>& pixels) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: iconbuilder OUTPUT.cpp [PREVIEW_FOLDER]\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: iconbuilder OUTPUT.cpp [PNG_FOLDER SIZE...]\n");
     return 2;
   }
   const int sizes[] = {48, 32, 16};
@@ -149,19 +152,26 @@ int main(int argc, char** argv) {
                "// The executable's icon resources 107 (large) and 108 (small): the same\n"
                "// three 32-bit pictures each, registered before the entry point runs.\n"
                "#include \"Platform/Windows/Resources.h\"\n\nnamespace {\n\n");
-  for (int size : sizes) {
-    const std::vector<uint8_t> pixels = Draw(size);
-    WriteArray(file, size, pixels);
-    if (argc == 3) {
-      const std::string preview = std::string(argv[2]) + "/icon" + std::to_string(size) + ".png";
-      stbi_write_png(preview.c_str(), size, size, 4, pixels.data(), size * 4);
-    }
-  }
+  for (int size : sizes) WriteArray(file, size, Draw(size));
   std::fprintf(file,
                "const Platform::IconImage images[] = {\n"
                "    {48, 48, image48}, {32, 32, image32}, {16, 16, image16}};\n\n"
                "const Platform::IconResource largeIcon(107, images, 3);\n"
                "const Platform::IconResource smallIcon(108, images, 3);\n\n"
                "}  // namespace\n");
-  return std::fclose(file) == 0 ? 0 : 1;
+  if (std::fclose(file) != 0) return 1;
+  for (int i = 3; i < argc; ++i) {
+    const int size = std::atoi(argv[i]);
+    if (size < 1 || size > 1024) {
+      std::fprintf(stderr, "iconbuilder: bad size %s\n", argv[i]);
+      return 2;
+    }
+    const std::vector<uint8_t> pixels = Draw(size);
+    const std::string path = std::string(argv[2]) + "/icon" + std::to_string(size) + ".png";
+    if (!stbi_write_png(path.c_str(), size, size, 4, pixels.data(), size * 4)) {
+      std::fprintf(stderr, "iconbuilder: could not write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
 }

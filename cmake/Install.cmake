@@ -31,7 +31,7 @@ foreach(size IN LISTS GAME_ICON_SIZES)
 endforeach()
 
 # cpack -G DEB (in the build folder) makes the .deb; its library dependencies come
-# from dpkg-shlibdeps. Mesa's EGL and drivers are loaded at run time, so no
+# from dpkg-shlibdeps. EGL and Mesa's drivers are loaded at run time, so no
 # library names them: they are listed by hand.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillon)
@@ -43,6 +43,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl-mesa0, libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libegl-mesa0, libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-user-dirs")
 include(CPack)

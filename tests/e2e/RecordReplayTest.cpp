@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -53,6 +55,12 @@ TEST(RecordAndReplay, ARunWithRealInputReplaysHeadlessFrameForFrameWithItsExitCo
   const std::string window = server.FindWindow("Ottel's Quillon Game", 60);
   ASSERT_FALSE(window.empty()) << ReadWholeFile(game.File("recorded-stderr.txt"));
   ASSERT_TRUE(server.WaitUntilViewable(window, 10));
+  // Input only once the level runs: the second frame's step spans the whole loading
+  // time, which on a busy machine would carry a walking player off the floor.
+  const std::string firstCapture = CaptureName(game, "recorded", captureEvery);
+  for (int tries = 0; tries < 1200 && !Picture().Load(firstCapture); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   // A step to the side, a click, Escape answered No, then forward to the end tile.
   server.Run("xdotool windowfocus --sync " + window +
              " keydown d sleep 0.3 keyup d mousemove --window " + window +
@@ -87,7 +95,7 @@ TEST(RecordAndReplay, ARunWithRealInputReplaysHeadlessFrameForFrameWithItsExitCo
 std::string RecordedRun(const GameDirectory& game, int frames) {
   const std::string recording = game.File("short.rec");
   const GameRun run = game.Run({{"QUILLON_RECORD", recording},
-                                {"QUILLON_SCRIPT", "2:down W;4:click"},
+                                {"QUILLON_SCRIPT", "3:down W;4:click"},
                                 {"QUILLON_MAX_FRAMES", std::to_string(frames)}});
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   return ReadWholeFile(recording);

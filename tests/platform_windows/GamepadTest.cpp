@@ -9,12 +9,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -195,7 +197,9 @@ TEST(GamepadDeathTest, EachControlDrivesItsKeyAndAControllerCanComeAndGo) {
   EXPECT_EXIT(PlayWithAVirtualController(), testing::ExitedWithCode(0), "");
 }
 
-// Runs the whole game in a fresh process with the left stick held forward.
+// Runs the whole game in a fresh process, the left stick pushed forward once the
+// third frame is on screen: the second frame's step spans the whole loading time,
+// which on a busy machine would carry the player past the end tile in one step.
 void WalkToTheEndTileWithTheLeftStick() {
   char pattern[] = "/tmp/quillon-pad-XXXXXX";
   const std::filesystem::path folder = mkdtemp(pattern);
@@ -205,13 +209,22 @@ void WalkToTheEndTileWithTheLeftStick() {
   if (chdir(folder.c_str()) != 0) std::_Exit(3);
   const int frameLimit = 20000;
   setenv("QUILLON_MAX_FRAMES", std::to_string(frameLimit).c_str(), 1);
+  const std::filesystem::path thirdFrame = folder / "frame3.png";
+  setenv("QUILLON_CAPTURE", ("3:" + thirdFrame.string()).c_str(), 1);
   SDL_Joystick* pad = PlugInVirtualController();
-  Axis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  // SDL guards a joystick's state with its own lock, so another thread may move it.
+  std::thread player([pad, thirdFrame] {
+    while (!std::filesystem::exists(thirdFrame)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Axis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  });
   char commandLine[] = "";
   static char module;
   const int exitCode =
       WinMain(reinterpret_cast<HINSTANCE>(&module), nullptr, commandLine, SW_SHOWDEFAULT);
   const int frames = Automation::FramesPresented();
+  player.join();
   std::filesystem::remove_all(folder);
   std::fprintf(stderr, "exit code %d after %d frames\n", exitCode, frames);
   // The end tile ends the game long before the frame limit would close it, with the

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 namespace Engine {
@@ -18,12 +18,13 @@ struct StateRecord {
   size_t inUse = 0;
   size_t limit = luaMemoryBudget;
   int instructionsRun = 0;
-  std::chrono::steady_clock::time_point runStart;
+  std::clock_t runStart = 0;
   std::vector<std::string> positionNames;
 };
 
-// The budgets are looked at every this many instructions.
-const int budgetInterval = 100;
+// The budgets are looked at every this many instructions (reading the processor
+// time is a system call).
+const int budgetInterval = 1000;
 
 StateRecord& RecordOf(lua_State* luaState) {
   void* record = nullptr;
@@ -61,8 +62,9 @@ void CheckBudgets(lua_State* luaState, lua_Debug* where) {
   StateRecord& record = RecordOf(luaState);
   record.instructionsRun += budgetInterval;
   const bool outOfInstructions = record.instructionsRun >= luaInstructionBudget;
-  const bool outOfTime = std::chrono::steady_clock::now() - record.runStart >
-                         std::chrono::milliseconds(luaTimeBudgetMilliseconds);
+  // Processor time, not wall time: a busy machine must not make a file fail.
+  const bool outOfTime =
+      (std::clock() - record.runStart) * 1000 / CLOCKS_PER_SEC > luaTimeBudgetMilliseconds;
   if (!outOfInstructions && !outOfTime) return;
 
   lua_getinfo(luaState, "Sl", where);
@@ -180,7 +182,7 @@ int LoadLuaFile(lua_State* luaState, const char* path) {
 }
 
 int RunLuaChunk(lua_State* luaState, int resultCount) {
-  RecordOf(luaState).runStart = std::chrono::steady_clock::now();
+  RecordOf(luaState).runStart = std::clock();
   const int status = lua_pcall(luaState, 0, resultCount, 0);
   RecordOf(luaState).limit = luaMemoryBudget + luaCallerReserve;
   return status;

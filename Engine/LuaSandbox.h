@@ -27,8 +27,9 @@ constexpr size_t luaCallerReserve = 256u << 10;
 // The Lua instructions a chunk may execute: a few milliseconds' worth.
 constexpr int luaInstructionBudget = 1000000;
 // A few instructions take time in proportion to the memory they touch (an
-// order comparison of two long strings), so the chunk's running time is bounded
-// too, looked at every hundred instructions. Real files run in microseconds.
+// order comparison of two long strings), so the chunk's processor time is
+// bounded too, looked at every thousand instructions. Real files run in
+// microseconds.
 constexpr int luaTimeBudgetMilliseconds = 100;
 
 // A state with no library opened, the budgets above and the auxiliary library's

@@ -4,7 +4,7 @@
 #include "Engine/LuaSandbox.h"
 #include "tests/PrecompiledChunk.h"
 
-#include <lua.hpp>
+#include <lua5.2/lua.hpp>
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "Graphics/ShaderFile.h"
 
 #include "Engine/LuaMessages.h"
+#include "Engine/LuaSandbox.h"
 
 #include <lua.hpp>
 
@@ -141,15 +142,16 @@ bool Material::LoadMaterialFile(const char* path, HWND window, IDirect3DDevice9*
   this->device = device;
   useSecondTexture = false;
 
-  lua_State* luaState = luaL_newstate();
+  lua_State* luaState = Engine::NewLuaState();
   if (!luaState) {
     std::cerr << "Failed to create a new Lua state\n";
     return false;
   }
   // No library is opened: the file runs with an empty global table.
-  if (luaL_loadfile(luaState, path) != LUA_OK || lua_pcall(luaState, 0, LUA_MULTRET, 0) != LUA_OK) {
-    std::cerr << Engine::TakeErrorMessage(luaState, path);
-    lua_close(luaState);
+  if (Engine::LoadLuaFile(luaState, path) != LUA_OK ||
+      Engine::RunLuaChunk(luaState, LUA_MULTRET) != LUA_OK) {
+    std::cerr << Engine::TakeErrorMessage(luaState);
+    Engine::CloseLuaState(luaState);
     return false;
   }
 
@@ -158,20 +160,20 @@ bool Material::LoadMaterialFile(const char* path, HWND window, IDirect3DDevice9*
     std::cerr << "Asset files must return a single table (instead of " << valueCount
               << " values)\n";
     lua_pop(luaState, valueCount);
-    lua_close(luaState);
+    Engine::CloseLuaState(luaState);
     return false;
   }
   if (!lua_istable(luaState, -1)) {
     std::cerr << "Asset files must return a table (instead of a " << luaL_typename(luaState, -1)
               << ")\n";
-    lua_close(luaState);
+    Engine::CloseLuaState(luaState);
     return false;
   }
 
   // The sections in order, stopping at the first that fails.
   const bool allRead = ReadTextures(luaState, *this) && ReadNormalMap(luaState, *this) &&
                        ReadShaderPaths(luaState, *this) && ReadConstants(luaState, *this);
-  lua_close(luaState);
+  Engine::CloseLuaState(luaState);
   return allRead;
 }
 

@@ -1,6 +1,7 @@
 #include "UserSettings/UserSettings.h"
 
 #include "Engine/LuaMessages.h"
+#include "Engine/LuaSandbox.h"
 #include "Platform/Windows.h"
 
 #include <lua.hpp>
@@ -89,7 +90,8 @@ bool InitializeIfNecessary() {
   if (isLoaded) return true;
 
   bool failed = false;
-  lua_State* luaState = luaL_newstate();
+  // The file runs within the budgets of a sandboxed state, with no library.
+  lua_State* luaState = Engine::NewLuaState();
   if (!luaState) {
     ShowMessage("Failed to create a new Lua state");
     return false;
@@ -113,17 +115,17 @@ bool InitializeIfNecessary() {
     ShowMessage(message.str());
     failed = true;
   }
-  lua_close(luaState);
+  Engine::CloseLuaState(luaState);
 
   isLoaded = !failed;
   return isLoaded;
 }
 
 bool LoadUserSettingsIntoLuaTable(lua_State* luaState, bool& fileWasLoaded) {
-  const int loadStatus = luaL_loadfile(luaState, fileName);
+  const int loadStatus = Engine::LoadLuaFile(luaState, fileName);
   if (loadStatus != LUA_OK) {
     fileWasLoaded = false;
-    const std::string error = Engine::TakeErrorMessage(luaState, fileName);
+    const std::string error = Engine::TakeErrorMessage(luaState);
     switch (loadStatus) {
       case LUA_ERRFILE:
         // No file at all is not an error: the defaults apply.
@@ -151,10 +153,10 @@ bool LoadUserSettingsIntoLuaTable(lua_State* luaState, bool& fileWasLoaded) {
     return false;
   }
 
-  const int callStatus = lua_pcall(luaState, 0, 0, 0);
+  const int callStatus = Engine::RunLuaChunk(luaState, 0);
   if (callStatus == LUA_OK) return true;
 
-  const std::string error = Engine::TakeErrorMessage(luaState, fileName);
+  const std::string error = Engine::TakeErrorMessage(luaState);
   if (callStatus == LUA_ERRRUN) {
     ShowMessage("Error in settings.ini: " + error);
   } else {

@@ -5,6 +5,7 @@
 
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/Material.h"
+#include "tests/PrecompiledChunk.h"
 
 #include <gmock/gmock.h>
 
@@ -48,7 +49,7 @@ class MaterialFile : public DeviceFixture {
 
 struct RefusedFile {
   const char* name;
-  const char* text;  // empty: no file
+  std::string text;  // empty: no file
   const char* errors;
 };
 
@@ -77,6 +78,54 @@ TEST_F(MaterialFile, WrongFilesAreRefusedWithTheirMessageOnStandardError) {
     EXPECT_TRUE(material.textures.empty());
   }
   EXPECT_TRUE(TestSeam::MessageBoxes().empty());
+}
+
+// Files that run away or that are damaged stop where the budget or the check
+// says, with Lua's words on standard error, and nothing is read from them.
+TEST_F(MaterialFile, EndlessHungryOrDamagedFilesAreRefusedWithTheirMessage) {
+  const std::string chunk = Precompile(MaterialText("{ 'data/logo.dds' }", "{}", "{ 1, 1, 1 }"));
+  const RefusedFile cases[] = {
+      {"endless", "return {}, (function() while true do end end)()",
+       "test.material(1): error: instruction budget exceeded (1000000 instructions)"},
+      {"a 1 GiB string", "local s = 'x' for i = 1, 30 do s = s .. s end return { s }",
+       "not enough memory"},
+      {"a huge table", "local t = {} for i = 1, 1e9 do t[i] = {} end return t",
+       "not enough memory"},
+      {"cut short", chunk.substr(0, chunk.size() / 3),
+       "test.material: damaged precompiled chunk (truncated)"},
+      {"a list into a string",
+       ReplaceInstruction(chunk, Abc(opNewTable, 1, 1, 0), ABx(opLoadK, 1, 1)),
+       "test.material: damaged precompiled chunk (a list is stored into a register that may not "
+       "hold a table in the main chunk)"},
+      {"precompiled, failing", Precompile("local t\nreturn t.texture\n", "brick.lua"),
+       "brick.lua(2): error: attempt to index local 't' (a nil value)"},
+  };
+  for (const RefusedFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    Graphics::Material material;
+    std::string errors;
+    EXPECT_FALSE(LoadFile(material, c.text, errors));
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_TRUE(material.textures.empty());
+  }
+}
+
+TEST_F(MaterialFile, APrecompiledFileIsReadAsItsTextWouldBe) {
+  TestSeam::RecordDeviceCalls(true);
+  Graphics::Material material;
+  std::string errors;
+  EXPECT_TRUE(LoadFile(material,
+                       Precompile(MaterialText("{ 'data/logo.dds', 'data/redBrick.dds' }",
+                                               "{ 'data/logo.dds' }", "{ 1, 0.5, 0.25 }"),
+                                  "brick.lua", true),
+                       errors));
+  EXPECT_EQ(errors, "");
+  EXPECT_THAT(CallsNamed("D3DXCreateTextureFromFileA"),
+              ElementsAre("D3DXCreateTextureFromFileA(device, data/logo.dds)",
+                          "D3DXCreateTextureFromFileA(device, data/redBrick.dds)",
+                          "D3DXCreateTextureFromFileA(device, data/logo.dds)"));
+  EXPECT_EQ(material.fragmentShaderPath, "data/fragmentShader.shd");
+  EXPECT_THAT(material.colorModifier, ElementsAre(1, 0.5f, 0.25f));
 }
 
 TEST_F(MaterialFile, ASectionThatIsNotATableStopsTheReadingThere) {

@@ -2,38 +2,16 @@
 
 #include <lua.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 LuaStateMode luaStateMode;
 
-namespace {
+extern "C" lua_State* __real_lua_newstate(lua_Alloc allocate, void* userData);
 
-size_t memoryInUse = 0;
-
-void* LimitedAllocator(void*, void* block, size_t oldSize, size_t newSize) {
-  const size_t oldBytes = block ? oldSize : 0;
-  if (newSize == 0) {
-    memoryInUse -= oldBytes;
-    std::free(block);
-    return nullptr;
-  }
-  if (memoryInUse - oldBytes + newSize > luaStateMode.memoryLimit) return nullptr;
-  void* grown = std::realloc(block, newSize);
-  if (grown) memoryInUse = memoryInUse - oldBytes + newSize;
-  return grown;
-}
-
-}  // namespace
-
-extern "C" lua_State* __real_luaL_newstate();
-
-extern "C" lua_State* __wrap_luaL_newstate() {
+extern "C" lua_State* __wrap_lua_newstate(lua_Alloc allocate, void* userData) {
   if (luaStateMode.refuse) return nullptr;
-  if (luaStateMode.memoryLimit == 0) return __real_luaL_newstate();
-  memoryInUse = 0;
-  return lua_newstate(LimitedAllocator, nullptr);
+  return __real_lua_newstate(allocate, userData);
 }
 
 void ShellTest::SetUp() {

@@ -10,11 +10,9 @@
 
 struct lua_State;
 
-// How the wrapped luaL_newstate behaves: a normal state, none, or one whose
-// allocator refuses anything beyond `memoryLimit` bytes in use.
+// Whether the wrapped lua_newstate refuses to make a state.
 struct LuaStateMode {
   bool refuse = false;
-  size_t memoryLimit = 0;  // 0: no limit
 };
 extern LuaStateMode luaStateMode;
 

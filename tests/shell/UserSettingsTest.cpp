@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "tests/PrecompiledChunk.h"
+
 #include <lua.hpp>
 
 #include <filesystem>
@@ -141,18 +143,72 @@ TEST_F(Settings, NoLuaStateIsShownAndRetried) {
   EXPECT_EQ(UserSettings::GetWidth(), 800u);
 }
 
-TEST_F(Settings, RunningOutOfMemoryWhileLoadingOrRunningIsShown) {
-  luaStateMode.memoryLimit = 64 * 1024;
-  std::string longFile = "local t = {";
-  for (int i = 0; i < 20000; ++i) longFile += "1,";
-  WriteSettings(longFile + "}");
-  UserSettings::GetWidth();
-  ExpectOnlyBox("Error loading user settings file: not enough memory");
+// A file past a budget fails as any file that fails there: shown, defaults kept,
+// and run again (and stopped again) at the next getter.
+TEST_F(Settings, EndlessOrMemoryHungryFilesAreStoppedAtEveryGetter) {
+  std::string hugeConstructor = "local t = {";  // too big to compile within the budget
+  for (int i = 0; i < 300000; ++i) hugeConstructor += "1,";
+  hugeConstructor += "}";
+  const struct {
+    std::string file;
+    const char* box;
+  } cases[] = {
+      {"width = 800\nwhile true do end",
+       "Error in settings.ini: settings.ini(2): error: instruction budget exceeded (1000000 "
+       "instructions)"},
+      {"local s = 'x' for i = 1, 30 do s = s .. s end",  // a 1 GiB string
+       "Error processing user settings file: not enough memory"},
+      {"local t = {} for i = 1, 1e9 do t[i] = i end",
+       "Error processing user settings file: not enough memory"},
+      {hugeConstructor, "Error loading user settings file: not enough memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    UserSettings::ResetForTesting();
+    TestSeam::ClearMessageBoxes();
+    WriteSettings(c.file);
+    EXPECT_EQ(UserSettings::GetWidth(), 640u);
+    ExpectOnlyBox(c.box);
+    EXPECT_EQ(UserSettings::GetHeight(), 480u);
+    EXPECT_EQ(TestSeam::MessageBoxes().size(), 2u);
+  }
+}
 
-  TestSeam::ClearMessageBoxes();
-  WriteSettings("local t = {} for i = 1, 1000000 do t[i] = i end");
+TEST_F(Settings, APrecompiledFileIsReadAsItsTextWouldBe) {
+  WriteSettings(Precompile("width = 1024 height = 768 fullscreen = true"));
+  const Values values = ReadValues();
+  EXPECT_EQ(values.width, 1024u);
+  EXPECT_EQ(values.height, 768u);
+  EXPECT_TRUE(values.fullScreen);
+  EXPECT_TRUE(TestSeam::MessageBoxes().empty());
+}
+
+TEST_F(Settings, APrecompiledFileShowsItsOwnNameInThePositionForm) {
+  WriteSettings(Precompile("local t\nwidth = 800\nheight = t.x\n", "conf.lua"));
   UserSettings::GetWidth();
-  ExpectOnlyBox("Error processing user settings file: not enough memory");
+  ExpectOnlyBox(
+      "Error in settings.ini: conf.lua(3): error: attempt to index local 't' (a nil value)");
+}
+
+TEST_F(Settings, ADamagedPrecompiledFileIsRefusedBeforeItRuns) {
+  const std::string chunk = Precompile("width = 1024 height = 768 fullscreen = true");
+  const struct {
+    std::string file;
+    const char* box;
+  } cases[] = {
+      {chunk.substr(0, chunk.size() - 9),
+       "Syntax error in settings.ini: settings.ini: damaged precompiled chunk (truncated)"},
+      {ReplaceInstruction(chunk, Abc(opSetTabUp, 0, 258, 259), Abc(opSetTabUp, 0, 258, 300)),
+       "Syntax error in settings.ini: settings.ini: damaged precompiled chunk (an operand lies "
+       "outside its function in the main chunk)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    TestSeam::ClearMessageBoxes();
+    WriteSettings(c.file);
+    EXPECT_EQ(UserSettings::GetHeight(), 480u);
+    ExpectOnlyBox(c.box);
+  }
 }
 
 // A precompiled function with no upvalue has no environment to set.

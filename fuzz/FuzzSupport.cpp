@@ -116,11 +116,13 @@ HWND StartGraphics() {
 void LoadAndDrawScene(const char* materialPath, const char* meshPath, const char* spriteTexture) {
   static Graphics::Camera camera{{0.0f, 4.0f, -10.0f}, 0.1f, 100.0f, 0.8f, nullptr, {}};
   static Graphics::DirectionalLight light{{0.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, nullptr};
-  SharedPointer<Engine::Actor> actor(new Engine::Actor(
-      "fuzz", {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 30.0f, materialPath, meshPath, 0.0f));
-  actor->camera = &camera;
-  actor->light = &light;
-  Graphics::AddToRenderList(actor);
+  if (materialPath) {
+    SharedPointer<Engine::Actor> actor(new Engine::Actor(
+        "fuzz", {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 30.0f, materialPath, meshPath, 0.0f));
+    actor->camera = &camera;
+    actor->light = &light;
+    Graphics::AddToRenderList(actor);
+  }
   SharedPointer<Graphics::Sprite> sprite(
       new Graphics::Sprite({-1.0f, -0.6f, 1.0f, 0.6f}, {0.0f, 1.0f, 0.0f, 1.0f}));
   sprite->texturePath = spriteTexture;

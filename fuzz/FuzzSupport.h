@@ -25,9 +25,9 @@ void WriteInput(const char* path, const uint8_t* data, size_t size);
 // directory. Message boxes are recorded by the test seam, never shown.
 HWND StartGraphics();
 
-// Loads one actor with this material and mesh, one logo sprite showing the
-// texture `spriteTexture`, draws a frame with them through the game's own
-// renderer and releases them again.
+// Loads one actor with this material and mesh (none for a null material), one
+// logo sprite showing the texture `spriteTexture`, draws a frame with them
+// through the game's own renderer and releases them again.
 void LoadAndDrawScene(const char* materialPath, const char* meshPath,
                       const char* spriteTexture = "data/logo.dds");
 

@@ -1,11 +1,11 @@
 // Texture files (DDS, PNG, JPEG, TGA, BMP) through the texture loader: as the
-// logo sprite's texture, whose size places the sprite, and drawn.
+// logo sprite's texture, whose size places the sprite, and drawn alone.
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz::StartGraphics();
   Fuzz::WriteInput("input.texture", data, size);
-  Fuzz::LoadAndDrawScene("data/greyBrick.material", "data/plane.mesh.bin", "input.texture");
+  Fuzz::LoadAndDrawScene(nullptr, nullptr, "input.texture");
   Fuzz::ForgetMessageBoxes();
   return 0;
 }

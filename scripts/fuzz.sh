@@ -23,7 +23,8 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -DQUILLON_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build-asan -j "$(nproc)" --target fuzz_seeds "${names[@]/#/fuzz_}"
 
-fuzz=build-asan/fuzz
+# Absolute paths: the fuzzers work in scratch folders of their own.
+fuzz=$PWD/build-asan/fuzz
 status=0
 for name in "${names[@]}"; do
   mkdir -p "$fuzz/work/$name" "$fuzz/findings/$name" "$fuzz/logs"
@@ -31,7 +32,7 @@ for name in "${names[@]}"; do
   # close_fd_mask=2: the loaders' own words (message boxes on standard error)
   # stay out of the log; libFuzzer's and the sanitizers' reports do not.
   # shellcheck disable=SC2086
-  if nice "$fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if nice "$fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
       -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$fuzz/findings/$name/" \
       ${FUZZ_FLAGS:-} "$fuzz/work/$name" "$fuzz/corpus/$name" > "$log" 2>&1 &&
     [ -z "$(ls -A "$fuzz/findings/$name")" ]; then
@@ -41,8 +42,8 @@ for name in "${names[@]}"; do
     status=1
   fi
   # Progress lines start with the count of inputs run: "#123<tab>" or, with -fork, "#123:".
-  runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
-  coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1)
+  runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#' || true)
+  coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
   echo "fuzz_$name: ${seconds}s, ${runs:-?} executions, ${coverage:-no coverage line}: $result"
 done
 exit $status

@@ -3,7 +3,11 @@
 // these defaults.
 #include <stddef.h>
 
-const char* __asan_default_options(void) { return "detect_leaks=1:strict_string_checks=1"; }
+// A request the allocator cannot meet returns null, as the C allocator does
+// outside the sanitizer build: the game's own paths for that are tested too.
+const char* __asan_default_options(void) {
+  return "detect_leaks=1:strict_string_checks=1:allocator_may_return_null=1";
+}
 
 const char* __lsan_default_options(void) { return "suppressions=" LEAK_SUPPRESSIONS; }
 

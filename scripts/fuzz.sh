@@ -7,7 +7,8 @@
 # SECONDS per fuzzer (default 60); NAMEs among automation, mesh, texture,
 # shader, material, settings, sound (default all). FUZZ_FLAGS adds libFuzzer
 # flags. New inputs go to build-asan/fuzz/work/NAME (the seeds stay as built),
-# findings (crash-*, leak-*, timeout-*, oom-*) to build-asan/fuzz/findings/NAME,
+# findings (crash-*, leak-*, timeout-*, oom-*; slow-unit-* are only noted) to
+# build-asan/fuzz/findings/NAME,
 # the whole output to build-asan/fuzz/logs/NAME.log. Exits 1 if any fuzzer
 # found something (or its findings folder holds an earlier finding). To go on
 # past findings: FUZZ_FLAGS="-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1".
@@ -35,14 +36,15 @@ for name in "${names[@]}"; do
   if nice "$fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
       -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$fuzz/findings/$name/" \
       ${FUZZ_FLAGS:-} "$fuzz/work/$name" "$fuzz/corpus/$name" > "$log" 2>&1 &&
-    [ -z "$(ls -A "$fuzz/findings/$name")" ]; then
+    ! ls "$fuzz/findings/$name" | grep -qv '^slow-unit-'; then
     result=clean
   else
     result="FOUND SOMETHING (see $log and $fuzz/findings/$name)"
     status=1
   fi
-  # Progress lines start with the count of inputs run: "#123<tab>" or, with -fork, "#123:".
-  runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#' || true)
+  # The final statistics, or with -fork the last progress line ("#123: cov: ...").
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  [ -n "$runs" ] || runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
   coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
   echo "fuzz_$name: ${seconds}s, ${runs:-?} executions, ${coverage:-no coverage line}: $result"
 done

@@ -1,9 +1,12 @@
 // The automation's environment values through their parsers: the input is
 // given to each of the four, as any of the variables could hold it.
 #include "Platform/Automation.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <string>
 #include <vector>
+
+void Fuzz::Prepare() {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

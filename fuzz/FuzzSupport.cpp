@@ -140,5 +140,6 @@ void ForgetMessageBoxes() { TestSeam::ClearMessageBoxes(); }
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   Fuzz::MakePathsAbsolute(*argc, *argv);
   Fuzz::EnterScratchDirectory();
+  Fuzz::Prepare();
   return 0;
 }

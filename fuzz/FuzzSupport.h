@@ -17,6 +17,10 @@ namespace Fuzz {
 // small copy from the texture seeds, so that a material or a mesh costs little
 // more than its own file.
 
+// Defined by each fuzzer: what it needs once, made before the first input so
+// that libFuzzer's time limit for an input does not count it.
+void Prepare();
+
 // Writes the input bytes as the file `path` of the scratch directory.
 void WriteInput(const char* path, const uint8_t* data, size_t size);
 

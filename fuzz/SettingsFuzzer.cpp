@@ -5,9 +5,9 @@
 #include "Platform/TestSeam.h"
 #include "UserSettings/UserSettings.h"
 
+void Fuzz::Prepare() { TestSeam::Reset(); }  // boxes recorded, not shown
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = (TestSeam::Reset(), true);  // boxes recorded, not shown
-  (void)started;
   Fuzz::WriteInput("settings.ini", data, size);
   UserSettings::ResetForTesting();
   UserSettings::GetWidth();

@@ -27,9 +27,12 @@ void WriteMaterials() {
 
 }  // namespace
 
+void Fuzz::Prepare() {
+  StartGraphics();
+  WriteMaterials();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = (Fuzz::StartGraphics(), WriteMaterials(), true);
-  (void)started;
   Fuzz::WriteInput("input.shd", data, size);
   Fuzz::LoadAndDrawScene("inputAsVertex.material", "data/plane.mesh.bin");
   Fuzz::LoadAndDrawScene("inputAsFragment.material", "data/plane.mesh.bin");

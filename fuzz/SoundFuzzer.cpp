@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+void Fuzz::Prepare() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
-  (void)started;
   Fuzz::WriteInput("input.wav", data, size);
   PlaySoundA("input.wav", nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP);
   PlaySoundA(nullptr, nullptr, 0);

@@ -2,8 +2,9 @@
 // logo sprite's texture, whose size places the sprite, and drawn alone.
 #include "fuzz/FuzzSupport.h"
 
+void Fuzz::Prepare() { StartGraphics(); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Fuzz::StartGraphics();
   Fuzz::WriteInput("input.texture", data, size);
   Fuzz::LoadAndDrawScene(nullptr, nullptr, "input.texture");
   Fuzz::ForgetMessageBoxes();

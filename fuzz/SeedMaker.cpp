@@ -62,7 +62,7 @@ uint32_t Get32(const uint8_t* at) {
 
 // ---- Textures ------------------------------------------------------------------
 
-using Levels = std::vector<D3dGl::ImageLevel>;
+using Levels = std::vector<Direct3D9::ImageLevel>;
 
 enum class DdsEncoding { Bgra32, Bgr24, Dxt1, Dxt5, Dx10Bgra };
 
@@ -77,7 +77,8 @@ int Distance(const uint8_t* a, const uint8_t* b) {
 }
 
 // The 4 x 4 texels of a block at (bx, by), edge texels repeated.
-void GatherBlock(const D3dGl::ImageLevel& level, uint32_t bx, uint32_t by, uint8_t texels[16][4]) {
+void GatherBlock(const Direct3D9::ImageLevel& level, uint32_t bx, uint32_t by,
+                 uint8_t texels[16][4]) {
   for (uint32_t i = 0; i < 16; ++i) {
     const uint32_t x = std::min(bx * 4 + i % 4, level.width - 1);
     const uint32_t y = std::min(by * 4 + i / 4, level.height - 1);
@@ -138,7 +139,7 @@ void PutAlphaBlock(Bytes& out, uint8_t texels[16][4]) {
   for (int b = 0; b < 6; ++b) out.push_back(uint8_t(bits >> (8 * b)));
 }
 
-void PutLevel(Bytes& out, const D3dGl::ImageLevel& level, DdsEncoding encoding) {
+void PutLevel(Bytes& out, const Direct3D9::ImageLevel& level, DdsEncoding encoding) {
   if (encoding == DdsEncoding::Dxt1 || encoding == DdsEncoding::Dxt5) {
     for (uint32_t by = 0; by < (level.height + 3) / 4; ++by)
       for (uint32_t bx = 0; bx < (level.width + 3) / 4; ++bx) {
@@ -196,7 +197,7 @@ Bytes EncodeDds(const Levels& levels, DdsEncoding encoding) {
     Put32(out, 1);  // array size
     Put32(out, 0);
   }
-  for (const D3dGl::ImageLevel& level : levels)
+  for (const Direct3D9::ImageLevel& level : levels)
     PutLevel(out, level, encoding == DdsEncoding::Dx10Bgra ? DdsEncoding::Bgra32 : encoding);
   return out;
 }
@@ -204,8 +205,8 @@ Bytes EncodeDds(const Levels& levels, DdsEncoding encoding) {
 // The mip levels from the first whose sides fit the seed size.
 Levels SmallLevels(const fs::path& dds) {
   const Bytes bytes = ReadFile(dds);
-  D3dGl::DecodedTexture decoded;
-  if (!D3dGl::DecodeTexture(bytes.data(), bytes.size(), decoded))
+  Direct3D9::DecodedTexture decoded;
+  if (!Direct3D9::DecodeTexture(bytes.data(), bytes.size(), decoded))
     Fail("cannot decode " + dds.string());
   Levels levels = decoded.levels;
   while (levels.size() > 1 && std::max(levels[0].width, levels[0].height) > kLargestTextureSide)
@@ -218,7 +219,7 @@ void AppendToVector(void* context, void* data, int size) {
   out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
 
-void WriteImageFormats(const D3dGl::ImageLevel& level, const fs::path& stem) {
+void WriteImageFormats(const Direct3D9::ImageLevel& level, const fs::path& stem) {
   const int w = int(level.width), h = int(level.height);
   const uint8_t* rgba = level.rgba.data();
   Bytes png, tga, bmp, jpg;

@@ -13,9 +13,51 @@
 #include <cstring>
 
 namespace Direct3D9 {
+namespace {
+
+bool IsJpeg(const uint8_t* data, size_t size) {
+  return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
+// Walks the JPEG's markers as stb_image reads them and checks every Huffman
+// table: at most 256 codes, as the standard allows. stb_image counts them into
+// a list of 257 without a check and writes past it for a larger table.
+bool HuffmanTablesFit(const uint8_t* data, size_t size) {
+  const auto byte = [&](size_t at) -> uint32_t { return at < size ? data[at] : 0; };
+  size_t at = 2;
+  while (at + 4 <= size) {
+    const uint32_t marker = byte(at + 1);
+    // Entropy-coded bytes, fill bytes, stuffed zeros and markers without a length.
+    if (byte(at) != 0xFF || marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
+      at += 2;
+      continue;
+    }
+    int64_t left = int64_t(byte(at + 2) << 8 | byte(at + 3)) - 2;
+    if (marker != 0xC4) {
+      at += 2 + size_t(left + 2);
+      continue;
+    }
+    at += 4;
+    while (left > 0 && at < size) {
+      uint32_t codes = 0;
+      for (size_t i = 1; i <= 16; ++i) codes += byte(at + i);
+      if (codes > 256) return false;
+      at += 17 + codes;
+      left -= 17 + codes;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 bool DecodeWithStb(const uint8_t* data, size_t size, DecodedTexture& texture) {
   if (size == 0 || size > size_t(INT_MAX)) return false;
+  if (IsJpeg(data, size) && !HuffmanTablesFit(data, size)) return false;
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, int(size), &width, &height, &channels)) return false;
   if (width <= 0 || height <= 0 || uint32_t(width) > kMaxTextureSize ||

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -89,13 +92,39 @@ bool OpenDevice(Player& p) {
   return true;
 }
 
+bool ReadWholeFile(const std::string& path, std::vector<Uint8>& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+// Every chunk after the RIFF header lies inside the file. SDL allocates a
+// chunk's declared length before reading it, so a file of a few hundred bytes
+// could otherwise ask for gigabytes.
+bool ChunksFitTheFile(const std::vector<Uint8>& file) {
+  if (file.size() < 12) return false;
+  size_t at = 12;
+  while (at + 8 <= file.size()) {
+    const Uint8* size = &file[at + 4];
+    const size_t length = size[0] | size[1] << 8 | size[2] << 16 | size_t(size[3]) << 24;
+    if (length > file.size() - at - 8) return false;
+    at += 8 + length + (length & 1);  // chunks are padded to an even length
+  }
+  return true;
+}
+
 // Decodes any WAV that SDL reads (PCM 8 to 32 bits, float, mu-law, A-law, ADPCM)
 // and converts it to the device's format.
 bool LoadConverted(const std::string& path, const SDL_AudioSpec& target, std::vector<Uint8>& out) {
+  std::vector<Uint8> file;
+  if (!ReadWholeFile(path, file) || file.size() > size_t(INT_MAX) || !ChunksFitTheFile(file))
+    return false;
   SDL_AudioSpec source{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(path.c_str(), &source, &data, &length) == nullptr) return false;
+  SDL_RWops* wav = SDL_RWFromConstMem(file.data(), int(file.size()));
+  if (SDL_LoadWAV_RW(wav, 1, &source, &data, &length) == nullptr) return false;
   SDL_AudioStream* stream = SDL_NewAudioStream(source.format, source.channels, source.freq,
                                                target.format, target.channels, target.freq);
   bool converted = stream != nullptr && SDL_AudioStreamPut(stream, data, int(length)) == 0 &&

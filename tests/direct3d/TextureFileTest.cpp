@@ -165,6 +165,11 @@ TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
       {"DX10 cube", Dx10Dds(71, 0x4, Repeat(block, 6))},
       {"DX10 unknown format", Dx10Dds(2, 0, Repeat({0}, 256))},
       {"garbage", Repeat({0x5A, 0xA5, 0x00, 0xFF}, 64)},
+      // Start of image, then a Huffman table of 255 + 255 codes: the decoder
+      // must not even count them into its list of 256 (seen by the sanitizers).
+      {"JPEG Huffman table beyond 256 codes",
+       {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00, 0xFF, 0xFF, 0, 0, 0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

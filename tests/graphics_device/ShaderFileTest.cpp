@@ -107,8 +107,20 @@ TEST_F(ReadShaderFileTest, ACloseFailingAfterAnEarlierFailureAddsNoMessage) {
   EXPECT_EQ(contents, nullptr);
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#define UNDER_ADDRESS_SANITIZER __has_feature(address_sanitizer)
+#else
+#define UNDER_ADDRESS_SANITIZER 0
+#endif
+
 // A sparse file too large to allocate while the address space is capped.
 TEST_F(ReadShaderFileTest, NoMemoryNamesTheSizeAndThePath) {
+#if UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space cap";
+#endif
   const std::string path = TestTempPath("huge.shd");
   const uint32_t size = 0xF0000000u;
   std::FILE* file = std::fopen(path.c_str(), "w");

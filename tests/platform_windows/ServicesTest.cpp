@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -210,6 +211,12 @@ TEST_F(ServicesTest, PlaySoundLoopsAFileAndFailsQuietlyOnAMissingOne) {
         << "format " << encoding.formatTag << ", " << encoding.bits << " bits";
   }
   WriteFile(path, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  EXPECT_FALSE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP));
+  // A data chunk that claims about a gigabyte in a file of a few kilobytes.
+  std::vector<uint8_t> overlong = ToneWav(1, 16);
+  const uint8_t claimed[4] = {0x00, 0x02, 0x53, 0x44};
+  std::copy(claimed, claimed + 4, overlong.begin() + 40);
+  WriteFile(path, overlong);
   EXPECT_FALSE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP));
   EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
 }

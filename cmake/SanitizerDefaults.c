@@ -1,0 +1,24 @@
+// Linked into every program of the sanitizer build (cmake/Sanitizers.cmake).
+// The environment (ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS) still overrides
+// these defaults.
+#include <stddef.h>
+
+// A request the allocator cannot meet returns null, as the C allocator does
+// outside the sanitizer build: the game's own paths for that are tested too.
+const char* __asan_default_options(void) {
+  return "detect_leaks=1:strict_string_checks=1:allocator_may_return_null=1";
+}
+
+const char* __lsan_default_options(void) { return "suppressions=" LEAK_SUPPRESSIONS; }
+
+const char* __ubsan_default_options(void) { return "print_stacktrace=1"; }
+
+// Libraries are never unloaded here. The GL driver and the sound and input
+// back ends are opened with dlopen and closed again before the program ends;
+// a leak inside a library that is gone by then has a stack of unknown frames
+// and could only be suppressed blindly. Kept loaded, every frame has its name,
+// and the suppressions can name the library the leak is in.
+int dlclose(void* handle) {
+  (void)handle;
+  return 0;
+}

@@ -1,0 +1,23 @@
+// The automation's environment values through their parsers: the input is
+// given to each of the four, as any of the variables could hold it.
+#include "Platform/Automation.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <string>
+#include <vector>
+
+void Fuzz::Prepare() {}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::string error;
+  std::vector<Automation::ScriptEvent> events;
+  Automation::ParseScript(text, events, error);
+  std::vector<Automation::Capture> captures;
+  Automation::ParseCaptures(text, captures, error);
+  int answer = 0;
+  Automation::ParseMessageBoxAnswer(text, answer, error);
+  int frames = 0;
+  Automation::ParseFrameCount(text, frames, error);
+  return 0;
+}

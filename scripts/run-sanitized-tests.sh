@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer, and libFuzzer's instrumentation (clang, into build-asan/), and
+# runs the whole suite there: every test, the end-to-end runs, and each fuzzer
+# over its seed corpus. Prints how long the build and the run took.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+start=$(date +%s)
+CC=clang CXX=clang++ cmake -S . -B build-asan -DQUILLON_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build-asan -j "$(nproc)"
+built=$(date +%s)
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)" "$@"
+echo "sanitizer build: $((built - start)) s, suite: $(($(date +%s) - built)) s"

@@ -41,6 +41,11 @@ export async function serveSite() {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
+// SwiftShader on a shared machine is slow and uneven: tests wait for frames
+// (captures, the exit), and this bound only stops a hung page.
+const patienceMs = 15 * 60 * 1000;
+const patience = { timeout: patienceMs, polling: 100 };
+
 // Debian's Chromium gives WebGL 2 headless only through SwiftShader, and plays
 // sound without a click only with the autoplay policy relaxed.
 export async function launchBrowser() {
@@ -49,6 +54,7 @@ export async function launchBrowser() {
   return puppeteer.launch({
     executablePath: process.env.QUILLON_CHROMIUM || "/usr/bin/chromium",
     headless: true,
+    protocolTimeout: patienceMs,  // a wait for a frame is one call into the page
     args: [
       "--use-angle=swiftshader",
       "--enable-unsafe-swiftshader",
@@ -59,10 +65,6 @@ export async function launchBrowser() {
     ],
   });
 }
-
-// SwiftShader on a shared machine is slow and uneven: tests wait for frames
-// (captures, the exit), and this bound only stops a hung page.
-const patience = { timeout: 15 * 60 * 1000, polling: 100 };
 
 // Opens the page with the query; collects the console and answers dialogs with
 // `answerDialog(dialog)` (default: accept). Resolves when the page has started.

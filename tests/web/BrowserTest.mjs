@@ -45,10 +45,17 @@ const cases = {
     assert.ok(inBrowser.differing > 0.02, `in the browser only ${inBrowser.differing} changed`);
   },
 
-  // Walking forward reaches the end tile and ends the game with the native code.
+  // Walking forward reaches the end tile and ends the game with the native code:
+  // that of the last message handled. A frame walks its own time's worth, and
+  // SwiftShader may take over a second for a frame, where a fast tile's 5 units
+  // per second would step over the end tile. So one click switches the tiles off
+  // (2.5 units per second everywhere), and the walk starts only after the
+  // click's messages are handled (one per frame): the code is then that of W's
+  // character, however far each frame walks.
   async walkToTheEndTile({ browser, url }) {
-    const script = "1:down W;2:click;4:click";
+    const script = "2:click;10:down W";
     const native = runNativeGame({ QUILLON_SCRIPT: script, QUILLON_MAX_FRAMES: "20000" });
+    assert.equal(native.exitCode, "w".charCodeAt(0), native.standardError);
     const run = await openGame(browser, url,
       `?QUILLON_SCRIPT=${encodeURIComponent(script)}&QUILLON_MAX_FRAMES=5000` +
       "&QUILLON_CAPTURE=5000:/too-late.png");

@@ -21,7 +21,8 @@ __attribute__((constructor(101))) void ShutDownSdlLast() {
 
 char moduleIdentity;
 
-constexpr int kBadStartValue = 2;  // the exit code of a bad automation value
+constexpr int kBadStartValue = 2;       // the exit code of a bad automation value
+constexpr int kGameIconResource = 107;  // the main window's class icon
 
 // clang-format off
 EM_JS(char*, PageQueryText, (), {
@@ -87,7 +88,7 @@ bool ApplyPageQuery() {
 
 void ShowGameIconOnPage(HINSTANCE instance) {
   const Platform::IconImage* image =
-      Platform::LargestImageOf(LoadIconA(instance, MAKEINTRESOURCEA(107)));
+      Platform::LargestImageOf(LoadIconA(instance, MAKEINTRESOURCEA(kGameIconResource)));
   if (image != nullptr) ShowPageIcon(image->rgba, image->width, image->height);
 }
 

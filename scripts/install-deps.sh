@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, only those missing.
+# With the argument "web": those of the browser build and its tests as well.
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config clang-format
@@ -9,6 +10,11 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev lua5.2
 )
+if [ "${1:-}" = web ]; then
+  # The compiler, a browser for the tests, and apt-get source's unpacker.
+  packages+=(emscripten chromium dpkg-dev xz-utils python3)
+  command -v npm > /dev/null || packages+=(npm)
+fi
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

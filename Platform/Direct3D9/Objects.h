@@ -55,9 +55,12 @@ class DeviceChild : public Interface {
 // ---- Resources ----------------------------------------------------------------
 
 // A vertex or index buffer: CPU memory while locked, a GL buffer for drawing.
+// The buffer is only ever bound to its own target (vertices: GL_ARRAY_BUFFER,
+// indices: GL_ELEMENT_ARRAY_BUFFER): WebGL fixes a buffer's target at its first
+// binding and refuses any other.
 class BufferStorage {
  public:
-  BufferStorage(Device& device, UINT length, DWORD usage);
+  BufferStorage(Device& device, UINT length, DWORD usage, GLenum target);
   ~BufferStorage();
   bool Create();
   HRESULT Lock(UINT offset, UINT size, void** data);
@@ -66,9 +69,12 @@ class BufferStorage {
   UINT Length() const { return UINT(bytes_.size()); }
 
  private:
+  void Bind();
+
   Device& device_;
   std::vector<uint8_t> bytes_;
   DWORD usage_;
+  GLenum target_;
   GLuint name_ = 0;
   bool locked_ = false;
 };

@@ -48,8 +48,8 @@ template class DeviceChild<IDirect3DPixelShader9>;
 
 // ---- Buffers -----------------------------------------------------------------
 
-BufferStorage::BufferStorage(Device& device, UINT length, DWORD usage)
-    : device_(device), usage_(usage) {
+BufferStorage::BufferStorage(Device& device, UINT length, DWORD usage, GLenum target)
+    : device_(device), usage_(usage), target_(target) {
   bytes_.resize(length);
 }
 
@@ -59,10 +59,18 @@ BufferStorage::~BufferStorage() {
   glDeleteBuffers(1, &name_);
 }
 
+// Through the cache, which tracks both bindings (the element one is draw state).
+void BufferStorage::Bind() {
+  if (target_ == GL_ELEMENT_ARRAY_BUFFER)
+    device_.Gl().BindElementBuffer(name_);
+  else
+    device_.Gl().BindArrayBuffer(name_);
+}
+
 bool BufferStorage::Create() {
   glGenBuffers(1, &name_);
-  device_.Gl().BindArrayBuffer(name_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes_.size()), nullptr,
+  Bind();
+  glBufferData(target_, GLsizeiptr(bytes_.size()), nullptr,
                (usage_ & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   CheckGlErrors("CreateBuffer");
   return name_ != 0;
@@ -81,15 +89,14 @@ HRESULT BufferStorage::Unlock() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
   if (!device_.IsAlive()) return D3DERR_INVALIDCALL;
-  // Any target serves for the upload; the array binding is tracked by the cache.
-  device_.Gl().BindArrayBuffer(name_);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes_.size()), bytes_.data());
+  Bind();
+  glBufferSubData(target_, 0, GLsizeiptr(bytes_.size()), bytes_.data());
   CheckGlErrors("Unlock");
   return D3D_OK;
 }
 
 VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage)
-    : DeviceChild(device, "vb"), storage(device, length, usage) {}
+    : DeviceChild(device, "vb"), storage(device, length, usage, GL_ARRAY_BUFFER) {}
 
 HRESULT VertexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
   Log("VertexBuffer::Lock", Label(), offsetToLock, sizeToLock, flags);
@@ -105,7 +112,7 @@ HRESULT VertexBuffer::Unlock() {
 
 IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format)
     : DeviceChild(device, "ib"),
-      storage(device, length, usage),
+      storage(device, length, usage, GL_ELEMENT_ARRAY_BUFFER),
       indexType(format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT),
       indexSize(format == D3DFMT_INDEX32 ? 4 : 2) {}
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Windows.h"
+#include "Platform/Windows/Resources.h"
 
 #include <string>
 #include <vector>
@@ -83,12 +84,24 @@ bool IsGamepadKeyDown(int virtualKey);
 
 // ---- Message boxes -----------------------------------------------------------
 
+struct MessageBoxButton {
+  int id;  // IDOK, IDCANCEL, IDYES, IDNO
+  const char* label;
+};
+// The buttons of a box of this type, left to right.
+std::vector<MessageBoxButton> ButtonsOf(UINT type);
 // The button a box of this type answers with when nobody chooses (its first).
 int DefaultButtonOf(UINT type);
 bool IsButtonOf(UINT type, int button);
+// Shows a modal box to the person at the screen and returns the button pressed,
+// or 0 when no box could be shown. Natively an SDL box (MessageBoxSdl.cpp); in
+// the browser its own alert or confirm (Web/MessageBoxBrowser.cpp).
+int ShowModalBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
 
 // ---- Icons and cursors -------------------------------------------------------
 
+// The largest picture of an icon handle from LoadIconA; null for a null handle.
+const IconImage* LargestImageOf(HICON icon);
 // Sets the window system's icon of an SDL window from an icon handle (null: none).
 void ApplyIconToWindow(HWND window, HICON icon);
 

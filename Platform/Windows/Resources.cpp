@@ -41,13 +41,16 @@ void RegisterIconResource(int id, const IconImage* images, int imageCount) {
   icons()[id].images.assign(images, images + imageCount);
 }
 
+const IconImage* LargestImageOf(HICON handle) {
+  if (handle == nullptr) return nullptr;
+  return LargestImage(*reinterpret_cast<const Icon*>(handle));
+}
+
 // The window system takes one picture: the largest.
 void ApplyIconToWindow(HWND window, HICON handle) {
   SDL_Window* sdl = SdlWindowOf(window);
-  if (sdl == nullptr || handle == nullptr) return;
-  const Icon* icon = reinterpret_cast<const Icon*>(handle);
-  const IconImage* image = LargestImage(*icon);
-  if (image == nullptr) return;
+  const IconImage* image = LargestImageOf(handle);
+  if (sdl == nullptr || image == nullptr) return;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint8_t*>(image->rgba), image->width, image->height, 32, image->width * 4,
       SDL_PIXELFORMAT_RGBA32);

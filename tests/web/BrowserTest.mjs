@@ -1,0 +1,155 @@
+// The game in headless Chromium, driven as the native game is driven: through
+// the automation variables (here in the page's address) and real key presses.
+// Usage: node BrowserTest.mjs CASE   (CTest runs each case; see CMakeLists.txt)
+// Exit code 77 (skipped) when the browser build is missing, unless
+// QUILLON_REQUIRE_WEB=1 asks for it.
+import assert from "node:assert/strict";
+import {
+  comparePictures, isBuilt, launchBrowser, openGame, readGameFile, runNativeGame, serveSite,
+  waitForExit, waitForFile,
+} from "./BrowserHarness.mjs";
+
+const cases = {
+  // The same frame as natively: the scene, the lights, the logo.
+  async frameMatchesNative({ browser, url }) {
+    const variables = { QUILLON_MAX_FRAMES: "60", QUILLON_CAPTURE: "60:frame60.png" };
+    const native = runNativeGame(variables, ["frame60.png"]);
+    assert.equal(native.exitCode, 0, native.standardError);
+    const run = await openGame(browser, url, "?QUILLON_MAX_FRAMES=60&QUILLON_CAPTURE=60:/frame60.png");
+    assert.equal(await waitForExit(run), 0, run.consoleLines.join("\n"));
+    const frame = await readGameFile(run, "/frame60.png");
+    assert.ok(frame, "the page wrote no capture");
+    const comparison = await comparePictures(run.page, frame, native.files["frame60.png"]);
+    assert.ok(comparison.sameSize, `sizes differ: ${comparison.size}`);
+    assert.ok(comparison.differing < 0.005, `${(comparison.differing * 100).toFixed(3)} % differ`);
+  },
+
+  // Held W (a real key press in the page) walks the player: the picture moves,
+  // as it does natively with the key held by the script.
+  async heldKeyWalks({ browser, url }) {
+    const native = runNativeGame(
+      { QUILLON_SCRIPT: "10:down W;30:up W", QUILLON_CAPTURE: "5:before.png,40:after.png",
+        QUILLON_MAX_FRAMES: "40" }, ["before.png", "after.png"]);
+    assert.equal(native.exitCode, 0, native.standardError);
+    const run = await openGame(browser, url,
+      "?QUILLON_CAPTURE=5:/before.png,20:/held.png,40:/after.png&QUILLON_MAX_FRAMES=40");
+    await waitForFile(run, "/before.png");
+    await run.page.keyboard.down("w");
+    await waitForFile(run, "/held.png");
+    await run.page.keyboard.up("w");
+    assert.equal(await waitForExit(run), 0, run.consoleLines.join("\n"));
+    const [before, after] = [await readGameFile(run, "/before.png"), await readGameFile(run, "/after.png")];
+    const inBrowser = await comparePictures(run.page, before, after);
+    const natively = await comparePictures(run.page, native.files["before.png"], native.files["after.png"]);
+    assert.ok(natively.differing > 0.02, `natively ${natively.differing}`);
+    assert.ok(inBrowser.differing > 0.02, `in the browser only ${inBrowser.differing} changed`);
+  },
+
+  // Walking forward reaches the end tile and ends the game with the native code:
+  // that of the last message handled. A frame walks its own time's worth, and
+  // SwiftShader may take over a second for a frame, where a fast tile's 5 units
+  // per second would step over the end tile. So one click switches the tiles off
+  // (2.5 units per second everywhere), and the walk starts only after the
+  // click's messages are handled (one per frame): the code is then that of W's
+  // character, however far each frame walks.
+  async walkToTheEndTile({ browser, url }) {
+    const script = "2:click;10:down W";
+    const native = runNativeGame({ QUILLON_SCRIPT: script, QUILLON_MAX_FRAMES: "20000" });
+    assert.equal(native.exitCode, "w".charCodeAt(0), native.standardError);
+    const run = await openGame(browser, url,
+      `?QUILLON_SCRIPT=${encodeURIComponent(script)}&QUILLON_MAX_FRAMES=5000` +
+      "&QUILLON_CAPTURE=5000:/too-late.png");
+    assert.equal(await waitForExit(run), native.exitCode, run.consoleLines.join("\n"));
+    assert.equal(await readGameFile(run, "/too-late.png"), null, "the level did not end");
+  },
+
+  // Escape asks through confirm(): OK (Yes) ends with 1, Cancel (No) goes on.
+  async escapeAsksBeforeQuitting({ browser, url }) {
+    for (const [answer, exitCode] of [["yes", 1], ["no", 0]]) {
+      const run = await openGame(browser, url,
+        "?QUILLON_SCRIPT=5:key+Escape&QUILLON_MAX_FRAMES=20&QUILLON_CAPTURE=20:/last.png",
+        (dialog) => (answer === "yes" ? dialog.accept() : dialog.dismiss()));
+      assert.equal(await waitForExit(run), exitCode, answer);
+      assert.deepEqual(run.dialogs, [
+        { type: "confirm", message: "Exit Program?\n\nAre you sure you want to quit?" }]);
+      assert.ok(run.consoleLines.includes(
+        "message box [question] Exit Program?: Are you sure you want to quit?"), answer);
+      assert.equal(!!(await readGameFile(run, "/last.png")), answer === "no", answer);
+    }
+  },
+
+  // A bad automation value or setting in the address: its line, then exit 2.
+  async badValuesEndWithTwo({ browser, url }) {
+    const native = runNativeGame({ QUILLON_MAX_FRAMES: "ten" });
+    assert.equal(native.exitCode, 2);
+    for (const [query, line] of [
+      ["?QUILLON_MAX_FRAMES=ten", native.standardError.trim()],
+      ["?width=wide", 'settings: width: not a whole number of pixels: "wide"'],
+      ["?fullscreen=1", 'settings: fullscreen: neither true nor false: "1"'],
+    ]) {
+      const run = await openGame(browser, url, query);
+      assert.equal(await waitForExit(run), 2, query);
+      assert.ok(run.consoleLines.includes(line), `${query}: ${run.consoleLines.join("\n")}`);
+    }
+  },
+
+  // Settings from the address: the back buffer and the canvas take the size.
+  async settingsFromTheAddress({ browser, url }) {
+    const run = await openGame(browser, url,
+      "?width=800&height=600&QUILLON_CAPTURE=3:/frame.png&QUILLON_MAX_FRAMES=60");
+    await waitForFile(run, "/frame.png");
+    const canvas = await run.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    assert.deepEqual(canvas, [800, 600]);
+    assert.equal(await waitForExit(run), 0);
+    const frame = await readGameFile(run, "/frame.png");
+    assert.deepEqual([frame.readUInt32BE(16), frame.readUInt32BE(20)], [800, 600]);
+  },
+
+  // The music plays: SDL's AudioContext runs and time passes in it.
+  async musicPlays({ browser, url }) {
+    const run = await openGame(browser, url,
+      "?QUILLON_CAPTURE=10:/f10.png,30:/f30.png&QUILLON_MAX_FRAMES=40");
+    await waitForFile(run, "/f10.png");
+    const started = await run.page.evaluate(() => Module.SDL2.audioContext.currentTime);
+    await waitForFile(run, "/f30.png");
+    const audio = await run.page.evaluate(() => ({
+      state: Module.SDL2.audioContext.state, time: Module.SDL2.audioContext.currentTime }));
+    assert.equal(audio.state, "running");
+    assert.ok(audio.time > started, `${started} then ${audio.time}`);
+    assert.equal(await waitForExit(run), 0);
+  },
+
+  // Without WebGL 2 the page says so instead of staying blank.
+  async noWebGl2SaysSo({ browser, url }) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
+      };
+    });
+    await page.goto(url);
+    const shown = await page.$eval("#message", (element) => !element.hidden && element.textContent);
+    assert.match(shown, /needs WebGL 2/);
+    assert.equal(await page.evaluate(() => typeof Module.FS), "undefined", "the game was loaded");
+  },
+};
+
+const name = process.argv[2];
+if (!cases[name]) {
+  console.error(`unknown case "${name}"; cases: ${Object.keys(cases).join(", ")}`);
+  process.exit(1);
+}
+if (!isBuilt()) {
+  console.error("the browser build or its test driver is missing (scripts/build-web.sh)");
+  process.exit(process.env.QUILLON_REQUIRE_WEB === "1" ? 1 : 77);
+}
+const server = await serveSite();
+const browser = await launchBrowser();
+try {
+  await cases[name]({ browser, url: server.url });
+  console.log(`${name}: passed`);
+} finally {
+  await browser.close();
+  server.close();
+}

@@ -7,19 +7,19 @@
 # Each figure is one function (section_*); add a section by writing one more and
 # listing it at the bottom. Runs are headless (SDL's offscreen driver, EGL), with
 # Mesa's shader cache off. Lengths can be changed through the environment:
-#   BENCH_CALLGRIND_FRAMES  two frame counts for the instruction counts ("50 150")
+#   BENCH_CALLGRIND_FRAMES  two frame counts for the instruction counts ("40 120")
 #   BENCH_TIMED_FRAMES      frames timed per run (2000), after BENCH_WARMUP_FRAMES (100)
-#   BENCH_ROUNDS            interleaved rounds of timed runs (3)
+#   BENCH_ROUNDS            interleaved rounds of timed runs (2)
 #   BENCH_SIZES             window sizes ("640x480 1280x720")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-release
 figures=$build/figures.txt
-read -r -a callgrindFrames <<< "${BENCH_CALLGRIND_FRAMES:-50 150}"
+read -r -a callgrindFrames <<< "${BENCH_CALLGRIND_FRAMES:-40 120}"
 timedFrames=${BENCH_TIMED_FRAMES:-2000}
 warmUpFrames=${BENCH_WARMUP_FRAMES:-100}
-rounds=${BENCH_ROUNDS:-3}
+rounds=${BENCH_ROUNDS:-2}
 read -r -a sizes <<< "${BENCH_SIZES:-640x480 1280x720}"
 programs=(game reference clear)
 

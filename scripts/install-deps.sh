@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xfonts-base xdotool x11-utils
   desktop-file-utils appstream dpkg-dev file
+  valgrind
 )
 missing=()
 for package in "${packages[@]}"; do

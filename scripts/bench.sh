@@ -11,11 +11,14 @@
 #   BENCH_TIMED_FRAMES      frames timed per run (2000), after BENCH_WARMUP_FRAMES (100)
 #   BENCH_ROUNDS            interleaved rounds of timed runs (2)
 #   BENCH_SIZES             window sizes ("640x480 1280x720")
+#   BENCH_SECTIONS          the sections to run ("machine frame_instructions frame_times allocations")
+#   BENCH_FIGURES           the text file written (build-release/figures.txt)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-release
-figures=$build/figures.txt
+figures=${BENCH_FIGURES:-$build/figures.txt}
+read -r -a sections <<< "${BENCH_SECTIONS:-machine frame_instructions frame_times allocations}"
 read -r -a callgrindFrames <<< "${BENCH_CALLGRIND_FRAMES:-40 120}"
 timedFrames=${BENCH_TIMED_FRAMES:-2000}
 warmUpFrames=${BENCH_WARMUP_FRAMES:-100}
@@ -151,7 +154,7 @@ section_allocations() {
   local first=200 second=600 size=${sizes[0]}
   say ""
   say "== heap allocations per frame ($size, runs of $first and $second frames)"
-  local program log a b
+  local program log aNew aMalloc bNew bMalloc
   for program in game reference; do
     log=$(mktemp)
     # shellcheck disable=SC2046
@@ -170,9 +173,8 @@ section_allocations() {
 build_release
 mkdir -p "$build"
 : > "$figures"
-section_machine
-section_frame_instructions
-section_frame_times
-section_allocations
+for section in "${sections[@]}"; do
+  "section_$section"
+done
 say ""
 say "figures written to $figures"

@@ -51,12 +51,15 @@ run_folder() {
 # The command line of a program: game, reference or clear (the reference
 # program clearing and presenting only); counted: the allocation-counting build.
 command_of() {
-  local suffix=""
-  [ "${2:-}" = counted ] && suffix=_counted
+  local game=$build/game/quillon reference=$build/bench/quillon_reference
+  if [ "${2:-}" = counted ]; then
+    game=$build/bench/quillon_counted
+    reference=$build/bench/quillon_reference_counted
+  fi
   case $1 in
-    game) echo "$build/game/quillon$suffix" ;;
-    reference) echo "$build/bench/quillon_reference$suffix" ;;
-    clear) echo "$build/bench/quillon_reference$suffix --clear-only" ;;
+    game) echo "$game" ;;
+    reference) echo "$reference" ;;
+    clear) echo "$reference --clear-only" ;;
   esac
 }
 

@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -222,8 +223,8 @@ bool Scene::Load(int width, int height) {
       found = materials.emplace(row.material, Material{}).first;
       if (!LoadMaterial(row.material, found->second)) return false;
     }
-    Actor actor{
-        found->second, LoadMesh(row.mesh), {row.x, 0, row.z}, row.angleDegrees, &row != &kLevel[0]};
+    const bool isTile = &row != &kLevel[0];  // everyone but the player
+    Actor actor{found->second, LoadMesh(row.mesh), {row.x, 0, row.z}, row.angleDegrees, isTile};
     if (actor.mesh == nullptr) return false;
     actors_.push_back(actor);
   }

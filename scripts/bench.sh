@@ -13,6 +13,7 @@
 #   BENCH_SIZES             window sizes ("640x480 1280x720")
 #   BENCH_SECTIONS          the sections to run ("machine frame_instructions frame_times allocations")
 #   BENCH_FIGURES           the text file written (build-release/figures.txt)
+#   BENCH_BUILD             0: measure the programs already in build-release/ as they are
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -44,7 +45,8 @@ run_folder() {
   local size=$1 folder=$build/bench-runs/$1
   mkdir -p "$folder"
   ln -sfn "$build/game/data" "$folder/data"
-  printf 'width = %s\nheight = %s\n' "${size%x*}" "${size#*x}" > "$folder/settings.ini"
+  # fullscreen too: without it the game reads the file again at every size query.
+  printf 'width = %s\nheight = %s\nfullscreen = false\n' "${size%x*}" "${size#*x}" > "$folder/settings.ini"
   echo "$folder"
 }
 
@@ -173,7 +175,7 @@ section_allocations() {
 
 # ---- the command -------------------------------------------------------------
 
-build_release
+[ "${BENCH_BUILD:-1}" = 0 ] || build_release
 mkdir -p "$build"
 : > "$figures"
 for section in "${sections[@]}"; do

@@ -21,7 +21,7 @@ const Case kCases[] = {
     // One frame with the button held: every tile shows its second texture.
     {"tiles switched", "", "2:click", 4},
     // Three frames held switch them three times; a wider window fits the logo anew.
-    {"wide window", "width = 1280\nheight = 720\n", "2:mousedown;5:mouseup", 6},
+    {"wide window", "width = 1280\nheight = 720\nfullscreen = false\n", "2:mousedown;5:mouseup", 6},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }

@@ -130,26 +130,27 @@ GLuint CompileStage(GLenum stage, const char* body, const std::string& path) {
   return 0;
 }
 
-const D3dGl::ConstantRecord* FindConstant(const D3dGl::ProgramView& view, const char* name) {
+const Direct3D9::ConstantRecord* FindConstant(const Direct3D9::ProgramView& view,
+                                              const char* name) {
   for (uint32_t i = 0; i < view.constantCount; ++i)
     if (std::strcmp(view.constants[i].name, name) == 0) return &view.constants[i];
   return nullptr;
 }
 
 // The uniform that holds a constant's first register; -1 when the program has none.
-GLint RegisterLocation(GLuint program, const D3dGl::ProgramView& view, const char* name) {
-  const D3dGl::ConstantRecord* constant = FindConstant(view, name);
+GLint RegisterLocation(GLuint program, const Direct3D9::ProgramView& view, const char* name) {
+  const Direct3D9::ConstantRecord* constant = FindConstant(view, name);
   if (constant == nullptr) return -1;
   const char* file =
-      view.kind == D3dGl::ProgramKind::Vertex ? "shd_vs_registers" : "shd_ps_registers";
+      view.kind == Direct3D9::ProgramKind::Vertex ? "shd_vs_registers" : "shd_ps_registers";
   const std::string element =
       std::string(file) + "[" + std::to_string(constant->firstRegister) + "]";
   return glGetUniformLocation(program, element.c_str());
 }
 
 // Samplers read the texture unit of their stage.
-GLuint BindSampler(GLuint program, const D3dGl::ProgramView& view, const char* name) {
-  const D3dGl::ConstantRecord* constant = FindConstant(view, name);
+GLuint BindSampler(GLuint program, const Direct3D9::ProgramView& view, const char* name) {
+  const Direct3D9::ConstantRecord* constant = FindConstant(view, name);
   if (constant == nullptr) return 0;
   const std::string uniform = "shd_sampler" + std::to_string(constant->firstRegister);
   glUniform1i(glGetUniformLocation(program, uniform.c_str()), GLint(constant->firstRegister));
@@ -158,15 +159,15 @@ GLuint BindSampler(GLuint program, const D3dGl::ProgramView& view, const char* n
 
 struct ProgramFile {
   std::vector<uint8_t> bytes;
-  D3dGl::ProgramView view;
+  Direct3D9::ProgramView view;
   GLuint shader = 0;
 
-  bool Load(const std::string& path, D3dGl::ProgramKind kind) {
+  bool Load(const std::string& path, Direct3D9::ProgramKind kind) {
     if (!ReadFile(path, bytes)) return false;
-    if (!D3dGl::ParseProgram(bytes.data(), bytes.size(), view) || view.kind != kind)
+    if (!Direct3D9::ParseProgram(bytes.data(), bytes.size(), view) || view.kind != kind)
       return Fail(path + ": not a program file of that kind");
     shader =
-        CompileStage(kind == D3dGl::ProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
+        CompileStage(kind == Direct3D9::ProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
                      view.body, path);
     return shader != 0;
   }
@@ -288,8 +289,8 @@ Program* Scene::LoadProgram(const std::string& vertexPath, const std::string& fr
   auto found = programs_.find(key);
   if (found != programs_.end()) return &found->second;
   ProgramFile vertex, fragment;
-  if (!vertex.Load(vertexPath, D3dGl::ProgramKind::Vertex) ||
-      !fragment.Load(fragmentPath, D3dGl::ProgramKind::Pixel))
+  if (!vertex.Load(vertexPath, Direct3D9::ProgramKind::Vertex) ||
+      !fragment.Load(fragmentPath, Direct3D9::ProgramKind::Pixel))
     return nullptr;
   Program program;
   program.name = glCreateProgram();

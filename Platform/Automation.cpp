@@ -1,6 +1,7 @@
 // The automation at run time: reads its variables once, applies the input script
 // frame by frame, saves captures and closes the window after the last frame.
 #include "Platform/Automation.h"
+#include "Platform/FrameStatistics.h"
 #include "Platform/Record.h"
 #include "Platform/Screenshot.h"
 #include "Platform/Windows/Core.h"
@@ -21,6 +22,7 @@ struct State {
   int maxFrames = 0;         // 0: no bound
   bool startupApplied = false;
   int frames = 0;
+  FrameStatistics* statistics = nullptr;  // QUILLON_STATS; kept to the end of the process
 };
 
 // Never destroyed: Present may still run while static destructors do.
@@ -41,6 +43,13 @@ bool Report(const char* variable, const std::string& error) {
   return false;
 }
 
+// The summary line goes to standard error when the process ends, however it ends
+// normally (the last frame, a closed window, Escape or the end of the level).
+void StartStatistics(State& s, int warmUpFrames) {
+  s.statistics = new FrameStatistics(warmUpFrames);
+  std::atexit([] { std::fprintf(stderr, "%s\n", state().statistics->Summary().c_str()); });
+}
+
 // Reads every variable, reporting each bad one; a bad variable is ignored.
 bool Load(State& s) {
   bool valid = true;
@@ -57,6 +66,13 @@ bool Load(State& s) {
   }
   if (ReadVariable("QUILLON_MAX_FRAMES", text) && !ParseFrameCount(text, s.maxFrames, error)) {
     valid = Report("QUILLON_MAX_FRAMES", error);
+  }
+  int warmUpFrames = 0;
+  if (ReadVariable("QUILLON_STATS", text)) {
+    if (ParseFrameCount(text, warmUpFrames, error))
+      StartStatistics(s, warmUpFrames);
+    else
+      valid = Report("QUILLON_STATS", error);
   }
   return valid;
 }
@@ -157,6 +173,7 @@ void OnFramePresented(const std::function<bool(Image&)>& readBackBuffer) {
   State& s = Loaded();
   ApplyStartupEvents();
   Recording::OnFramePresented();
+  if (s.statistics) s.statistics->OnFramePresented();
   ++s.frames;
   SaveCaptures(s, readBackBuffer);
   Screenshot::OnFramePresented(readBackBuffer);

@@ -14,6 +14,9 @@
 // object first ("Release(vb#3)", "SetMatrix(ct#2, g_transform_worldToView)").
 // Examples: "SetRenderState(27, 1)", "SetTexture(0, tex#3)",
 // "DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)", "CreateVertexBuffer(180, 8, 0, 0)".
+// A call the layer refuses (any failure code it returns) is followed by a line
+// with its name and the reason, e.g. "refused SetTexture: stage beyond 15";
+// with QUILLON_GL_CHECKS each such line also goes to standard error, once.
 #pragma once
 
 #include "Platform/Direct3D9.h"
@@ -24,6 +27,19 @@ namespace Platform {
 // The back buffer as drawn so far, RGBA8 with alpha 255, rows top first. False
 // for a device that is not ours or has been released.
 bool ReadBackBuffer(IDirect3DDevice9* device, Automation::Image& image);
+
+// What the device sent GL for drawing: every state change (bindings, enables,
+// functions, attribute pointers, sampler parameters, clear values), clears,
+// draws, constant and buffer uploads, and presenting. Creating resources and
+// programs and asking GL for errors are not counted.
+struct GlCounts {
+  uint32_t calls = 0;         // all of the above
+  uint32_t stateChanges = 0;  // of which state changes
+};
+
+// The counts of the device's last presented frame: from the end of the Present
+// before it to the end of its own. Zero for a device that is not ours.
+GlCounts LastFrameGlCounts(IDirect3DDevice9* device);
 
 // Turns the device's GL state filtering off (or on again), to show that a frame
 // looks the same whether redundant GL calls are filtered or not.

@@ -6,6 +6,7 @@
 
 #include "Platform/Windows.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -28,6 +29,14 @@ SDL_Window* SdlWindowOf(HWND window);
 // True when running without a display (SDL's offscreen driver): Present must then
 // wait for the frame to finish, or llvmpipe queues frames without bound.
 bool IsHeadless();
+
+// The bytes ReadFile put at `buffer`, so that the Direct3D half can bound a shader
+// program, which it gets as a bare pointer, by what the file really held. Only
+// the latest reads are kept (the game creates a program from its block right
+// after reading it), and a read forgets the older ones its bytes overwrote. False
+// for a pointer no kept read started at: memory filled some other way.
+void RememberFileRead(const void* buffer, size_t bytes);
+bool BytesReadInto(const void* buffer, size_t& bytes);
 
 // Empties the window message queue (SDL's pending events included) and releases
 // the keys the automation holds. TestSeam::Reset calls it, so that no test sees

@@ -2,7 +2,11 @@
 
 #include "Platform/Internal.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <stdexcept>
 
 namespace TestSeam {
 namespace {
@@ -24,11 +28,18 @@ struct State {
   LONGLONG counter = 0;
   bool recordingDeviceCalls = false;
   std::vector<std::string> deviceCalls;
+  std::vector<std::string> glErrors;
 };
 
 State& state() {
   static State instance;
   return instance;
+}
+
+bool IsFailable(const char* name) {
+  for (const char* known : kFailableCalls)
+    if (std::strcmp(known, name) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -42,13 +53,19 @@ void Reset() {
 bool IsTestMode() { return state().testMode; }
 
 void FailCall(const std::string& name, DWORD errorCode, int times, int skip) {
+  if (!IsFailable(name.c_str()))
+    throw std::invalid_argument("TestSeam::FailCall: the layer cannot fail \"" + name + "\"");
   state().failures[name] = Failure{errorCode, skip, times};
 }
 
 bool ShouldFail(const char* name, DWORD* errorCode) {
   State& s = state();
+  if (!s.testMode) return false;
+  if (!IsFailable(name)) {
+    std::fprintf(stderr, "TestSeam::ShouldFail: \"%s\" is missing from kFailableCalls\n", name);
+    std::abort();
+  }
   ++s.callCounts[name];
-  if (s.failures.empty()) return false;
   auto found = s.failures.find(name);
   if (found == s.failures.end()) return false;
   Failure& failure = found->second;
@@ -99,5 +116,18 @@ void RecordDeviceCall(const std::string& line) {
 
 const std::vector<std::string>& DeviceCalls() { return state().deviceCalls; }
 void ClearDeviceCalls() { state().deviceCalls.clear(); }
+
+#ifdef QUILLON_GL_CHECKS
+bool GlChecksBuiltIn() { return true; }
+#else
+bool GlChecksBuiltIn() { return false; }
+#endif
+
+void RecordGlError(const std::string& line) {
+  if (state().testMode) state().glErrors.push_back(line);
+}
+
+const std::vector<std::string>& GlErrors() { return state().glErrors; }
+void ClearGlErrors() { state().glErrors.clear(); }
 
 }  // namespace TestSeam

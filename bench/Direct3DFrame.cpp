@@ -276,6 +276,13 @@ class Scene {
   IDirect3DTexture9* spriteTexture = nullptr;
 };
 
+// What the last frame sent GL, beside the time.
+void ReportGlCounts(benchmark::State& state, Scene& scene) {
+  const Platform::GlCounts counts = Platform::LastFrameGlCounts(scene.device);
+  state.counters["glCalls"] = counts.calls;
+  state.counters["glStateChanges"] = counts.stateChanges;
+}
+
 // The measured frames, apart from the warm-up frames that let llvmpipe compile
 // its shader variants (instruction counts collect inside these two only).
 [[gnu::noinline]] void MeasuredClearAndPresent(Scene& scene) { scene.ClearAndPresent(); }
@@ -285,6 +292,7 @@ void ClearAndPresent(benchmark::State& state) {
   Scene scene(false);
   for (int frame = 0; frame < kWarmUpFrames; ++frame) scene.ClearAndPresent();
   for (auto _ : state) MeasuredClearAndPresent(scene);
+  ReportGlCounts(state, scene);
 }
 BENCHMARK(ClearAndPresent)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
@@ -298,6 +306,7 @@ void SceneFrame(benchmark::State& state) {
     Automation::SavePng(image, capture);
   }
   for (auto _ : state) MeasuredSceneFrame(scene);
+  ReportGlCounts(state, scene);
 }
 BENCHMARK(SceneFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 

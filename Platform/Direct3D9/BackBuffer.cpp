@@ -13,4 +13,9 @@ void SetGlStateFilteringEnabled(bool enabled) {
   Direct3D9::GlStateCache::SetFilteringEnabled(enabled);
 }
 
+GlCounts LastFrameGlCounts(IDirect3DDevice9* device) {
+  auto* ours = dynamic_cast<Direct3D9::Device*>(device);
+  return ours ? ours->LastFrameGlCounts() : GlCounts{};
+}
+
 }  // namespace Platform

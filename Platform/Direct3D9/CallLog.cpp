@@ -1,8 +1,12 @@
 // The device-call log for tests, and the labels that name objects in it.
+#include "Platform/Direct3D9/Log.h"
 #include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
 
+#include <cstdio>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace Direct3D9 {
 namespace {
@@ -17,6 +21,17 @@ std::unordered_map<const void*, std::string>& Labels() {
 bool IsLogging() { return TestSeam::IsRecordingDeviceCalls(); }
 
 void LogCall(const std::string& line) { TestSeam::RecordDeviceCall(line); }
+
+HRESULT Refuse(const char* call, const char* reason, HRESULT code) {
+  if (IsLogging()) LogCall(std::string("refused ") + call + ": " + reason);
+  if (kGlChecks) {
+    // Literals: the pointers name the pair; a refusal repeated every frame is told once.
+    static std::set<std::pair<const char*, const char*>> told;
+    if (told.emplace(call, reason).second)
+      std::fprintf(stderr, "Direct3D: refused %s: %s\n", call, reason);
+  }
+  return code;
+}
 
 void RegisterLabel(const void* object, const std::string& label) { Labels()[object] = label; }
 void ForgetLabel(const void* object) { Labels().erase(object); }

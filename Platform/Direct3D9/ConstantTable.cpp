@@ -2,10 +2,8 @@
 // writes that go into the device's constant registers.
 #include "Platform/D3DX9.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Direct3D9/ProgramFile.h"
+#include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +12,8 @@ namespace Direct3D9 {
 namespace {
 
 int nextTableNumber = 0;
+
+constexpr const char* kNotThisTablesHandle = "null, or a handle of another table";
 
 class ConstantTable final : public ID3DXConstantTable {
  public:
@@ -54,7 +54,7 @@ class ConstantTable final : public ID3DXConstantTable {
 
   HRESULT SetDefaults(IDirect3DDevice9* device) override {
     Log("SetDefaults", label_);
-    if (device == nullptr) return D3DERR_INVALIDCALL;
+    if (device == nullptr) return Refuse("SetDefaults", kNullArgument);
     for (const ConstantRecord& record : constants_)
       if (record.defaultCount > 0) Write(device, record, record.defaults, record.defaultCount);
     return D3D_OK;
@@ -64,9 +64,10 @@ class ConstantTable final : public ID3DXConstantTable {
                         UINT count) override {
     Log("SetFloatArray", label_, HandleName(constant), count);
     const ConstantRecord* record = Find(constant);
-    if (device == nullptr || record == nullptr || values == nullptr ||
-        record->registerSet != uint32_t(RegisterSet::Float4))
-      return D3DERR_INVALIDCALL;
+    if (device == nullptr || values == nullptr) return Refuse("SetFloatArray", kNullArgument);
+    if (record == nullptr) return Refuse("SetFloatArray", kNotThisTablesHandle);
+    if (record->registerSet != uint32_t(RegisterSet::Float4))
+      return Refuse("SetFloatArray", "the constant is a sampler");
     return Write(device, *record, values, count);
   }
 
@@ -74,9 +75,11 @@ class ConstantTable final : public ID3DXConstantTable {
                     const D3DXMATRIX* matrix) override {
     Log("SetMatrix", label_, HandleName(constant));
     const ConstantRecord* record = Find(constant);
-    if (device == nullptr || record == nullptr || matrix == nullptr || record->rows != 4 ||
-        record->columns != 4 || record->registerSet != uint32_t(RegisterSet::Float4))
-      return D3DERR_INVALIDCALL;
+    if (device == nullptr || matrix == nullptr) return Refuse("SetMatrix", kNullArgument);
+    if (record == nullptr) return Refuse("SetMatrix", kNotThisTablesHandle);
+    if (record->rows != 4 || record->columns != 4 ||
+        record->registerSet != uint32_t(RegisterSet::Float4))
+      return Refuse("SetMatrix", "the constant is not a 4 x 4 matrix");
     // The registers hold the matrix's rows as given; the shader reads them so.
     return Write(device, *record, &matrix->m[0][0], 16);
   }
@@ -118,15 +121,17 @@ class ConstantTable final : public ID3DXConstantTable {
 }  // namespace
 }  // namespace Direct3D9
 
-// Like the device, this gets only a pointer: the program file as read into a
-// malloc'ed block, whose real size bounds every read.
+// Like the device, this gets only a pointer: the program file as ReadFile read it.
 HRESULT WINAPI D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** table) {
-  Direct3D9::Log("D3DXGetShaderConstantTable", function ? "code" : "null");
-  if (TestSeam::ShouldFail("D3DXGetShaderConstantTable")) return D3DXERR_INVALIDDATA;
-  if (function == nullptr || table == nullptr) return D3DERR_INVALIDCALL;
+  constexpr const char* call = "D3DXGetShaderConstantTable";
+  Direct3D9::Log(call, function ? "code" : "null");
+  if (TestSeam::ShouldFail(call))
+    return Direct3D9::Refuse(call, Direct3D9::kForcedByTestSeam, D3DXERR_INVALIDDATA);
+  if (function == nullptr || table == nullptr)
+    return Direct3D9::Refuse(call, Direct3D9::kNullArgument);
   Direct3D9::ProgramView program;
-  if (!Direct3D9::ParseProgram(function, malloc_usable_size(const_cast<DWORD*>(function)), program))
-    return D3DXERR_INVALIDDATA;
+  if (const char* reason = Direct3D9::ParseProgramRead(function, program))
+    return Direct3D9::Refuse(call, reason, D3DXERR_INVALIDDATA);
   *table = new Direct3D9::ConstantTable(program);
   return D3D_OK;
 }

@@ -33,8 +33,9 @@ Device::~Device() {
 HRESULT Device::Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
                        const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device) {
   SDL_Window* sdlWindow = Platform::SdlWindowOf(window);
-  if (sdlWindow == nullptr) return D3DERR_INVALIDCALL;
-  if (aDeviceIsLive) return D3DERR_NOTAVAILABLE;
+  if (sdlWindow == nullptr) return Refuse("CreateDevice", "not a window of this layer");
+  if (aDeviceIsLive)
+    return Refuse("CreateDevice", "another device is still alive", D3DERR_NOTAVAILABLE);
   D3DPRESENT_PARAMETERS presentation = parameters;
   if (presentation.BackBufferWidth == 0 || presentation.BackBufferHeight == 0) {
     // As on Direct3D: a zero size means the window's client size.
@@ -55,21 +56,22 @@ HRESULT Device::Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
 
 HRESULT Device::CreateContext(SDL_Window* window) {
   if (!presentation_.Windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
-    return D3DERR_NOTAVAILABLE;
+    return Refuse("CreateDevice", "the window cannot go full screen", D3DERR_NOTAVAILABLE);
   context_ = SDL_GL_CreateContext(window);
-  if (context_ == nullptr) return D3DERR_NOTAVAILABLE;
+  if (context_ == nullptr)
+    return Refuse("CreateDevice", "no OpenGL ES 3.0 context", D3DERR_NOTAVAILABLE);
   GLint major = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   if (major < 3) {
     DestroyContext();
-    return D3DERR_NOTAVAILABLE;
+    return Refuse("CreateDevice", "no OpenGL ES 3.0 context", D3DERR_NOTAVAILABLE);
   }
   headless_ = Platform::IsHeadless();
   const bool immediate = presentation_.PresentationInterval == UINT(D3DPRESENT_INTERVAL_IMMEDIATE);
   SDL_GL_SetSwapInterval(immediate ? 0 : 1);
   if (!CreateBackBuffer()) {
     DestroyContext();
-    return D3DERR_OUTOFVIDEOMEMORY;
+    return Refuse("CreateDevice", "no back buffer of that size", D3DERR_OUTOFVIDEOMEMORY);
   }
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
@@ -92,7 +94,7 @@ bool Device::CreateBackBuffer() {
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
   if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return false;
   glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glGenRenderbuffers(1, &colorBuffer_);
   glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -149,6 +151,7 @@ ULONG Device::Release() {
   Log("Release", Ref{this});
   if (references_ == 0) return 0;
   if (--references_ > 0) return references_;
+  if (IsAlive()) CheckGlErrors("the last work before the device's release");
   DestroyContext();  // the resources still alive own no GL object from now on
   if (children_ == 0) delete this;
   return 0;
@@ -160,8 +163,9 @@ void Device::ReleaseChild() {
 
 HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
   Log("GetCreationParameters");
-  if (TestSeam::ShouldFail("GetCreationParameters") || parameters == nullptr)
-    return D3DERR_INVALIDCALL;
+  if (TestSeam::ShouldFail("GetCreationParameters"))
+    return Refuse("GetCreationParameters", kForcedByTestSeam);
+  if (parameters == nullptr) return Refuse("GetCreationParameters", kNullArgument);
   *parameters = creation_;
   return D3D_OK;
 }
@@ -169,22 +173,25 @@ HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters)
 HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                       DWORD stencil) {
   Log("Clear", rectCount, Ref{rects}, flags, color, z, stencil);
-  if (!IsAlive() || (rectCount > 0 && rects == nullptr)) return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_ZBUFFER) && depthBuffer_ == 0) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("Clear", kDeviceReleased);
+  if (rectCount > 0 && rects == nullptr) return Refuse("Clear", "rectangles counted but null");
+  if ((flags & D3DCLEAR_ZBUFFER) && depthBuffer_ == 0)
+    return Refuse("Clear", "no depth buffer to clear");
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
-    glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                 float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+    gl_.ClearColor({float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                    float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f});
     mask |= GL_COLOR_BUFFER_BIT;
   }
   if (flags & D3DCLEAR_ZBUFFER) {
-    glClearDepthf(z);
+    gl_.ClearDepth(z);
     gl_.DepthMask(true);  // Clear ignores D3DRS_ZWRITEENABLE; the next draw restores it
     renderStatesDirty_ = true;
     mask |= GL_DEPTH_BUFFER_BIT;
   }
   if (rectCount == 0) {
     glClear(mask);
+    gl_.CountCalls(1);
   } else {
     const GLint height = GLint(presentation_.BackBufferHeight);
     glEnable(GL_SCISSOR_TEST);
@@ -194,6 +201,8 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
       glClear(mask);
     }
     glDisable(GL_SCISSOR_TEST);
+    gl_.CountStateChanges(2 + rectCount);
+    gl_.CountCalls(rectCount);
   }
   CheckGlErrors("Clear");
   return D3D_OK;
@@ -201,14 +210,16 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
 
 HRESULT Device::BeginScene() {
   Log("BeginScene");
-  if (!IsAlive() || inScene_) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("BeginScene", kDeviceReleased);
+  if (inScene_) return Refuse("BeginScene", "a scene has begun already");
   inScene_ = true;
   return D3D_OK;
 }
 
 HRESULT Device::EndScene() {
   Log("EndScene");
-  if (!IsAlive() || !inScene_) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("EndScene", kDeviceReleased);
+  if (!inScene_) return Refuse("EndScene", "no scene has begun");
   inScene_ = false;
   return D3D_OK;
 }
@@ -217,18 +228,22 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
                         const RGNDATA* dirtyRegion) {
   Log("Present", Ref{sourceRect}, Ref{destRect}, Ref{destWindowOverride}, Ref{dirtyRegion});
   SDL_Window* window = Platform::SdlWindowOf(destWindowOverride ? destWindowOverride : window_);
-  if (!IsAlive() || window == nullptr) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("Present", kDeviceReleased);
+  if (window == nullptr) return Refuse("Present", "not a window of this layer");
   if (headless_) {
     // Nothing can see a window without a display: skip the copy and the swap
     // (a full-screen blit is most of an empty frame's cost), and wait for the
     // frame, or llvmpipe would queue frames without bound.
     glFinish();
+    gl_.CountCalls(1);
   } else {
     CopyBackBufferTo(window);
     SDL_GL_SwapWindow(window);
+    gl_.CountCalls(1);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   CheckGlErrors("Present");
+  lastFrameCounts_ = gl_.TakeCounts();
   Automation::OnFramePresented([this](Automation::Image& image) { return ReadBackBuffer(image); });
   return D3D_OK;
 }
@@ -241,10 +256,11 @@ void Device::CopyBackBufferTo(SDL_Window* window) {
   const GLint backWidth = GLint(presentation_.BackBufferWidth);
   const GLint backHeight = GLint(presentation_.BackBufferHeight);
   const bool sameSize = width == backWidth && height == backHeight;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, backWidth, backHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                     sameSize ? GL_NEAREST : GL_LINEAR);
+  gl_.CountCalls(1);
 }
 
 bool Device::ReadBackBuffer(Automation::Image& image) {
@@ -252,9 +268,11 @@ bool Device::ReadBackBuffer(Automation::Image& image) {
   const int width = int(presentation_.BackBufferWidth);
   const int height = int(presentation_.BackBufferHeight);
   std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  gl_.CountStateChanges(1);
+  gl_.CountCalls(1);
   image.width = width;
   image.height = height;
   image.rgba.resize(bottomUp.size());

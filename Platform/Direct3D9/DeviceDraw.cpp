@@ -124,6 +124,7 @@ void Device::ApplySamplers(uint32_t samplerMask) {
                           states[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
       glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(WrapMode(states[D3DSAMP_ADDRESSU])));
       glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(WrapMode(states[D3DSAMP_ADDRESSV])));
+      gl_.CountStateChanges(4);
       dirtySamplers_ &= ~bit;
     }
     const auto* texture = static_cast<Texture*>(textures_[stage]);
@@ -138,31 +139,28 @@ void Device::UploadConstants(LinkedProgram& program) {
   if ((always || program.vertexVersion != vertexRegistersVersion_) && program.vertexRegisterCount) {
     glUniform4fv(program.vertexRegistersLocation, GLsizei(program.vertexRegisterCount),
                  vertexRegisters_[0]);
+    gl_.CountCalls(1);
     program.vertexVersion = vertexRegistersVersion_;
   }
   if ((always || program.pixelVersion != pixelRegistersVersion_) && program.pixelRegisterCount) {
     glUniform4fv(program.pixelRegistersLocation, GLsizei(program.pixelRegisterCount),
                  pixelRegisters_[0]);
+    gl_.CountCalls(1);
     program.pixelVersion = pixelRegistersVersion_;
   }
 }
 
 // ES 3.0 has no base-vertex draws: the base vertex moves the attribute pointers.
-bool Device::ApplyVertexInput(INT baseVertexIndex) {
-  const StreamSource& stream0 = streams_[0];
-  if (GlStateCache::IsFilteringEnabled() && appliedInput_.valid &&
-      appliedInput_.declaration == declaration_ && appliedInput_.baseVertex == baseVertexIndex &&
-      appliedInput_.stream0.buffer == stream0.buffer &&
-      appliedInput_.stream0.offset == stream0.offset &&
-      appliedInput_.stream0.stride == stream0.stride)
-    return true;
+// Every element is worked out at every draw; the state cache sends only the
+// pointers that differ, whichever stream they read. Null, or why it cannot draw.
+const char* Device::ApplyVertexInput(INT baseVertexIndex) {
   uint32_t enabled = 0;
   for (const VertexElement& element : declaration_->elements) {
     const StreamSource& stream = streams_[element.stream];
-    if (stream.buffer == nullptr) return false;
+    if (stream.buffer == nullptr) return "a stream the declaration reads has no vertex buffer";
     const int64_t offset =
         int64_t(stream.offset) + element.offset + int64_t(baseVertexIndex) * stream.stride;
-    if (offset < 0) return false;
+    if (offset < 0) return "the base vertex index moves an element before its buffer";
     gl_.AttributePointerAt(
         element.location,
         AttributePointer{stream.buffer->storage.Name(), element.size, element.type,
@@ -170,30 +168,31 @@ bool Device::ApplyVertexInput(INT baseVertexIndex) {
     enabled |= 1u << element.location;
   }
   gl_.EnableAttributes(enabled);
-  appliedInput_ = AppliedInput{declaration_, stream0, baseVertexIndex, true};
-  return true;
+  return nullptr;
 }
 
 // Reading past the end of a vertex buffer would read someone else's memory.
-bool Device::VerticesFit(UINT firstVertex, UINT vertexCount) const {
+// Streams are checked before a draw, so a buffer is always present here.
+bool Device::VerticesFit(uint64_t firstVertex, UINT vertexCount) const {
   for (const VertexElement& element : declaration_->elements) {
     const StreamSource& stream = streams_[element.stream];
-    if (stream.buffer == nullptr) return false;
     const uint64_t elementBytes =
         uint64_t(element.size) * (element.type == GL_UNSIGNED_BYTE ? 1 : 4);
     const uint64_t end = uint64_t(stream.offset) + element.offset + elementBytes +
-                         (uint64_t(firstVertex) + vertexCount - 1) * stream.stride;
+                         (firstVertex + vertexCount - 1) * stream.stride;
     if (end > stream.buffer->storage.Length()) return false;
   }
   return true;
 }
 
-HRESULT Device::PrepareDraw(INT baseVertexIndex) {
-  if (!IsAlive() || vertexShader_ == nullptr || pixelShader_ == nullptr || declaration_ == nullptr)
-    return D3DERR_INVALIDCALL;
+HRESULT Device::PrepareDraw(const char* call, INT baseVertexIndex) {
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (vertexShader_ == nullptr || pixelShader_ == nullptr)
+    return Refuse(call, "no vertex or no pixel shader is set");
+  if (declaration_ == nullptr) return Refuse(call, "no vertex declaration is set");
   LinkedProgram* program = shaders_.Link(vertexShader_->compiled, pixelShader_->compiled, gl_);
-  if (program == nullptr) return D3DERR_INVALIDCALL;
-  if (!ApplyVertexInput(baseVertexIndex)) return D3DERR_INVALIDCALL;
+  if (program == nullptr) return Refuse(call, "GL cannot link the two shaders");
+  if (const char* reason = ApplyVertexInput(baseVertexIndex)) return Refuse(call, reason);
   gl_.UseProgram(program->name);
   UploadConstants(*program);
   ApplyRenderStates();
@@ -206,31 +205,44 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
   Log("DrawPrimitive", primitiveType, startVertex, primitiveCount);
   GLenum mode = GL_TRIANGLES;
   const UINT vertexCount = VertexCountOf(primitiveType, primitiveCount, mode);
-  if (vertexCount == 0) return D3DERR_INVALIDCALL;
-  const HRESULT prepared = PrepareDraw(0);
+  if (vertexCount == 0) return Refuse("DrawPrimitive", "no primitives, or an unknown type");
+  const HRESULT prepared = PrepareDraw("DrawPrimitive", 0);
   if (FAILED(prepared)) return prepared;
-  if (!VerticesFit(startVertex, vertexCount)) return D3DERR_INVALIDCALL;
+  if (!VerticesFit(startVertex, vertexCount))
+    return Refuse("DrawPrimitive", "the vertices run past the end of a vertex buffer");
   glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
+  gl_.CountCalls(1);
   CheckGlErrors("DrawPrimitive");
   return D3D_OK;
 }
 
+// The vertices a draw may read are BaseVertexIndex + MinVertexIndex and the
+// NumVertices after it: the indices must stay inside that range, as on Direct3D.
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex,
                                      UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                      UINT primitiveCount) {
-  Log("DrawIndexedPrimitive", primitiveType, baseVertexIndex, minVertexIndex, numVertices,
-      startIndex, primitiveCount);
+  constexpr const char* call = "DrawIndexedPrimitive";
+  Log(call, primitiveType, baseVertexIndex, minVertexIndex, numVertices, startIndex,
+      primitiveCount);
   GLenum mode = GL_TRIANGLES;
   const UINT indexCount = VertexCountOf(primitiveType, primitiveCount, mode);
-  if (indexCount == 0 || indices_ == nullptr) return D3DERR_INVALIDCALL;
+  if (indexCount == 0) return Refuse(call, "no primitives, or an unknown type");
+  if (indices_ == nullptr) return Refuse(call, "no index buffer is set");
   // Reading past the index buffer would be reading someone else's memory.
   if (uint64_t(startIndex) + indexCount > indices_->storage.Length() / indices_->indexSize)
-    return D3DERR_INVALIDCALL;
-  const HRESULT prepared = PrepareDraw(baseVertexIndex);
+    return Refuse(call, "the indices run past the end of the index buffer");
+  if (numVertices == 0) return Refuse(call, "NumVertices is 0");
+  const int64_t firstVertex = int64_t(baseVertexIndex) + minVertexIndex;
+  if (firstVertex < 0) return Refuse(call, "BaseVertexIndex + MinVertexIndex is negative");
+  const HRESULT prepared = PrepareDraw(call, baseVertexIndex);
   if (FAILED(prepared)) return prepared;
+  if (!VerticesFit(uint64_t(firstVertex), numVertices))
+    return Refuse(call,
+                  "BaseVertexIndex + MinVertexIndex + NumVertices run past a vertex buffer's end");
   gl_.BindElementBuffer(indices_->storage.Name());
   glDrawElements(mode, GLsizei(indexCount), indices_->indexType,
                  reinterpret_cast<const void*>(uintptr_t(startIndex) * indices_->indexSize));
+  gl_.CountCalls(1);
   CheckGlErrors("DrawIndexedPrimitive");
   return D3D_OK;
 }

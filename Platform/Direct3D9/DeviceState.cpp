@@ -59,7 +59,9 @@ std::string FormatRegisters(const float* data, UINT count) {
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   Log("SetRenderState", state, value);
-  if (!IsAlive() || !IsHonouredRenderState(state)) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("SetRenderState", kDeviceReleased);
+  if (!IsHonouredRenderState(state))
+    return Refuse("SetRenderState", "a render state the layer does not draw with");
   if (renderStates_[state] == value) return D3D_OK;
   renderStates_[state] = value;
   renderStatesDirty_ = true;
@@ -68,15 +70,20 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   Log("GetRenderState", state);
-  if (!IsAlive() || value == nullptr || !IsHonouredRenderState(state)) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("GetRenderState", kDeviceReleased);
+  if (value == nullptr) return Refuse("GetRenderState", kNullArgument);
+  if (!IsHonouredRenderState(state))
+    return Refuse("GetRenderState", "a render state the layer does not draw with");
   *value = renderStates_[state];
   return D3D_OK;
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   Log("SetSamplerState", sampler, type, value);
-  if (!IsAlive() || sampler >= kTextureUnits || !IsHonouredSamplerState(type))
-    return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("SetSamplerState", kDeviceReleased);
+  if (sampler >= kTextureUnits) return Refuse("SetSamplerState", "sampler beyond 15");
+  if (!IsHonouredSamplerState(type))
+    return Refuse("SetSamplerState", "a sampler state the layer does not draw with");
   if (samplerStates_[sampler][type] == value) return D3D_OK;
   samplerStates_[sampler][type] = value;
   dirtySamplers_ |= 1u << sampler;
@@ -85,8 +92,10 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   Log("SetTexture", stage, Ref{texture});
-  if (!IsAlive() || stage >= kTextureUnits) return D3DERR_INVALIDCALL;
-  if (texture != nullptr && dynamic_cast<Texture*>(texture) == nullptr) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("SetTexture", kDeviceReleased);
+  if (stage >= kTextureUnits) return Refuse("SetTexture", "stage beyond 15");
+  if (texture != nullptr && dynamic_cast<Texture*>(texture) == nullptr)
+    return Refuse("SetTexture", "not a texture of this layer");
   textures_[stage] = texture;
   return D3D_OK;
 }
@@ -94,7 +103,9 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
   Log("SetVertexShader", Ref{shader});
   auto* ours = dynamic_cast<VertexShader*>(shader);
-  if (!IsAlive() || (shader != nullptr && ours == nullptr)) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("SetVertexShader", kDeviceReleased);
+  if (shader != nullptr && ours == nullptr)
+    return Refuse("SetVertexShader", "not a vertex shader of this layer");
   vertexShader_ = ours;
   return D3D_OK;
 }
@@ -102,16 +113,21 @@ HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
   Log("SetPixelShader", Ref{shader});
   auto* ours = dynamic_cast<PixelShader*>(shader);
-  if (!IsAlive() || (shader != nullptr && ours == nullptr)) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("SetPixelShader", kDeviceReleased);
+  if (shader != nullptr && ours == nullptr)
+    return Refuse("SetPixelShader", "not a pixel shader of this layer");
   pixelShader_ = ours;
   return D3D_OK;
 }
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   Log("SetVertexDeclaration", Ref{declaration});
-  if (TestSeam::ShouldFail("SetVertexDeclaration")) return D3DERR_INVALIDCALL;
+  if (TestSeam::ShouldFail("SetVertexDeclaration"))
+    return Refuse("SetVertexDeclaration", kForcedByTestSeam);
   auto* ours = dynamic_cast<VertexDeclaration*>(declaration);
-  if (!IsAlive() || (declaration != nullptr && ours == nullptr)) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("SetVertexDeclaration", kDeviceReleased);
+  if (declaration != nullptr && ours == nullptr)
+    return Refuse("SetVertexDeclaration", "not a vertex declaration of this layer");
   declaration_ = ours;
   return D3D_OK;
 }
@@ -120,8 +136,10 @@ HRESULT Device::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* buffe
                                 UINT offsetInBytes, UINT stride) {
   Log("SetStreamSource", streamNumber, Ref{buffer}, offsetInBytes, stride);
   auto* ours = dynamic_cast<VertexBuffer*>(buffer);
-  if (!IsAlive() || streamNumber >= streams_.size() || (buffer != nullptr && ours == nullptr))
-    return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("SetStreamSource", kDeviceReleased);
+  if (streamNumber >= streams_.size()) return Refuse("SetStreamSource", "stream beyond 15");
+  if (buffer != nullptr && ours == nullptr)
+    return Refuse("SetStreamSource", "not a vertex buffer of this layer");
   streams_[streamNumber] = StreamSource{ours, offsetInBytes, stride};
   return D3D_OK;
 }
@@ -129,7 +147,9 @@ HRESULT Device::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* buffe
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indexData) {
   Log("SetIndices", Ref{indexData});
   auto* ours = dynamic_cast<IndexBuffer*>(indexData);
-  if (!IsAlive() || (indexData != nullptr && ours == nullptr)) return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("SetIndices", kDeviceReleased);
+  if (indexData != nullptr && ours == nullptr)
+    return Refuse("SetIndices", "not an index buffer of this layer");
   indices_ = ours;
   return D3D_OK;
 }
@@ -139,9 +159,10 @@ HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* data,
   if (IsLogging())
     Log("SetVertexShaderConstantF", startRegister,
         data ? FormatRegisters(data, vector4fCount) : std::string("null"), vector4fCount);
-  if (!IsAlive() || data == nullptr ||
-      uint64_t(startRegister) + vector4fCount > kVertexRegisterCount)
-    return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("SetVertexShaderConstantF", kDeviceReleased);
+  if (data == nullptr) return Refuse("SetVertexShaderConstantF", kNullArgument);
+  if (uint64_t(startRegister) + vector4fCount > kVertexRegisterCount)
+    return Refuse("SetVertexShaderConstantF", "registers beyond the 256 of vertex programs");
   if (WriteRegisters(vertexRegisters_, startRegister, data, vector4fCount))
     ++vertexRegistersVersion_;
   return D3D_OK;
@@ -151,9 +172,10 @@ HRESULT Device::SetPixelShaderConstantF(UINT startRegister, const float* data, U
   if (IsLogging())
     Log("SetPixelShaderConstantF", startRegister,
         data ? FormatRegisters(data, vector4fCount) : std::string("null"), vector4fCount);
-  if (!IsAlive() || data == nullptr ||
-      uint64_t(startRegister) + vector4fCount > kPixelRegisterCount)
-    return D3DERR_INVALIDCALL;
+  if (!IsAlive()) return Refuse("SetPixelShaderConstantF", kDeviceReleased);
+  if (data == nullptr) return Refuse("SetPixelShaderConstantF", kNullArgument);
+  if (uint64_t(startRegister) + vector4fCount > kPixelRegisterCount)
+    return Refuse("SetPixelShaderConstantF", "registers beyond the 224 of pixel programs");
   if (WriteRegisters(pixelRegisters_, startRegister, data, vector4fCount)) ++pixelRegistersVersion_;
   return D3D_OK;
 }
@@ -167,8 +189,6 @@ void Device::Unbind(const void* object) {
   if (declaration_ == object) declaration_ = nullptr;
   if (vertexShader_ == object) vertexShader_ = nullptr;
   if (pixelShader_ == object) pixelShader_ = nullptr;
-  if (appliedInput_.declaration == object || appliedInput_.stream0.buffer == object)
-    appliedInput_.valid = false;
 }
 
 }  // namespace Direct3D9

@@ -40,17 +40,23 @@ class Direct3D final : public IDirect3D9 {
   HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                        D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override {
     Log("CreateDevice", adapter, deviceType, focusWindow ? "window" : "null", behaviorFlags);
-    if (TestSeam::ShouldFail("CreateDevice")) return D3DERR_NOTAVAILABLE;
-    if (parameters == nullptr || device == nullptr || adapter != D3DADAPTER_DEFAULT)
-      return D3DERR_INVALIDCALL;
+    constexpr const char* call = "CreateDevice";
+    if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_NOTAVAILABLE);
+    if (parameters == nullptr || device == nullptr) return Refuse(call, kNullArgument);
+    if (adapter != D3DADAPTER_DEFAULT) return Refuse(call, "only the default adapter is offered");
     *device = nullptr;
-    if (deviceType != D3DDEVTYPE_HAL || parameters->MultiSampleType != D3DMULTISAMPLE_NONE)
-      return D3DERR_NOTAVAILABLE;
+    if (deviceType != D3DDEVTYPE_HAL)
+      return Refuse(call, "only D3DDEVTYPE_HAL is offered", D3DERR_NOTAVAILABLE);
+    if (parameters->MultiSampleType != D3DMULTISAMPLE_NONE)
+      return Refuse(call, "multisampling is not offered", D3DERR_NOTAVAILABLE);
     const HWND window = parameters->hDeviceWindow ? parameters->hDeviceWindow : focusWindow;
-    if (window == nullptr || !IsOneVertexProcessingMode(behaviorFlags) ||
-        !IsBackBufferFormatKnown(parameters->BackBufferFormat) ||
-        (parameters->EnableAutoDepthStencil && parameters->AutoDepthStencilFormat != D3DFMT_D16))
-      return D3DERR_INVALIDCALL;
+    if (window == nullptr) return Refuse(call, "no window");
+    if (!IsOneVertexProcessingMode(behaviorFlags))
+      return Refuse(call, "not exactly one vertex processing mode");
+    if (!IsBackBufferFormatKnown(parameters->BackBufferFormat))
+      return Refuse(call, "a back buffer format other than X8R8G8B8 or A8R8G8B8");
+    if (parameters->EnableAutoDepthStencil && parameters->AutoDepthStencilFormat != D3DFMT_D16)
+      return Refuse(call, "a depth format other than D3DFMT_D16");
     const D3DDEVICE_CREATION_PARAMETERS creation{adapter, deviceType, focusWindow, behaviorFlags};
     Device* created = nullptr;
     const HRESULT result = Device::Create(window, *parameters, creation, &created);

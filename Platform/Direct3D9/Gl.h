@@ -1,6 +1,9 @@
 // The one place that includes OpenGL ES for the Direct3D stand-in, plus the GL
-// state cache that filters redundant calls and the debug-only error check.
+// state cache that filters redundant calls and counts what reaches GL, and the
+// error check of the QUILLON_GL_CHECKS build option.
 #pragma once
+
+#include "Platform/BackBuffer.h"
 
 #include <GLES3/gl3.h>
 
@@ -9,13 +12,22 @@
 
 namespace Direct3D9 {
 
-// Debug builds check for GL errors after each device operation; release builds
-// compile the check away.
-#ifdef NDEBUG
-inline void CheckGlErrors(const char*) {}
+#ifdef QUILLON_GL_CHECKS
+constexpr bool kGlChecks = true;
 #else
-void CheckGlErrors(const char* where);
+constexpr bool kGlChecks = false;
 #endif
+
+// Takes every error GL holds and reports each (standard error, once per place and
+// error; the test seam's record). Built in with QUILLON_GL_CHECKS only.
+void ReportGlErrors(const char* where);
+inline void CheckGlErrors(const char* where) {
+  if (kGlChecks) ReportGlErrors(where);
+}
+
+// Empties GL's error flags without a report; true when any was set. How a call
+// that must know whether its own GL work failed judges it (after CheckGlErrors).
+bool TakeGlErrors();
 
 constexpr int kMaxAttributes = 16;
 constexpr int kTextureUnits = 16;
@@ -35,11 +47,21 @@ struct AttributePointer {
 
 // What the context is known to hold. Every setter sends GL only what differs
 // from the cached value, unless filtering is switched off (to prove the cache
-// right: a frame must look the same either way).
+// right: a frame must look the same either way). It also counts the GL calls of
+// drawing frames: every state change it sends, and the other calls the device
+// reports through CountCalls (clears, draws, uploads, presenting).
 class GlStateCache {
  public:
   static void SetFilteringEnabled(bool enabled);
   static bool IsFilteringEnabled();
+
+  // Since the last TakeCounts; plain integers, cheap enough to keep always.
+  void CountCalls(uint32_t calls) { counts_.calls += calls; }
+  void CountStateChanges(uint32_t changes) {
+    counts_.calls += changes;
+    counts_.stateChanges += changes;
+  }
+  Platform::GlCounts TakeCounts();
 
   void UseProgram(GLuint program);
   void BindArrayBuffer(GLuint buffer);
@@ -52,6 +74,10 @@ class GlStateCache {
   void CullFace(GLenum face);
   void EnableAttributes(uint32_t mask);
   void AttributePointerAt(int location, const AttributePointer& pointer);
+  void ClearColor(const std::array<GLfloat, 4>& color);
+  void ClearDepth(GLfloat depth);
+  // GL_FRAMEBUFFER binds both the read and the draw framebuffer.
+  void BindFramebuffer(GLenum target, GLuint framebuffer);
 
   // After glDelete*: the name may come back for a new object.
   void ForgetBuffer(GLuint buffer);
@@ -72,6 +98,10 @@ class GlStateCache {
   GLenum cullFaceMode_ = GL_BACK;
   uint32_t enabledAttributes_ = 0;
   std::array<AttributePointer, kMaxAttributes> pointers_{};
+  std::array<GLfloat, 4> clearColor_{};
+  GLfloat clearDepth_ = 1.0f;
+  GLuint readFramebuffer_ = 0, drawFramebuffer_ = 0;
+  Platform::GlCounts counts_;
 };
 
 }  // namespace Direct3D9

@@ -37,6 +37,16 @@ void Log(const char* name, const Arguments&... arguments) {
   LogCall(line.str());
 }
 
+// Every failure the layer returns goes through here: the call log gets
+// "refused CALL: REASON" and, with QUILLON_GL_CHECKS, standard error gets it the
+// first time that call fails for that reason. Both texts are string literals.
+HRESULT Refuse(const char* call, const char* reason, HRESULT code = D3DERR_INVALIDCALL);
+
+// Reasons several calls share.
+constexpr const char* kDeviceReleased = "the device has been released";
+constexpr const char* kForcedByTestSeam = "made to fail by the test seam";
+constexpr const char* kNullArgument = "a required pointer is null";
+
 // "{1, 0, 0, 1}, {...}": register values as written.
 std::string FormatRegisters(const float* data, UINT count);
 

@@ -63,8 +63,9 @@ class BufferStorage {
   BufferStorage(Device& device, UINT length, DWORD usage, GLenum target);
   ~BufferStorage();
   bool Create();
-  HRESULT Lock(UINT offset, UINT size, void** data);
-  HRESULT Unlock();
+  // `call` names the caller in a refusal.
+  HRESULT Lock(const char* call, UINT offset, UINT size, void** data);
+  HRESULT Unlock(const char* call);
   GLuint Name() const { return name_; }
   UINT Length() const { return UINT(bytes_.size()); }
 
@@ -182,6 +183,10 @@ class ShaderCache {
   std::map<std::pair<GLuint, GLuint>, LinkedProgram> programs_;
 };
 
+// A program handed over as a bare pointer, checked against the bytes the layer's
+// ReadFile put there: null when it is a whole program file, else the reason.
+const char* ParseProgramRead(const DWORD* function, ProgramView& view);
+
 // ---- Device -------------------------------------------------------------------
 
 struct StreamSource {
@@ -235,6 +240,7 @@ class Device final : public IDirect3DDevice9 {
   // For the layer's own pieces.
   HRESULT CreateTexture(const std::vector<ImageLevel>& levels, D3DFORMAT format, Texture** texture);
   bool ReadBackBuffer(Automation::Image& image);
+  Platform::GlCounts LastFrameGlCounts() const { return lastFrameCounts_; }
   bool IsAlive() const { return context_ != nullptr; }
   GlStateCache& Gl() { return gl_; }
   int NextObjectNumber() { return ++objectCount_; }
@@ -253,15 +259,15 @@ class Device final : public IDirect3DDevice9 {
   void DestroyContext();
   void CopyBackBufferTo(SDL_Window* window);
   template <class Shader>
-  HRESULT CreateShader(const DWORD* function, ProgramKind kind, Shader** shader);
+  HRESULT CreateShader(const char* call, const DWORD* function, ProgramKind kind, Shader** shader);
 
   // Drawing (DeviceDraw.cpp).
-  HRESULT PrepareDraw(INT baseVertexIndex);
+  HRESULT PrepareDraw(const char* call, INT baseVertexIndex);
   void ApplyRenderStates();
   void ApplySamplers(uint32_t samplerMask);
   void UploadConstants(LinkedProgram& program);
-  bool ApplyVertexInput(INT baseVertexIndex);
-  bool VerticesFit(UINT firstVertex, UINT vertexCount) const;
+  const char* ApplyVertexInput(INT baseVertexIndex);
+  bool VerticesFit(uint64_t firstVertex, UINT vertexCount) const;
 
   ULONG references_ = 1;
   ULONG children_ = 0;
@@ -274,6 +280,7 @@ class Device final : public IDirect3DDevice9 {
   GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0, vertexArray_ = 0;
   std::array<GLuint, kTextureUnits> samplers_{};
   GlStateCache gl_;
+  Platform::GlCounts lastFrameCounts_;
   ShaderCache shaders_;
 
   // Direct3D state as the game sees it.
@@ -291,14 +298,6 @@ class Device final : public IDirect3DDevice9 {
   float pixelRegisters_[kPixelRegisterCount][4] = {};
   uint64_t vertexRegistersVersion_ = 0, pixelRegistersVersion_ = 0;
   bool inScene_ = false;
-
-  // The vertex input last sent, to skip it when nothing changed.
-  struct AppliedInput {
-    const VertexDeclaration* declaration = nullptr;
-    StreamSource stream0;
-    INT baseVertex = 0;
-    bool valid = false;
-  } appliedInput_;
 };
 
 }  // namespace Direct3D9

@@ -43,14 +43,17 @@ int AttributeLocation(uint32_t usage, uint32_t usageIndex) {
   return -1;
 }
 
-bool ParseProgram(const void* data, size_t available, ProgramView& view) {
-  if (data == nullptr || available < sizeof(ProgramHeader)) return false;
+const char* ParseProgram(const void* data, size_t available, ProgramView& view) {
+  if (data == nullptr) return "no program";
+  if (available < sizeof(ProgramHeader)) return "shorter than a program header";
   ProgramHeader header;
   std::memcpy(&header, data, sizeof header);
-  if (header.magic != kProgramMagic || header.version != kProgramVersion) return false;
-  if (header.totalSize > available || header.totalSize < sizeof header) return false;
+  if (header.magic != kProgramMagic || header.version != kProgramVersion)
+    return "not a program file of this version";
+  if (header.totalSize > available) return "shorter than its header says";
+  if (header.totalSize < sizeof header) return "its header gives a size below its own";
   if (header.kind != uint32_t(ProgramKind::Vertex) && header.kind != uint32_t(ProgramKind::Pixel))
-    return false;
+    return "neither a vertex nor a pixel program";
   const uint64_t total = header.totalSize;
   const bool aligned = header.constantsOffset % 4 == 0 && header.inputsOffset % 4 == 0;
   if (!aligned ||
@@ -59,20 +62,21 @@ bool ParseProgram(const void* data, size_t available, ProgramView& view) {
       !IsRangeInside(header.inputsOffset, uint64_t(header.inputCount) * sizeof(InputRecord),
                      total) ||
       !IsRangeInside(header.bodyOffset, header.bodySize, total) || header.bodySize == 0)
-    return false;
+    return "a section lies outside the file";
   const auto* bytes = static_cast<const uint8_t*>(data);
   const char* body = reinterpret_cast<const char*>(bytes + header.bodyOffset);
-  if (body[header.bodySize - 1] != '\0') return false;
+  if (body[header.bodySize - 1] != '\0') return "the body does not end in NUL";
   const ProgramKind kind = ProgramKind(header.kind);
   const auto* constants = reinterpret_cast<const ConstantRecord*>(bytes + header.constantsOffset);
   for (uint32_t i = 0; i < header.constantCount; ++i)
-    if (!IsConstantValid(constants[i], kind, header.registerCount)) return false;
+    if (!IsConstantValid(constants[i], kind, header.registerCount))
+      return "a constant is malformed";
   const auto* inputs = reinterpret_cast<const InputRecord*>(bytes + header.inputsOffset);
   for (uint32_t i = 0; i < header.inputCount; ++i)
-    if (!IsInputValid(inputs[i])) return false;
+    if (!IsInputValid(inputs[i])) return "an input is malformed";
   view = ProgramView{kind, constants,           header.constantCount, inputs, header.inputCount,
                      body, header.registerCount};
-  return true;
+  return nullptr;
 }
 
 std::vector<uint8_t> SerializeProgram(ProgramKind kind,

@@ -73,9 +73,9 @@ struct ProgramView {
 };
 
 // Checks every field against the `available` bytes at `data` and fills `view`.
-// False, with nothing read past `available`, for anything that is not a whole,
-// consistent program file.
-bool ParseProgram(const void* data, size_t available, ProgramView& view);
+// Null when it did; for anything that is not a whole, consistent program file,
+// the reason, with nothing read past `available`.
+const char* ParseProgram(const void* data, size_t available, ProgramView& view);
 
 // The fixed attribute location of a vertex input usage; -1 for one we do not map.
 int AttributeLocation(uint32_t usage, uint32_t usageIndex);

@@ -35,6 +35,7 @@ ULONG DeviceChild<Interface>::Release() {
   Device& device = device_;
   device.Unbind(static_cast<Interface*>(this));
   delete this;
+  if (device.IsAlive()) CheckGlErrors("Release");
   device.ReleaseChild();  // may delete the device: last
   return 0;
 }
@@ -76,21 +77,23 @@ bool BufferStorage::Create() {
   return name_ != 0;
 }
 
-HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data) {
-  if (data == nullptr || offset > bytes_.size() || size > bytes_.size() - offset)
-    return D3DERR_INVALIDCALL;
+HRESULT BufferStorage::Lock(const char* call, UINT offset, UINT size, void** data) {
+  if (data == nullptr) return Refuse(call, kNullArgument);
+  if (offset > bytes_.size() || size > bytes_.size() - offset)
+    return Refuse(call, "the range runs past the end of the buffer");
   locked_ = true;
   *data = bytes_.data() + offset;
   return D3D_OK;
 }
 
 // Uploads the whole buffer: Lock hands out all of it and the game writes it once.
-HRESULT BufferStorage::Unlock() {
-  if (!locked_) return D3DERR_INVALIDCALL;
+HRESULT BufferStorage::Unlock(const char* call) {
+  if (!locked_) return Refuse(call, "the buffer is not locked");
   locked_ = false;
-  if (!device_.IsAlive()) return D3DERR_INVALIDCALL;
+  if (!device_.IsAlive()) return Refuse(call, kDeviceReleased);
   Bind();
   glBufferSubData(target_, 0, GLsizeiptr(bytes_.size()), bytes_.data());
+  device_.Gl().CountCalls(1);
   CheckGlErrors("Unlock");
   return D3D_OK;
 }
@@ -100,14 +103,16 @@ VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage)
 
 HRESULT VertexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
   Log("VertexBuffer::Lock", Label(), offsetToLock, sizeToLock, flags);
-  if (TestSeam::ShouldFail("VertexBuffer::Lock")) return D3DERR_INVALIDCALL;
-  return storage.Lock(offsetToLock, sizeToLock, data);
+  if (TestSeam::ShouldFail("VertexBuffer::Lock"))
+    return Refuse("VertexBuffer::Lock", kForcedByTestSeam);
+  return storage.Lock("VertexBuffer::Lock", offsetToLock, sizeToLock, data);
 }
 
 HRESULT VertexBuffer::Unlock() {
   Log("VertexBuffer::Unlock", Label());
-  if (TestSeam::ShouldFail("VertexBuffer::Unlock")) return D3DERR_INVALIDCALL;
-  return storage.Unlock();
+  if (TestSeam::ShouldFail("VertexBuffer::Unlock"))
+    return Refuse("VertexBuffer::Unlock", kForcedByTestSeam);
+  return storage.Unlock("VertexBuffer::Unlock");
 }
 
 IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format)
@@ -118,30 +123,48 @@ IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT for
 
 HRESULT IndexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
   Log("IndexBuffer::Lock", Label(), offsetToLock, sizeToLock, flags);
-  if (TestSeam::ShouldFail("IndexBuffer::Lock")) return D3DERR_INVALIDCALL;
-  return storage.Lock(offsetToLock, sizeToLock, data);
+  if (TestSeam::ShouldFail("IndexBuffer::Lock"))
+    return Refuse("IndexBuffer::Lock", kForcedByTestSeam);
+  return storage.Lock("IndexBuffer::Lock", offsetToLock, sizeToLock, data);
 }
 
 HRESULT IndexBuffer::Unlock() {
   Log("IndexBuffer::Unlock", Label());
-  if (TestSeam::ShouldFail("IndexBuffer::Unlock")) return D3DERR_INVALIDCALL;
-  return storage.Unlock();
+  if (TestSeam::ShouldFail("IndexBuffer::Unlock"))
+    return Refuse("IndexBuffer::Unlock", kForcedByTestSeam);
+  return storage.Unlock("IndexBuffer::Unlock");
 }
+
+namespace {
 
 // Direct3D refuses empty buffers; so do we, and buffers beyond what GL can address.
 constexpr UINT kMaxBufferLength = 1u << 30;
 
+// Why a buffer cannot be made as asked; null when it can.
+template <class Buffer>
+const char* BufferRequestFault(bool deviceAlive, Buffer** buffer, HANDLE* sharedHandle,
+                               UINT length) {
+  if (!deviceAlive) return kDeviceReleased;
+  if (buffer == nullptr) return kNullArgument;
+  if (sharedHandle != nullptr) return "shared handles are not offered";
+  if (length == 0) return "the length is 0";
+  if (length > kMaxBufferLength) return "the length is beyond 1 GiB";
+  return nullptr;
+}
+
+}  // namespace
+
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                    IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) {
   Log("CreateVertexBuffer", length, usage, fvf, pool);
-  if (TestSeam::ShouldFail("CreateVertexBuffer")) return D3DERR_OUTOFVIDEOMEMORY;
-  if (!IsAlive() || buffer == nullptr || sharedHandle != nullptr || length == 0 ||
-      length > kMaxBufferLength)
-    return D3DERR_INVALIDCALL;
+  constexpr const char* call = "CreateVertexBuffer";
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
+  if (const char* reason = BufferRequestFault(IsAlive(), buffer, sharedHandle, length))
+    return Refuse(call, reason);
   auto* created = new VertexBuffer(*this, length, usage);
   if (!created->storage.Create()) {
     created->Release();
-    return D3DERR_OUTOFVIDEOMEMORY;
+    return Refuse(call, "GL cannot make the buffer", D3DERR_OUTOFVIDEOMEMORY);
   }
   *buffer = created;
   return D3D_OK;
@@ -150,15 +173,16 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) {
   Log("CreateIndexBuffer", length, usage, format, pool);
-  if (TestSeam::ShouldFail("CreateIndexBuffer")) return D3DERR_OUTOFVIDEOMEMORY;
-  const bool knownFormat = format == D3DFMT_INDEX16 || format == D3DFMT_INDEX32;
-  if (!IsAlive() || buffer == nullptr || sharedHandle != nullptr || length == 0 ||
-      length > kMaxBufferLength || !knownFormat)
-    return D3DERR_INVALIDCALL;
+  constexpr const char* call = "CreateIndexBuffer";
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
+  if (const char* reason = BufferRequestFault(IsAlive(), buffer, sharedHandle, length))
+    return Refuse(call, reason);
+  if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)
+    return Refuse(call, "the format is neither D3DFMT_INDEX16 nor D3DFMT_INDEX32");
   auto* created = new IndexBuffer(*this, length, usage, format);
   if (!created->storage.Create()) {
     created->Release();
-    return D3DERR_OUTOFVIDEOMEMORY;
+    return Refuse(call, "GL cannot make the buffer", D3DERR_OUTOFVIDEOMEMORY);
   }
   *buffer = created;
   return D3D_OK;
@@ -213,9 +237,11 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
   while (elements != nullptr && count <= kMaxElements && elements[count].Stream != kEndStream)
     ++count;
   Log("CreateVertexDeclaration", count);
-  if (TestSeam::ShouldFail("CreateVertexDeclaration")) return E_OUTOFMEMORY;
-  if (!IsAlive() || elements == nullptr || declaration == nullptr || count > kMaxElements)
-    return D3DERR_INVALIDCALL;
+  constexpr const char* call = "CreateVertexDeclaration";
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, E_OUTOFMEMORY);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (elements == nullptr || declaration == nullptr) return Refuse(call, kNullArgument);
+  if (count > kMaxElements) return Refuse(call, "more than 64 elements, or no D3DDECL_END");
   std::vector<VertexElement> converted;
   uint32_t locationsUsed = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -225,11 +251,13 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
         GL_FALSE};
     // A COLOR input is swizzled from D3DCOLOR's byte order in the shader, so it
     // must be a D3DCOLOR.
-    const bool colorFits =
-        element.Usage != D3DDECLUSAGE_COLOR || element.Type == D3DDECLTYPE_D3DCOLOR;
-    if (element.Stream >= streams_.size() || out.location < 0 ||
-        (locationsUsed & (1u << out.location)) || !colorFits || !AttributeFormat(element.Type, out))
-      return D3DERR_INVALIDCALL;
+    if (element.Stream >= streams_.size()) return Refuse(call, "an element's stream is beyond 15");
+    if (out.location < 0) return Refuse(call, "an element's usage and index are not drawn");
+    if (locationsUsed & (1u << out.location))
+      return Refuse(call, "two elements have the same usage and index");
+    if (element.Usage == D3DDECLUSAGE_COLOR && element.Type != D3DDECLTYPE_D3DCOLOR)
+      return Refuse(call, "a COLOR element is not a D3DDECLTYPE_D3DCOLOR");
+    if (!AttributeFormat(element.Type, out)) return Refuse(call, "an element's type is not drawn");
     locationsUsed |= 1u << out.location;
     converted.push_back(out);
   }
@@ -259,7 +287,8 @@ DWORD Texture::GetLevelCount() {
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description) {
   Log("GetLevelDesc", Label(), level);
-  if (description == nullptr || level >= levels_) return D3DERR_INVALIDCALL;
+  if (description == nullptr) return Refuse("GetLevelDesc", kNullArgument);
+  if (level >= levels_) return Refuse("GetLevelDesc", "no such level");
   *description = D3DSURFACE_DESC{};
   description->Format = format_;
   description->Type = D3DRTYPE_SURFACE;
@@ -271,6 +300,9 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description) {
 }
 
 bool Texture::Upload(const std::vector<ImageLevel>& levels) {
+  // An error left by someone else must not count as this upload's.
+  CheckGlErrors("the work before a texture upload");
+  TakeGlErrors();
   glGenTextures(1, &name_);
   if (name_ == 0) return false;
   device_.Gl().BindTexture(0, name_);
@@ -280,24 +312,26 @@ bool Texture::Upload(const std::vector<ImageLevel>& levels) {
                  GLsizei(levels[i].height), 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_ - 1));
   if (levels.size() == 1 && levels_ > 1) glGenerateMipmap(GL_TEXTURE_2D);
-  return glGetError() == GL_NO_ERROR;
+  return !TakeGlErrors();
 }
 
 HRESULT Device::CreateTexture(const std::vector<ImageLevel>& levels, D3DFORMAT format,
                               Texture** texture) {
-  if (!IsAlive() || levels.empty()) return D3DERR_INVALIDCALL;
+  constexpr const char* call = "D3DXCreateTextureFromFileA";
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (levels.empty()) return Refuse(call, "the image has no levels");
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   const UINT width = levels[0].width, height = levels[0].height;
   if (width == 0 || height == 0 || width > UINT(maxSize) || height > UINT(maxSize))
-    return D3DERR_NOTAVAILABLE;
+    return Refuse(call, "the image is empty or larger than GL can hold", D3DERR_NOTAVAILABLE);
   UINT fullChain = 1;
   for (UINT size = width > height ? width : height; size > 1; size >>= 1) ++fullChain;
   const UINT levelCount = levels.size() == 1 ? fullChain : UINT(levels.size());
   auto* created = new Texture(*this, width, height, levelCount, format);
   if (!created->Upload(levels)) {
     created->Release();
-    return D3DERR_OUTOFVIDEOMEMORY;
+    return Refuse(call, "GL refused the upload", D3DERR_OUTOFVIDEOMEMORY);
   }
   *texture = created;
   return D3D_OK;

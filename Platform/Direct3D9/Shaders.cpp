@@ -4,8 +4,6 @@
 #include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
 
-#include <malloc.h>
-
 #include <cstdio>
 
 namespace Direct3D9 {
@@ -101,38 +99,46 @@ void ShaderCache::Clear(bool contextAlive) {
   shaders_.clear();
 }
 
-// The program arrives as a pointer only, like Direct3D's token stream; it is a
-// block from malloc (the shader file as read), so its real size is known and
-// nothing past it is read.
+const char* ParseProgramRead(const DWORD* function, ProgramView& view) {
+  size_t bytes = 0;
+  if (function == nullptr) return kNullArgument;
+  if (!Platform::BytesReadInto(function, bytes))
+    return "the program is not a file's contents as ReadFile read them";
+  return ParseProgram(function, bytes, view);
+}
+
+// The program arrives as a pointer only, like Direct3D's token stream: the file's
+// contents as the game read them, whose size the layer's ReadFile remembers.
 template <class Shader>
-HRESULT Device::CreateShader(const DWORD* function, ProgramKind kind, Shader** shader) {
-  if (!IsAlive() || function == nullptr || shader == nullptr) return D3DERR_INVALIDCALL;
+HRESULT Device::CreateShader(const char* call, const DWORD* function, ProgramKind kind,
+                             Shader** shader) {
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (shader == nullptr) return Refuse(call, kNullArgument);
   ProgramView program;
-  if (!ParseProgram(function, malloc_usable_size(const_cast<DWORD*>(function)), program) ||
-      program.kind != kind)
-    return D3DERR_INVALIDCALL;
+  if (const char* reason = ParseProgramRead(function, program)) return Refuse(call, reason);
+  if (program.kind != kind) return Refuse(call, "a program of the other kind");
   const CompiledShader* compiled = shaders_.Compile(program);
-  if (compiled == nullptr) return D3DERR_INVALIDCALL;
+  if (compiled == nullptr) return Refuse(call, "GL cannot compile the program");
   // The pair is linked at its first draw.
   *shader = new Shader(*this, compiled);
-  CheckGlErrors("CreateShader");
+  CheckGlErrors(call);
   return D3D_OK;
 }
 
 HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
   Log("CreateVertexShader", function ? "code" : "null");
-  if (TestSeam::ShouldFail("CreateVertexShader")) return D3DERR_INVALIDCALL;
   VertexShader* created = nullptr;
-  const HRESULT result = CreateShader(function, ProgramKind::Vertex, &created);
+  const HRESULT result =
+      CreateShader("CreateVertexShader", function, ProgramKind::Vertex, &created);
   if (SUCCEEDED(result)) *shader = created;
   return result;
 }
 
 HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
   Log("CreatePixelShader", function ? "code" : "null");
-  if (TestSeam::ShouldFail("CreatePixelShader")) return D3DERR_INVALIDCALL;
   PixelShader* created = nullptr;
-  const HRESULT result = CreateShader(function, ProgramKind::Pixel, &created);
+  const HRESULT result = CreateShader("CreatePixelShader", function, ProgramKind::Pixel, &created);
   if (SUCCEEDED(result)) *shader = created;
   return result;
 }

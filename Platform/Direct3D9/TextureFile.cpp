@@ -15,20 +15,27 @@ constexpr std::streamoff kMaxTextureFileSize = std::streamoff(1) << 30;
 
 HRESULT WINAPI D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR sourceFile,
                                           IDirect3DTexture9** texture) {
-  Direct3D9::Log("D3DXCreateTextureFromFileA", Direct3D9::Ref{device}, sourceFile);
-  if (TestSeam::ShouldFail("D3DXCreateTextureFromFileA")) return D3DXERR_INVALIDDATA;
+  constexpr const char* call = "D3DXCreateTextureFromFileA";
+  using Direct3D9::Refuse;
+  Direct3D9::Log(call, Direct3D9::Ref{device}, sourceFile);
+  if (TestSeam::ShouldFail(call))
+    return Refuse(call, Direct3D9::kForcedByTestSeam, D3DXERR_INVALIDDATA);
   auto* ours = dynamic_cast<Direct3D9::Device*>(device);
-  if (ours == nullptr || sourceFile == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
+  if (ours == nullptr) return Refuse(call, "not a device of this layer");
+  if (sourceFile == nullptr || texture == nullptr) return Refuse(call, Direct3D9::kNullArgument);
   *texture = nullptr;
   std::ifstream file(sourceFile, std::ios::binary | std::ios::ate);
-  if (!file) return D3DERR_NOTAVAILABLE;
+  if (!file) return Refuse(call, "the file cannot be opened", D3DERR_NOTAVAILABLE);
   const std::streamoff size = file.tellg();
-  if (size < 0 || size > kMaxTextureFileSize) return D3DXERR_INVALIDDATA;
+  if (size < 0 || size > kMaxTextureFileSize)
+    return Refuse(call, "the file is larger than 1 GiB", D3DXERR_INVALIDDATA);
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   file.seekg(0);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return D3DXERR_INVALIDDATA;
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
+    return Refuse(call, "the file cannot be read", D3DXERR_INVALIDDATA);
   Direct3D9::DecodedTexture decoded;
-  if (!Direct3D9::DecodeTexture(bytes.data(), bytes.size(), decoded)) return D3DXERR_INVALIDDATA;
+  if (!Direct3D9::DecodeTexture(bytes.data(), bytes.size(), decoded))
+    return Refuse(call, "not an image the layer can decode", D3DXERR_INVALIDDATA);
   Direct3D9::Texture* created = nullptr;
   const HRESULT result = ours->CreateTexture(decoded.levels, decoded.format, &created);
   if (SUCCEEDED(result)) *texture = created;

@@ -1,11 +1,13 @@
 // Files through POSIX, with errno turned into Windows error codes. Handles are
 // numbers looked up in a table, so a stale or foreign handle fails cleanly.
+#include "Platform/Internal.h"
 #include "Platform/Windows/Core.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <map>
 #include <string>
@@ -43,7 +45,46 @@ HANDLE Fail(DWORD error) {
   return INVALID_HANDLE_VALUE;
 }
 
+// The latest reads, newest at `next - 1`; a handful covers a program's way from
+// ReadFile to the device.
+struct FileRead {
+  const char* start = nullptr;
+  size_t bytes = 0;
+};
+
+struct ReadLog {
+  std::array<FileRead, 8> reads{};
+  size_t next = 0;
+};
+
+ReadLog& readLog() {
+  static ReadLog* instance = new ReadLog;
+  return *instance;
+}
+
 }  // namespace
+
+void Platform::RememberFileRead(const void* buffer, size_t bytes) {
+  if (buffer == nullptr) return;
+  const char* start = static_cast<const char*>(buffer);
+  ReadLog& log = readLog();
+  for (FileRead& read : log.reads) {
+    const bool overwritten =
+        read.start != nullptr && start < read.start + read.bytes && read.start < start + bytes;
+    if (overwritten || read.start == start) read = FileRead{};
+  }
+  log.reads[log.next] = FileRead{start, bytes};
+  log.next = (log.next + 1) % log.reads.size();
+}
+
+bool Platform::BytesReadInto(const void* buffer, size_t& bytes) {
+  for (const FileRead& read : readLog().reads) {
+    if (buffer == nullptr || read.start != buffer) continue;
+    bytes = read.bytes;
+    return true;
+  }
+  return false;
+}
 
 std::string Platform::NativePath(const char* path) {
   std::string native(path);
@@ -112,6 +153,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
     total += DWORD(got);
     if (bytesRead) *bytesRead = total;
   }
+  Platform::RememberFileRead(buffer, total);
   return TRUE;
 }
 

@@ -151,6 +151,7 @@ class DeviceFixture : public ::testing::Test {
     Graphics::ShutDown();
     DestroyWindow(window);
     UserSettings::ResetForTesting();
+    EXPECT_EQ(TestSeam::GlErrors(), std::vector<std::string>{});  // none left behind
   }
 
   // Replaces the module's device by one that processes vertices in software.

@@ -101,6 +101,10 @@ TEST_F(Drawing, AnActorBindsItsProgramsWritesItsTransformsAndDrawsItsMeshOnce) {
 
   std::vector<std::string> expected = actorDraw;
   expected.back() = "DrawIndexedPrimitive(4, 3, 3, 6, 0, 2)";  // the base vertex index twice
+  // Six vertices from 3 + 3 lie past the mesh's six: the device refuses the draw.
+  expected.push_back(
+      "refused DrawIndexedPrimitive: BaseVertexIndex + MinVertexIndex + NumVertices run past a "
+      "vertex buffer's end");
   EXPECT_THAT(CallsWithoutRegisterWrites(), ElementsAreArray(expected));
   EXPECT_THAT(CallsNamed("SetPixelShaderConstantF"),
               ElementsAre(::testing::HasSubstr("{0, -1, 0, 0}")));

@@ -76,7 +76,7 @@ TEST_F(ConstantTableTest, SetDefaultsWritesTheCompiledInColourModifier) {
             std::vector<std::string>{"SetPixelShaderConstantF(0, {1, 1, 1, 0}, 1)"});
 }
 
-// Blocks that are not whole program files, each in a malloc'ed block of its exact size.
+// Files that are not whole program files, each read into a block of its exact size.
 struct BadBlock {
   const char* name;
   std::vector<uint8_t> bytes;
@@ -118,8 +118,7 @@ std::vector<BadBlock> BadBlocks() {
 TEST_F(ConstantTableTest, BlocksThatAreNotWholeProgramsAreRefused) {
   for (const BadBlock& bad : BadBlocks()) {
     SCOPED_TRACE(bad.name);
-    void* block = std::malloc(bad.bytes.size());
-    if (!bad.bytes.empty()) std::memcpy(block, bad.bytes.data(), bad.bytes.size());
+    void* block = ReadBlockOf(bad.bytes);
     IDirect3DVertexShader9* shader = nullptr;
     ID3DXConstantTable* table = nullptr;
     EXPECT_TRUE(FAILED(device->CreateVertexShader(static_cast<DWORD*>(block), &shader)));

@@ -5,6 +5,8 @@
 
 #include "Graphics/MeshVertex.h"
 
+#include <utility>
+
 using namespace D3dTest;
 using Graphics::MeshVertex;
 
@@ -230,12 +232,147 @@ TEST_F(RenderingTest, IndexedDrawStartsAtTheBaseVertex) {
   indices->Unlock();
   device->SetStreamSource(0, VertexBuffer(vertices), 0, sizeof(LineVertex));
   device->SetIndices(indices);
-  ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 6, 6, 6, 0, 2), D3D_OK);
+  ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 6, 0, 6, 0, 2), D3D_OK);
   ExpectColor(BackBuffer(), 32, 32, {255, 0, 0});
   // Indices or vertices past the end of their buffers are refused, not read.
   EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 3, 2), D3DERR_INVALIDCALL);
   EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 10, 1), D3DERR_INVALIDCALL);
   EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 9, 1), D3D_OK);
+}
+
+// The vertices a draw may read, BaseVertexIndex + MinVertexIndex and NumVertices
+// on, must lie in the vertex buffer (4 vertices here); the indices (0, 1, 2) are
+// the caller's promise to stay in that range.
+TEST_F(RenderingTest, IndexedDrawsWhoseVertexRangeLeavesTheBufferAreRefused) {
+  UseLinePrograms();
+  device->SetStreamSource(0, VertexBuffer(Band(-1, 1, 0.5f, 0)), 0, sizeof(LineVertex));
+  IDirect3DIndexBuffer9* indices = nullptr;
+  ASSERT_EQ(device->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),
+            D3D_OK);
+  Keep(indices);
+  void* data = nullptr;
+  ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+  const uint16_t list[3] = {0, 1, 2};
+  std::memcpy(data, list, sizeof list);
+  indices->Unlock();
+  device->SetIndices(indices);
+  // Six vertices in the buffer.
+  struct Case {
+    INT base;
+    UINT min, count;
+    const char* refusal;  // null: drawn
+  };
+  const char* const pastTheEnd =
+      "refused DrawIndexedPrimitive: BaseVertexIndex + MinVertexIndex + NumVertices run past a "
+      "vertex buffer's end";
+  const Case cases[] = {
+      {0, 0, 6, nullptr},
+      {3, 0, 3, nullptr},
+      {2, 0, 4, nullptr},
+      {3, 0, 4, pastTheEnd},
+      {0, 1, 6, pastTheEnd},
+      {4, 2, 1, pastTheEnd},
+      {-1, 0, 3, "refused DrawIndexedPrimitive: BaseVertexIndex + MinVertexIndex is negative"},
+      {0, 0, 0, "refused DrawIndexedPrimitive: NumVertices is 0"},
+  };
+  TestSeam::RecordDeviceCalls(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.base << ", " << c.min << ", " << c.count);
+    TestSeam::ClearDeviceCalls();
+    const HRESULT result =
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.base, c.min, c.count, 0, 1);
+    EXPECT_EQ(result, c.refusal ? D3DERR_INVALIDCALL : D3D_OK);
+    EXPECT_EQ(Refusals(),
+              c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+  }
+}
+
+// A declaration reading two streams follows each of them: changing only the
+// second one's buffer changes what is drawn.
+TEST_F(RenderingTest, EveryStreamADeclarationReadsIsFollowed) {
+  struct Position {
+    float x, y, z;
+  };
+  const D3DVERTEXELEMENT9 twoStreams[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {1, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+      D3DDECL_END()};
+  UseLinePrograms();
+  device->SetVertexDeclaration(Declaration(twoStreams));
+  std::vector<Position> positions;
+  for (const LineVertex& v : Band(-1, 1, 0.5f, 0)) positions.push_back({v.x, v.y, v.z});
+  device->SetStreamSource(0, VertexBuffer(positions), 0, sizeof(Position));
+  IDirect3DVertexBuffer9* red = VertexBuffer(std::vector<D3DCOLOR>(6, D3DCOLOR_XRGB(255, 0, 0)));
+  IDirect3DVertexBuffer9* green = VertexBuffer(std::vector<D3DCOLOR>(6, D3DCOLOR_XRGB(0, 255, 0)));
+  for (auto [colors, expected] : {std::pair{red, Rgb{255, 0, 0}}, std::pair{green, Rgb{0, 255, 0}},
+                                  std::pair{red, Rgb{255, 0, 0}}}) {
+    Clear(D3DCOLOR_XRGB(0, 0, 0));
+    device->SetStreamSource(1, colors, 0, sizeof(D3DCOLOR));
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    ExpectColor(BackBuffer(), 32, 32, expected);
+  }
+}
+
+// The game sets every state again before every draw; GL must hear only what
+// changed. A second frame like the first then changes no GL state at all.
+TEST_F(RenderingTest, AFrameLikeTheOneBeforeChangesNoGlState) {
+  ID3DXConstantTable* vertexTable = nullptr;
+  ID3DXConstantTable* pixelTable = nullptr;
+  IDirect3DVertexShader9* vertexShader = VertexShader("vertexShader", &vertexTable);
+  IDirect3DPixelShader9* pixelShader = PixelShader("fragmentShader", &pixelTable);
+  IDirect3DTexture9* color = Texture(2, 2, kFourColors);
+  IDirect3DTexture9* normal = Texture(1, 1, {128, 128, 255, 255});
+  IDirect3DVertexDeclaration9* declaration = Declaration(Graphics::meshVertexElements);
+  IDirect3DVertexBuffer9* quad = VertexBuffer(FacingQuad());
+  IDirect3DIndexBuffer9* indices = nullptr;
+  ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),
+            D3D_OK);
+  Keep(indices);
+  void* data = nullptr;
+  ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+  const uint16_t list[6] = {0, 1, 2, 2, 1, 3};
+  std::memcpy(data, list, sizeof list);
+  indices->Unlock();
+  const auto handle = [](ID3DXConstantTable* table, const char* name) {
+    return table->GetConstantByName(nullptr, name);
+  };
+  const float ambient[3] = {0.2f, 0.2f, 0.2f};
+  pixelTable->SetDefaults(device);
+  const auto frame = [&] {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 64), 1, 0);
+    device->BeginScene();
+    for (float x : {-0.5f, 0.5f}) {  // two quads of one material, each with its own place
+      const D3DXMATRIX place(0.25f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 1, 0, x, 0, 0, 1);
+      device->SetVertexShader(vertexShader);
+      device->SetPixelShader(pixelShader);
+      vertexTable->SetMatrix(device, handle(vertexTable, "g_transform_worldToView"), &kIdentity);
+      vertexTable->SetMatrix(device, handle(vertexTable, "g_transform_viewToScreen"), &kIdentity);
+      vertexTable->SetMatrix(device, handle(vertexTable, "g_transform_modelToWorld"), &place);
+      pixelTable->SetFloatArray(device, handle(pixelTable, "g_light_ambient"), ambient, 3);
+      device->SetTexture(0, color);
+      device->SetTexture(1, normal);
+      for (DWORD stage : {0, 1}) {
+        device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(stage, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+      }
+      device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+      device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+      device->SetVertexDeclaration(declaration);
+      device->SetStreamSource(0, quad, 0, sizeof(MeshVertex));
+      device->SetIndices(indices);
+      EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    }
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    return Platform::LastFrameGlCounts(device);
+  };
+  EXPECT_GT(frame().stateChanges, 0u);
+  const Platform::GlCounts again = frame();
+  EXPECT_EQ(again.stateChanges, 0u);
+  // What a frame must send: the clear, for each quad its place and its draw, and
+  // the wait for the finished frame.
+  EXPECT_EQ(again.calls, 1u + 2 * 2 + 1);
 }
 
 TEST_F(RenderingTest, RegistersWrittenThroughOneProgramAreSeenByAnother) {

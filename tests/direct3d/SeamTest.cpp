@@ -4,6 +4,7 @@
 #include "tests/TempPath.h"
 
 #include <functional>
+#include <stdexcept>
 
 using namespace D3dTest;
 
@@ -15,10 +16,11 @@ const D3DVERTEXELEMENT9 kLayout[] = {
 class SeamTest : public DeviceTest {};
 
 // True when the call failed and made nothing; whatever it did make is released.
+// `made` is read through its address, after the call has filled it.
 template <class T>
-bool FailedWithNothing(HRESULT result, T* made) {
-  if (made) made->Release();
-  return FAILED(result) && made == nullptr;
+bool FailedWithNothing(HRESULT result, T** made) {
+  if (*made) (*made)->Release();
+  return FAILED(result) && *made == nullptr;
 }
 
 TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
@@ -43,7 +45,7 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
       {"Direct3DCreate9",
        [] {
          IDirect3D9* made = Direct3DCreate9(D3D_SDK_VERSION);
-         return FailedWithNothing(made ? D3D_OK : E_FAIL, made);
+         return FailedWithNothing(made ? D3D_OK : E_FAIL, &made);
        }},
       {"GetCreationParameters",
        [&] {
@@ -53,21 +55,21 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
       {"CreateVertexDeclaration",
        [&] {
          IDirect3DVertexDeclaration9* made = nullptr;
-         return FailedWithNothing(device->CreateVertexDeclaration(kLayout, &made), made);
+         return FailedWithNothing(device->CreateVertexDeclaration(kLayout, &made), &made);
        }},
       {"SetVertexDeclaration", [&] { return FAILED(device->SetVertexDeclaration(nullptr)); }},
       {"CreateVertexBuffer",
        [&] {
          IDirect3DVertexBuffer9* made = nullptr;
          return FailedWithNothing(
-             device->CreateVertexBuffer(16, 0, 0, D3DPOOL_DEFAULT, &made, nullptr), made);
+             device->CreateVertexBuffer(16, 0, 0, D3DPOOL_DEFAULT, &made, nullptr), &made);
        }},
       {"CreateIndexBuffer",
        [&] {
          IDirect3DIndexBuffer9* made = nullptr;
          return FailedWithNothing(
              device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &made, nullptr),
-             made);
+             &made);
        }},
       {"VertexBuffer::Lock", [&] { return FAILED(buffer->Lock(0, 0, &data, 0)); }},
       {"VertexBuffer::Unlock",
@@ -79,25 +81,25 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
        [&] {
          IDirect3DVertexShader9* made = nullptr;
          return FailedWithNothing(device->CreateVertexShader(static_cast<DWORD*>(code), &made),
-                                  made);
+                                  &made);
        }},
       {"CreatePixelShader",
        [&] {
          IDirect3DPixelShader9* made = nullptr;
          return FailedWithNothing(device->CreatePixelShader(static_cast<DWORD*>(pixelCode), &made),
-                                  made);
+                                  &made);
        }},
       {"D3DXGetShaderConstantTable",
        [&] {
          ID3DXConstantTable* made = nullptr;
          return FailedWithNothing(D3DXGetShaderConstantTable(static_cast<DWORD*>(code), &made),
-                                  made);
+                                  &made);
        }},
       {"D3DXCreateTextureFromFileA",
        [&] {
          IDirect3DTexture9* made = nullptr;
          return FailedWithNothing(D3DXCreateTextureFromFileA(device, texturePath.c_str(), &made),
-                                  made);
+                                  &made);
        }},
   };
   for (const Case& c : cases) {
@@ -110,6 +112,14 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
   std::free(pixelCode);
 }
 
+TEST_F(SeamTest, AskingToFailACallTheLayerCannotFailIsAMistake) {
+  for (const char* name : {"malloc", "luaL_newstate", "CreateVertexBufer", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(TestSeam::FailCall(name), std::invalid_argument);
+  }
+  for (const char* name : TestSeam::kFailableCalls) EXPECT_NO_THROW(TestSeam::FailCall(name, 0, 0));
+}
+
 // One device lives at a time, so the fixture's makes way for this one.
 TEST_F(SeamTest, CreateDeviceFailsOnceAndMakesNothing) {
   device->Release();
@@ -120,7 +130,7 @@ TEST_F(SeamTest, CreateDeviceFailsOnceAndMakesNothing) {
     return FailedWithNothing(
         direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                &parameters, &made),
-        made);
+        &made);
   };
   TestSeam::FailCall("CreateDevice");
   EXPECT_TRUE(failsAndMakesNothing());

@@ -44,7 +44,7 @@ TEST(ShaderBuilderTest, OnlyUsedConstantsGetRegistersWithTheirDefaults) {
       "void main() { o_color = texture(g_sampler, vec2(0.0)) * g_matrix * vec4(g_tint, 1.0); }\n");
   ASSERT_EQ(result.status, 0) << result.output;
   Direct3D9::ProgramView view;
-  ASSERT_TRUE(Direct3D9::ParseProgram(result.program.data(), result.program.size(), view));
+  ASSERT_EQ(Direct3D9::ParseProgram(result.program.data(), result.program.size(), view), nullptr);
   ASSERT_EQ(view.constantCount, 3u);
   EXPECT_STREQ(view.constants[0].name, "g_matrix");
   EXPECT_EQ(view.constants[0].firstRegister, 0u);
@@ -68,7 +68,7 @@ TEST(ShaderBuilderTest, VertexInputsAreRecordedByUsage) {
                                    "0.0), 1.0); v_color = i_color; }\n");
   ASSERT_EQ(result.status, 0) << result.output;
   Direct3D9::ProgramView view;
-  ASSERT_TRUE(Direct3D9::ParseProgram(result.program.data(), result.program.size(), view));
+  ASSERT_EQ(Direct3D9::ParseProgram(result.program.data(), result.program.size(), view), nullptr);
   ASSERT_EQ(view.inputCount, 3u);
   EXPECT_EQ(view.inputs[0].usage, uint32_t(D3DDECLUSAGE_POSITION));
   EXPECT_EQ(view.inputs[1].usage, uint32_t(D3DDECLUSAGE_COLOR));

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,22 @@ using TestSupport::CreateHiddenWindow;
 using TestSupport::Presentation;
 using TestSupport::ProgramPath;
 using TestSupport::ReadBlock;
+
+// `bytes` written to a scratch file and read back with ReadBlock.
+inline void* ReadBlockOf(const std::vector<uint8_t>& bytes) {
+  const std::string path = TestTempPath("program.shd");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return ReadBlock(path);
+}
+
+// The refusals in the device-call log, "refused CALL: REASON".
+inline std::vector<std::string> Refusals() {
+  std::vector<std::string> found;
+  for (const std::string& line : TestSeam::DeviceCalls())
+    if (line.rfind("refused ", 0) == 0) found.push_back(line);
+  return found;
+}
 
 struct Rgb {
   int r, g, b;
@@ -61,6 +78,13 @@ class DeviceTest : public ::testing::Test {
     if (direct3d) direct3d->Release();
     if (window) DestroyWindow(window);
     Platform::SetGlStateFilteringEnabled(true);
+    ExpectNoGlErrors();
+  }
+
+  // Any GL error the layer found during the test fails it (with QUILLON_GL_CHECKS).
+  static void ExpectNoGlErrors() {
+    EXPECT_EQ(TestSeam::GlErrors(), std::vector<std::string>{});
+    TestSeam::ClearGlErrors();
   }
 
   template <class T>

@@ -25,6 +25,14 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes.str();
 }
 
+std::string ReadStandardError(const std::string& path) {
+  std::istringstream lines(ReadWholeFile(path));
+  std::string kept, line;
+  while (std::getline(lines, line))
+    if (line.rfind("Direct3D: refused ", 0) != 0) kept += line + "\n";
+  return kept;
+}
+
 bool Picture::Load(const std::string& path) {
   const std::string bytes = ReadWholeFile(path);
   if (bytes.empty()) return false;
@@ -77,7 +85,7 @@ GameRun GameDirectory::Run(const std::map<std::string, std::string>& environment
   GameRun run;
   run.exitCode = game.Wait(timeoutSeconds);
   game.Kill();  // still running only when it overran its time
-  run.standardError = ReadWholeFile(File("stderr.txt"));
+  run.standardError = ReadStandardError(File("stderr.txt"));
   run.standardOutput = ReadWholeFile(File("stdout.txt"));
   return run;
 }

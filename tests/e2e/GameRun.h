@@ -65,3 +65,8 @@ struct ChildProcess {
 };
 
 std::string ReadWholeFile(const std::string& path);
+
+// The game's standard error without the lines of calls the Direct3D stand-in
+// refused ("Direct3D: refused ..."), which test builds tell once each: the
+// game's own output is what the tests compare. GL errors stay in.
+std::string ReadStandardError(const std::string& path);

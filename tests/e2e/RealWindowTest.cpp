@@ -20,7 +20,7 @@ class RealWindow : public ::testing::Test {
         directory.Path(), directory.File("stderr.txt"));
     window = server.FindWindow(windowTitle, 60);
     ASSERT_FALSE(window.empty()) << "the game's window never appeared; the game said: "
-                                 << ReadWholeFile(directory.File("stderr.txt"));
+                                 << ReadStandardError(directory.File("stderr.txt"));
   }
   void TearDown() override { game.Kill(); }
 
@@ -55,7 +55,7 @@ TEST_F(RealWindow, EscapeAsksAndYesEndsTheGameWithCodeOne) {
     exitCode = game.Wait(20);
   }
   EXPECT_EQ(exitCode, 1);
-  EXPECT_NE(ReadWholeFile(directory.File("stderr.txt"))
+  EXPECT_NE(ReadStandardError(directory.File("stderr.txt"))
                 .find("message box [question] Exit Program?: Are you sure you want to quit?"),
             std::string::npos);
 }
@@ -63,7 +63,7 @@ TEST_F(RealWindow, EscapeAsksAndYesEndsTheGameWithCodeOne) {
 TEST_F(RealWindow, TheCloseButtonEndsTheGameAtOnceWithCodeZero) {
   server.Run(std::string(SEND_CLOSE_REQUEST) + " " + window);
   EXPECT_EQ(game.Wait(60), 0);
-  EXPECT_EQ(ReadWholeFile(directory.File("stderr.txt")), "");
+  EXPECT_EQ(ReadStandardError(directory.File("stderr.txt")), "");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(RecordAndReplay, ARunWithRealInputReplaysHeadlessFrameForFrameWithItsExitCo
   server.Run("xdotool keyup w");
   player.Kill();
   ASSERT_NE(recordedExitCode, -1) << "the recorded run did not end";
-  ASSERT_EQ(ReadWholeFile(game.File("recorded-stderr.txt")), quitQuestion);
+  ASSERT_EQ(ReadStandardError(game.File("recorded-stderr.txt")), quitQuestion);
 
   const GameRun replay =
       game.Run({{"QUILLON_REPLAY", recording},

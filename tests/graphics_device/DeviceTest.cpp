@@ -32,6 +32,7 @@ class GraphicsDeviceTest : public ::testing::Test {
   void TearDown() override {
     Graphics::ShutDown();
     DestroyWindow(window);
+    EXPECT_EQ(TestSeam::GlErrors(), std::vector<std::string>{});  // none left behind
   }
 
   void ExpectOneErrorBox(const char* text, const char* caption) {

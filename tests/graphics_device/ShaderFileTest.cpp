@@ -158,6 +158,7 @@ class CreateShaderTest : public ::testing::Test {
       if (object) object->Release();
     Graphics::ShutDown();
     DestroyWindow(window);
+    EXPECT_EQ(TestSeam::GlErrors(), std::vector<std::string>{});  // none left behind
   }
 
   void ExpectOneErrorBox(const char* text, const char* caption) {

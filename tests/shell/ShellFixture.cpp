@@ -29,6 +29,7 @@ void ShellTest::TearDown() {
   namespace fs = std::filesystem;
   fs::current_path(previousDirectory);
   fs::remove_all(directory);
+  EXPECT_EQ(TestSeam::GlErrors(), std::vector<std::string>{});  // none left behind
 }
 
 void ShellTest::WriteSettings(const std::string& text) { WriteFile("settings.ini", text); }

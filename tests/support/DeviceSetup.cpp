@@ -1,10 +1,6 @@
 #include "tests/support/DeviceSetup.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 namespace TestSupport {
 
@@ -44,12 +40,20 @@ D3DPRESENT_PARAMETERS Presentation(HWND window, UINT width, UINT height) {
   return parameters;
 }
 
+// Through ReadFile, as the game reads programs: the layer bounds a program by the
+// bytes ReadFile put in its block.
 void* ReadBlock(const std::string& path, std::size_t* size) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  void* block = std::malloc(bytes.size());
-  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-  if (size) *size = bytes.size();
+  HANDLE file = CreateFileA(path.c_str(), FILE_GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  LARGE_INTEGER length{};
+  if (file != INVALID_HANDLE_VALUE) GetFileSizeEx(file, &length);
+  void* block = std::malloc(std::size_t(length.QuadPart));
+  DWORD read = 0;
+  if (file != INVALID_HANDLE_VALUE) {
+    ReadFile(file, block, DWORD(length.QuadPart), &read, nullptr);
+    CloseHandle(file);
+  }
+  if (size) *size = read;
   return block;
 }
 

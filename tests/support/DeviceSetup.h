@@ -17,8 +17,9 @@ HWND CreateHiddenWindow(int width, int height);
 // Windowed, one X8R8G8B8 back buffer of width × height with a 16-bit depth buffer.
 D3DPRESENT_PARAMETERS Presentation(HWND window, UINT width, UINT height);
 
-// The bytes of a file in a malloc'ed block of exactly its size, as the game reads
-// programs; the caller frees it. `size`, when given, receives the byte count.
+// The bytes of a file in a malloc'ed block of exactly its size, read with ReadFile
+// as the game reads programs; the caller frees it. `size`, when given, receives
+// the byte count (0 for a file that cannot be read).
 void* ReadBlock(const std::string& path, std::size_t* size = nullptr);
 
 // The path of a built shader program, by name ("vertexShader").

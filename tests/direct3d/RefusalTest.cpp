@@ -1,0 +1,126 @@
+// Why the layer refuses what it refuses: each refusal names its reason in the
+// device-call log, GL errors are found and told, and a program is checked against
+// the bytes its file really had.
+#include "TestDevice.h"
+
+#include <GLES3/gl3.h>
+
+#include <functional>
+
+using namespace D3dTest;
+
+namespace {
+
+class RefusalTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    TestSeam::RecordDeviceCalls(true);
+  }
+};
+
+TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(device->CreateVertexBuffer(16, 0, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+  Keep(buffer);
+  void* data = nullptr;
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  const D3DVERTEXELEMENT9 floatColor[] = {
+      {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0}, D3DDECL_END()};
+  const float registers[8] = {};
+  static const DWORD notReadFromAFile[64] = {};
+  IDirect3DVertexShader9* shader = nullptr;
+
+  struct Case {
+    const char* refusal;
+    std::function<HRESULT()> call;
+  };
+  const Case cases[] = {
+      {"refused CreateVertexBuffer: the length is 0",
+       [&] { return device->CreateVertexBuffer(0, 0, 0, D3DPOOL_DEFAULT, &buffer, nullptr); }},
+      {"refused VertexBuffer::Lock: the range runs past the end of the buffer",
+       [&] { return buffer->Lock(8, 16, &data, 0); }},
+      {"refused VertexBuffer::Unlock: the buffer is not locked", [&] { return buffer->Unlock(); }},
+      {"refused CreateVertexDeclaration: a COLOR element is not a D3DDECLTYPE_D3DCOLOR",
+       [&] { return device->CreateVertexDeclaration(floatColor, &declaration); }},
+      {"refused SetRenderState: a render state the layer does not draw with",
+       [&] { return device->SetRenderState(D3DRENDERSTATETYPE(137), 0); }},
+      {"refused SetSamplerState: sampler beyond 15",
+       [&] { return device->SetSamplerState(16, D3DSAMP_MINFILTER, D3DTEXF_LINEAR); }},
+      {"refused SetTexture: stage beyond 15", [&] { return device->SetTexture(16, nullptr); }},
+      {"refused SetVertexShaderConstantF: registers beyond the 256 of vertex programs",
+       [&] { return device->SetVertexShaderConstantF(255, registers, 2); }},
+      {"refused Clear: rectangles counted but null",
+       [&] { return device->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1, 0); }},
+      {"refused EndScene: no scene has begun", [&] { return device->EndScene(); }},
+      {"refused DrawPrimitive: no vertex or no pixel shader is set",
+       [&] { return device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); }},
+      {"refused DrawIndexedPrimitive: no index buffer is set",
+       [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1); }},
+      {"refused CreateVertexShader: the program is not a file's contents as ReadFile read them",
+       [&] { return device->CreateVertexShader(notReadFromAFile, &shader); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    TestSeam::ClearDeviceCalls();
+    EXPECT_EQ(c.call(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Refusals(), std::vector<std::string>{c.refusal});
+  }
+}
+
+TEST_F(RefusalTest, AFailureForcedByTheSeamSaysSo) {
+  TestSeam::FailCall("SetVertexDeclaration");
+  EXPECT_EQ(device->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Refusals(), std::vector<std::string>{
+                            "refused SetVertexDeclaration: made to fail by the test seam"});
+}
+
+// The block that held the whole file is freed before each short one is read, so
+// the short one may get the same memory with the whole file's end still behind it.
+TEST_F(RefusalTest, AProgramCutShortByUpTo16BytesIsRefused) {
+  size_t size = 0;
+  void* whole = ReadBlock(ProgramPath("vertexShader"), &size);
+  const std::vector<uint8_t> bytes(static_cast<uint8_t*>(whole),
+                                   static_cast<uint8_t*>(whole) + size);
+  std::free(whole);
+  for (size_t cut = 1; cut <= 16; ++cut) {
+    SCOPED_TRACE(cut);
+    const std::string path = TestTempPath("cut" + std::to_string(cut) + ".shd");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(size - cut));
+    std::free(ReadBlock(ProgramPath("vertexShader")));
+    void* block = ReadBlock(path);
+    TestSeam::ClearDeviceCalls();
+    IDirect3DVertexShader9* shader = nullptr;
+    ID3DXConstantTable* table = nullptr;
+    EXPECT_EQ(device->CreateVertexShader(static_cast<DWORD*>(block), &shader), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXGetShaderConstantTable(static_cast<DWORD*>(block), &table), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(shader, nullptr);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(Refusals(), (std::vector<std::string>{
+                              "refused CreateVertexShader: shorter than its header says",
+                              "refused D3DXGetShaderConstantTable: shorter than its header says"}));
+    std::free(block);
+  }
+}
+
+TEST_F(RefusalTest, AGlErrorIsRecordedWithTheOperationAfterWhichItWasFound) {
+  if (!TestSeam::GlChecksBuiltIn()) GTEST_SKIP() << "built without QUILLON_GL_CHECKS";
+  glEnable(0xFFFF);  // not a capability: GL_INVALID_ENUM
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0), D3D_OK);
+  EXPECT_EQ(TestSeam::GlErrors(), std::vector<std::string>{"GL error 0x0500 after Clear"});
+  TestSeam::ClearGlErrors();
+}
+
+TEST_F(RefusalTest, AnErrorLeftInGlDoesNotFailTheNextTextureUpload) {
+  glEnable(0xFFFF);
+  IDirect3DTexture9* texture = Texture(1, 1, {1, 2, 3, 255});
+  EXPECT_NE(texture, nullptr);
+  if (TestSeam::GlChecksBuiltIn()) {
+    EXPECT_EQ(TestSeam::GlErrors(),
+              std::vector<std::string>{"GL error 0x0500 after the work before a texture upload"});
+  }
+  TestSeam::ClearGlErrors();
+}
+
+}  // namespace

@@ -87,6 +87,10 @@ bool IsGamepadKeyDown(int virtualKey);
 int DefaultButtonOf(UINT type);
 bool IsButtonOf(UINT type, int button);
 
+// Writes `line` and a line break on standard error, after a line break of its
+// own when the game's last message there (through std::cerr) left a line open.
+void WriteLineToStandardError(const std::string& line);
+
 // ---- Icons and cursors -------------------------------------------------------
 
 // Sets the window system's icon of an SDL window from an icon handle (null: none).

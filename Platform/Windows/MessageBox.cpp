@@ -8,7 +8,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,9 +69,8 @@ std::string OnOneLine(const std::string& text) {
 }
 
 void WriteToStandardError(const std::string& text, const std::string& caption, UINT type) {
-  std::fprintf(stderr, "message box [%s] %s: %s\n", IconWordOf(type), OnOneLine(caption).c_str(),
-               OnOneLine(text).c_str());
-  std::fflush(stderr);
+  Platform::WriteLineToStandardError(std::string("message box [") + IconWordOf(type) + "] " +
+                                     OnOneLine(caption) + ": " + OnOneLine(text));
 }
 
 // The first button takes Return, as the default button does on Windows; Escape

@@ -144,7 +144,7 @@ TEST_F(ServicesTest, MessageBoxesAreWrittenToStandardErrorAndRecorded) {
 
 TEST_F(ServicesTest, IconsAreTheExecutablesRegisteredResources) {
   static const uint8_t pixels[4 * 4 * 4] = {};
-  static const Platform::IconImage images[] = {{4, 4, pixels}};
+  static const Platform::IconImage images[] = {{4, 4, 32, pixels, nullptr, nullptr}};
   Platform::RegisterIconResource(4242, images, 1);
   static char module;
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(&module);

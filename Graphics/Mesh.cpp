@@ -5,10 +5,14 @@
 namespace Graphics {
 
 Mesh::~Mesh() {
+  ReleaseDeviceObjects();
+  // `file` is destroyed last, after this body, closing the file if a load left it open.
+}
+
+void Mesh::ReleaseDeviceObjects() {
   ReleaseAndClear(vertexBuffer);
   ReleaseAndClear(indexBuffer);
   ReleaseDeclarationAndClear(device, vertexDeclaration);
-  // `file` is destroyed last, after this body, closing the file if a load left it open.
 }
 
 }  // namespace Graphics

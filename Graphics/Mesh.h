@@ -26,6 +26,9 @@ class Mesh {
   bool Load(IDirect3DDevice9* device, HWND window, std::string path);
   bool CreateVertexBuffer(DWORD usage);
   bool CreateIndexBuffer(DWORD usage);
+  // Releases the vertex buffer, the index buffer and the declaration, each if
+  // present, leaving the device with no declaration set.
+  void ReleaseDeviceObjects();
 
   IDirect3DVertexBuffer9* vertexBuffer = nullptr;
   IDirect3DIndexBuffer9* indexBuffer = nullptr;

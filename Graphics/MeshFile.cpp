@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <limits>
 #include <sstream>
-#include <vector>
 
 namespace Graphics {
 
@@ -20,7 +19,8 @@ const uint32_t indicesPerTriangle = 3;
 const uint32_t headerBytes = 8;
 
 // What is wrong with a mesh file whose header has been read, or "" when its
-// counts fit its size and a device buffer. The indices are checked once read.
+// counts fit its size and a device buffer. The indices are checked once they
+// are in the index buffer.
 std::string FindFileFault(const std::string& path, bool headerRead, uint64_t fileSize,
                           uint32_t vertexCount, uint32_t indexCount) {
   std::ostringstream fault;
@@ -44,27 +44,9 @@ std::string FindFileFault(const std::string& path, bool headerRead, uint64_t fil
   return fault.str();
 }
 
-// Index `i` of the file's indices, if one of them lies beyond the vertices, so
-// that no draw reads outside the vertex buffer; -1 when all are in range.
-// Leaves the stream at the first vertex record.
-int64_t FindIndexBeyondVertices(std::ifstream& file, uint32_t vertexCount, uint32_t indexCount,
-                                uint32_t& badIndex) {
-  std::vector<uint32_t> indices(indexCount);
-  file.seekg(headerBytes + std::streamoff{vertexCount} * bytesPerVertex, std::ios::beg);
-  file.read(reinterpret_cast<char*>(indices.data()), std::streamsize{indexCount} * bytesPerIndex);
-  file.seekg(headerBytes, std::ios::beg);
-  for (uint32_t i = 0; i < indexCount; ++i) {
-    if (indices[i] >= vertexCount) {
-      badIndex = indices[i];
-      return i;
-    }
-  }
-  return -1;
-}
-
 // Reads the two counts and checks the file against them: what is wrong with
-// it, naming the file, or "" when it holds what its counts promise. Leaves the
-// stream at the first vertex record.
+// it, naming the file, or "" when it is long enough for what its counts
+// promise. Leaves the stream at the first vertex record.
 std::string ReadAndCheckCounts(std::ifstream& file, const std::string& path, uint32_t counts[2]) {
   file.read(reinterpret_cast<char*>(counts), 2 * sizeof(uint32_t));
   const bool headerRead = file.good();
@@ -72,17 +54,34 @@ std::string ReadAndCheckCounts(std::ifstream& file, const std::string& path, uin
   if (headerRead) {
     file.seekg(0, std::ios::end);
     fileSize = static_cast<uint64_t>(file.tellg());
+    file.seekg(headerBytes, std::ios::beg);
   }
-  const std::string fault = FindFileFault(path, headerRead, fileSize, counts[0], counts[1]);
-  if (!fault.empty()) return fault;
+  return FindFileFault(path, headerRead, fileSize, counts[0], counts[1]);
+}
 
-  uint32_t badIndex = 0;
-  const int64_t badPosition = FindIndexBeyondVertices(file, counts[0], counts[1], badIndex);
-  if (badPosition < 0) return "";
-  std::ostringstream message;
-  message << "The mesh file " << path << " has an index (" << badIndex << " at position "
-          << badPosition << ") beyond its " << counts[0] << " vertices";
-  return message.str();
+// What is wrong with indices that lie beyond the vertices, so that no draw reads
+// outside the vertex buffer; "" when every index is in range.
+std::string FindIndexBeyondVertices(const uint32_t* indices, uint32_t indexCount,
+                                    uint32_t vertexCount) {
+  for (uint32_t i = 0; i < indexCount; ++i) {
+    if (indices[i] >= vertexCount) {
+      std::ostringstream fault;
+      fault << "A mesh file has an index (" << indices[i] << " at position " << i << ") beyond its "
+            << vertexCount << " vertices";
+      return fault.str();
+    }
+  }
+  return "";
+}
+
+// Nothing of a file found bad after its buffers were made is kept: no object to
+// draw with, and counts of 0, as for a file refused before any buffer.
+void Refuse(Mesh& mesh, const std::string& fault) {
+  mesh.ReleaseDeviceObjects();
+  mesh.vertexCount = 0;
+  mesh.indexCount = 0;
+  mesh.primitiveCount = 0;
+  ShowErrorBox(mesh.window, fault, "No Mesh");
 }
 
 }  // namespace
@@ -142,11 +141,18 @@ bool Mesh::CreateIndexBuffer(DWORD usage) {
   }
   file.read(static_cast<char*>(memory), std::streamsize{indexCount} * bytesPerIndex);
   file.close();
-  if (FAILED(indexBuffer->Unlock())) {
+  // Checked where they were read to, so the indices are read once and not copied.
+  const std::string fault =
+      FindIndexBeyondVertices(static_cast<const uint32_t*>(memory), indexCount, vertexCount);
+  const bool unlocked = SUCCEEDED(indexBuffer->Unlock());
+  if (!unlocked) {
     ShowErrorBox(window, "DirectX failed to unlock the index buffer", "No Index Buffer");
+  }
+  if (!fault.empty()) {
+    Refuse(*this, fault);
     return false;
   }
-  return true;
+  return unlocked;
 }
 
 }  // namespace Graphics

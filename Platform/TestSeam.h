@@ -106,4 +106,16 @@ void RecordGlError(const std::string& line);
 const std::vector<std::string>& GlErrors();
 void ClearGlErrors();
 
+// ---- Sound -------------------------------------------------------------------
+
+// What PlaySoundA left the sound device to play: the whole sound as mono samples
+// in -1..1 at the device's rate, and whether it repeats. Empty when no device
+// is open or the sound was stopped.
+struct Sound {
+  std::vector<float> samples;
+  int samplesPerSecond = 0;
+  bool looping = false;
+};
+Sound PlayingSound();
+
 }  // namespace TestSeam

@@ -310,7 +310,9 @@ HLOCAL WINAPI LocalFree(HLOCAL memory);
 // ---- Sound -------------------------------------------------------------------
 
 // SND_ASYNC | SND_LOOP: plays the named WAV file looping and returns at once.
-// A missing or unreadable file fails quietly (FALSE).
+// Where the file cannot be played (missing, unreadable, not a WAV) the default
+// sound, a short chime, plays instead, as the flags ask; with SND_NODEFAULT
+// nothing plays and the call fails quietly (FALSE).
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags);
 
 // ---- Entry point -------------------------------------------------------------

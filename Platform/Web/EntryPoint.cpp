@@ -5,12 +5,14 @@
 #include "Platform/Automation.h"
 #include "Platform/Web/PageQuery.h"
 #include "Platform/Windows/Core.h"
+#include "Platform/Windows/Resources.h"
 
 #include <emscripten.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,7 +91,9 @@ bool ApplyPageQuery() {
 void ShowGameIconOnPage(HINSTANCE instance) {
   const Platform::IconImage* image =
       Platform::LargestImageOf(LoadIconA(instance, MAKEINTRESOURCEA(kGameIconResource)));
-  if (image != nullptr) ShowPageIcon(image->rgba, image->width, image->height);
+  if (image == nullptr) return;
+  const std::vector<uint8_t> rgba = Platform::IconImageRgba(*image);
+  ShowPageIcon(rgba.data(), image->width, image->height);
 }
 
 }  // namespace

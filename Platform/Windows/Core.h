@@ -98,6 +98,10 @@ bool IsButtonOf(UINT type, int button);
 // the browser its own alert or confirm (Web/MessageBoxBrowser.cpp).
 int ShowModalBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
 
+// Writes `line` and a line break on standard error, after a line break of its
+// own when the game's last message there (through std::cerr) left a line open.
+void WriteLineToStandardError(const std::string& line);
+
 // ---- Icons and cursors -------------------------------------------------------
 
 // The largest picture of an icon handle from LoadIconA; null for a null handle.

@@ -40,9 +40,8 @@ std::string OnOneLine(const std::string& text) {
 }
 
 void WriteToStandardError(const std::string& text, const std::string& caption, UINT type) {
-  std::fprintf(stderr, "message box [%s] %s: %s\n", IconWordOf(type), OnOneLine(caption).c_str(),
-               OnOneLine(text).c_str());
-  std::fflush(stderr);
+  Platform::WriteLineToStandardError(std::string("message box [") + IconWordOf(type) + "] " +
+                                     OnOneLine(caption) + ": " + OnOneLine(text));
 }
 
 // The automation's answer, else the person's in a real box, else the default.

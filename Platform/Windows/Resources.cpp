@@ -25,13 +25,19 @@ std::map<int, Icon>& icons() {
 struct Cursor {
 } arrowCursor;
 
-const Platform::IconImage* LargestImage(const Icon& icon) {
-  const Platform::IconImage* largest = nullptr;
+// The window system takes one picture: the largest, at its deepest colours.
+const Platform::IconImage* BestImage(const Icon& icon) {
+  const Platform::IconImage* best = nullptr;
   for (const Platform::IconImage& image : icon.images) {
-    if (largest == nullptr || image.width > largest->width) largest = &image;
+    if (best == nullptr || image.width > best->width ||
+        (image.width == best->width && image.bitsPerPixel > best->bitsPerPixel)) {
+      best = &image;
+    }
   }
-  return largest;
+  return best;
 }
+
+int BytesPerRow(int width, int bitsPerPixel) { return (width * bitsPerPixel + 7) / 8; }
 
 }  // namespace
 
@@ -43,17 +49,41 @@ void RegisterIconResource(int id, const IconImage* images, int imageCount) {
 
 const IconImage* LargestImageOf(HICON handle) {
   if (handle == nullptr) return nullptr;
-  return LargestImage(*reinterpret_cast<const Icon*>(handle));
+  return BestImage(*reinterpret_cast<const Icon*>(handle));
 }
 
-// The window system takes one picture: the largest.
+std::vector<uint8_t> IconImageRgba(const IconImage& image) {
+  const size_t count = size_t(image.width) * size_t(image.height);
+  if (image.bitsPerPixel == 32) return std::vector<uint8_t>(image.pixels, image.pixels + count * 4);
+  std::vector<uint8_t> rgba(count * 4);
+  const int indexBytes = BytesPerRow(image.width, image.bitsPerPixel);
+  const int maskBytes = BytesPerRow(image.width, 1);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t packed = image.pixels[y * indexBytes + x * image.bitsPerPixel / 8];
+      const int index = image.bitsPerPixel == 8 ? packed : (x % 2 == 0 ? packed >> 4 : packed & 15);
+      const bool transparent = (image.mask[y * maskBytes + x / 8] >> (7 - x % 8)) & 1;
+      uint8_t* out = &rgba[(size_t(y) * image.width + x) * 4];
+      for (int channel = 0; channel < 3; ++channel)
+        out[channel] = image.palette[index * 3 + channel];
+      out[3] = transparent ? 0 : 255;
+    }
+  }
+  return rgba;
+}
+
+std::vector<IconImage> IconImagesOf(HICON handle) {
+  if (handle == nullptr) return {};
+  return reinterpret_cast<const Icon*>(handle)->images;
+}
+
 void ApplyIconToWindow(HWND window, HICON handle) {
   SDL_Window* sdl = SdlWindowOf(window);
   const IconImage* image = LargestImageOf(handle);
   if (sdl == nullptr || image == nullptr) return;
+  std::vector<uint8_t> rgba = IconImageRgba(*image);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(image->rgba), image->width, image->height, 32, image->width * 4,
-      SDL_PIXELFORMAT_RGBA32);
+      rgba.data(), image->width, image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;
   SDL_SetWindowIcon(sdl, surface);
   SDL_FreeSurface(surface);

@@ -1,5 +1,7 @@
-// PlaySoundA over SDL audio: the WAV file is decoded and converted to the
-// device's format once, then the device's callback plays it, looping if asked.
+// PlaySoundA over SDL audio: the WAV file (or the default chime, made here) is
+// decoded and converted to the device's format once, then the device's callback
+// plays it, looping if asked.
+#include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
 
 #include <SDL.h>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -114,6 +117,45 @@ bool ChunksFitTheFile(const std::vector<Uint8>& file) {
   return true;
 }
 
+// A sample format: SDL's sample type, channels and samples per second.
+struct Format {
+  SDL_AudioFormat type;
+  Uint8 channels;
+  int frequency;
+};
+
+Format FormatOf(const SDL_AudioSpec& spec) { return {spec.format, spec.channels, spec.freq}; }
+
+// Gives the stream its input in small pieces: SDL 2.26's resampler loses up to
+// a third of a short sound (0.2 s at 8 kHz) when a piece holds about 1000
+// frames or more, and nothing with pieces of 256 frames.
+bool PutInPieces(SDL_AudioStream* stream, const Format& format, const Uint8* data, size_t length) {
+  const size_t piece = 256 * SDL_AUDIO_BITSIZE(format.type) / 8 * format.channels;
+  for (size_t offset = 0; offset < length; offset += piece) {
+    if (SDL_AudioStreamPut(stream, data + offset, int(std::min(piece, length - offset))) != 0)
+      return false;
+  }
+  return true;
+}
+
+// Converts `length` bytes of sound from one format to another; false when SDL
+// cannot, or when nothing is left.
+bool Convert(const Format& from, const Uint8* data, size_t length, const Format& to,
+             std::vector<Uint8>& out) {
+  SDL_AudioStream* stream = SDL_NewAudioStream(from.type, from.channels, from.frequency, to.type,
+                                               to.channels, to.frequency);
+  bool converted = stream != nullptr && PutInPieces(stream, from, data, length) &&
+                   SDL_AudioStreamFlush(stream) == 0;
+  if (converted) {
+    const int frameSize = SDL_AUDIO_BITSIZE(to.type) / 8 * to.channels;
+    const int available = SDL_AudioStreamAvailable(stream);
+    out.resize(size_t(available - available % frameSize));
+    converted = SDL_AudioStreamGet(stream, out.data(), int(out.size())) == int(out.size());
+  }
+  if (stream) SDL_FreeAudioStream(stream);
+  return converted && !out.empty();
+}
+
 // Decodes any WAV that SDL reads (PCM 8 to 32 bits, float, mu-law, A-law, ADPCM)
 // and converts it to the device's format.
 bool LoadConverted(const std::string& path, const SDL_AudioSpec& target, std::vector<Uint8>& out) {
@@ -125,19 +167,45 @@ bool LoadConverted(const std::string& path, const SDL_AudioSpec& target, std::ve
   Uint32 length = 0;
   SDL_RWops* wav = SDL_RWFromConstMem(file.data(), int(file.size()));
   if (SDL_LoadWAV_RW(wav, 1, &source, &data, &length) == nullptr) return false;
-  SDL_AudioStream* stream = SDL_NewAudioStream(source.format, source.channels, source.freq,
-                                               target.format, target.channels, target.freq);
-  bool converted = stream != nullptr && SDL_AudioStreamPut(stream, data, int(length)) == 0 &&
-                   SDL_AudioStreamFlush(stream) == 0;
-  if (converted) {
-    const int frameSize = SDL_AUDIO_BITSIZE(target.format) / 8 * target.channels;
-    const int available = SDL_AudioStreamAvailable(stream);
-    out.resize(size_t(available - available % frameSize));
-    converted = SDL_AudioStreamGet(stream, out.data(), int(out.size())) == int(out.size());
-  }
-  if (stream) SDL_FreeAudioStream(stream);
+  const bool converted = Convert(FormatOf(source), data, length, FormatOf(target), out);
   SDL_FreeWAV(data);
-  return converted && !out.empty();
+  return converted;
+}
+
+// The default sound, played where a named sound cannot be: two soft bell
+// strikes a major third apart, falling (E6, then C6), each a fundamental with
+// quieter, faster-fading overtones. It fades to silence by its end, so that it
+// repeats without a click.
+std::vector<float> Chime(int frequency) {
+  struct Strike {
+    double start;  // seconds
+    double pitch;  // Hz
+  };
+  const Strike strikes[] = {{0.0, 1318.51}, {0.22, 1046.50}};
+  const double seconds = 1.0, attack = 0.004, fadeOut = 0.05, loudness = 0.25;
+  const double twoPi = 6.283185307179586;
+  std::vector<float> samples(size_t(seconds * frequency));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double t = double(i) / frequency;
+    double value = 0.0;
+    for (const Strike& strike : strikes) {
+      const double since = t - strike.start;
+      if (since < 0.0) continue;
+      const double phase = twoPi * strike.pitch * since;
+      const double ring = std::exp(-since / 0.2) * std::sin(phase) +
+                          0.3 * std::exp(-since / 0.08) * std::sin(2.0 * phase) +
+                          0.1 * std::exp(-since / 0.05) * std::sin(3.0 * phase);
+      value += std::min(1.0, since / attack) * ring;
+    }
+    samples[i] = float(loudness * std::min(1.0, (seconds - t) / fadeOut) * value);
+  }
+  return samples;
+}
+
+bool ChimeConverted(const SDL_AudioSpec& target, std::vector<Uint8>& out) {
+  const std::vector<float> chime = Chime(target.freq);
+  return Convert({AUDIO_F32SYS, 1, target.freq}, reinterpret_cast<const Uint8*>(chime.data()),
+                 chime.size() * sizeof(float), FormatOf(target), out);
 }
 
 void Replace(Player& p, std::vector<Uint8>&& samples, bool looping) {
@@ -167,8 +235,28 @@ void CloseSoundDevice() {
 
 }  // namespace Platform
 
+TestSeam::Sound TestSeam::PlayingSound() {
+  Sound sound;
+  Player& p = player();
+  if (p.device == 0) return sound;
+  SDL_LockAudioDevice(p.device);
+  const std::vector<Uint8> samples = p.samples;
+  sound.looping = p.looping;
+  SDL_UnlockAudioDevice(p.device);
+  std::vector<Uint8> mono;
+  if (!Convert(FormatOf(p.spec), samples.data(), samples.size(), {AUDIO_F32SYS, 1, p.spec.freq},
+               mono)) {
+    return sound;
+  }
+  sound.samples.resize(mono.size() / sizeof(float));
+  std::memcpy(sound.samples.data(), mono.data(), sound.samples.size() * sizeof(float));
+  sound.samplesPerSecond = p.spec.freq;
+  return sound;
+}
+
 // The name is a file name. A null name stops the sound. A second sound replaces
 // the first. Without SND_ASYNC the call returns when the sound has played once.
+// A file that cannot be played gives the chime, unless SND_NODEFAULT is given.
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE /*module*/, DWORD flags) {
   if (Platform::CallFails("PlaySoundA")) return FALSE;
   const bool async = (flags & SND_ASYNC) != 0;
@@ -182,7 +270,8 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE /*module*/, DWORD flags) {
   if (!OpenDevice(p)) return Platform::FailWith(ERROR_NOT_SUPPORTED);
   std::vector<Uint8> samples;
   if (!LoadConverted(Platform::NativePath(sound), p.spec, samples)) {
-    return Platform::FailWith(ERROR_FILE_NOT_FOUND);
+    if ((flags & SND_NODEFAULT) != 0) return Platform::FailWith(ERROR_FILE_NOT_FOUND);
+    if (!ChimeConverted(p.spec, samples)) return Platform::FailWith(ERROR_NOT_SUPPORTED);
   }
   Replace(p, std::move(samples), looping);
   while (!async && IsPlaying(p)) SDL_Delay(10);

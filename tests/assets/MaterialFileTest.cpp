@@ -329,5 +329,18 @@ TEST_F(MaterialFile, WithoutShaderPathsBothProgramsFailFragmentFirstAndLoadingGo
   EXPECT_TRUE(CallsNamed("SetFloatArray").empty());
 }
 
+// Lua's message ends without a line break; the boxes that follow must still
+// each begin a line of their own, with no empty line between them.
+TEST_F(MaterialFile, TheBoxesAfterAFileThatFailedStartOnLinesOfTheirOwn) {
+  WriteFile("test.material", "return {\n texture = ");
+  ::testing::internal::CaptureStderr();
+  Graphics::Material material;
+  material.Load("test.material", &light);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "test.material(2): error: unexpected symbol near <eof>\n"
+            "message box [error] No Fragment Shader: DirectX failed to create the fragment shader\n"
+            "message box [error] No Vertex Shader: DirectX failed to create the vertex shader\n");
+}
+
 }  // namespace
 }  // namespace AssetTest

@@ -140,8 +140,6 @@ TEST_F(MeshFile, AFileThatDoesNotHoldWhatItsCountsPromiseIsRefusedBeforeAnyBuffe
        " has 4 indices, which is not a whole number of triangles"},
       {"cut short", Counts(3, 3) + Vertices(3) + Indices({0, 1}),
        " is shorter than its 3 vertices and 3 indices"},
-      {"an index beyond the vertices", Counts(3, 6) + Vertices(3) + Indices({0, 1, 2, 2, 1, 3}),
-       " has an index (3 at position 5) beyond its 3 vertices"},
   };
   for (const FaultyFile& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +159,33 @@ TEST_F(MeshFile, AFileThatDoesNotHoldWhatItsCountsPromiseIsRefusedBeforeAnyBuffe
     EXPECT_EQ(mesh.primitiveCount, 0u);
     EXPECT_FALSE(mesh.file.is_open());
   }
+}
+
+// The indices are read once, straight into the locked index buffer, and checked
+// there; a file with one beyond its vertices keeps nothing of what was made.
+TEST_F(MeshFile, AnIndexBeyondTheVerticesIsFoundInTheBufferAndEverythingMadeIsReleased) {
+  WriteFile("bad.mesh.bin", Counts(3, 6) + Vertices(3) + Indices({0, 1, 2, 2, 1, 3}));
+  TestSeam::RecordDeviceCalls(true);
+  {
+    Graphics::Mesh mesh;
+    EXPECT_TRUE(mesh.Load(device, window, "bad.mesh.bin"));
+    ExpectBoxes({{"A mesh file has an index (3 at position 5) beyond its 3 vertices", "No Mesh"}});
+    EXPECT_EQ(mesh.vertexDeclaration, nullptr);
+    EXPECT_EQ(mesh.vertexBuffer, nullptr);
+    EXPECT_EQ(mesh.indexBuffer, nullptr);
+    EXPECT_EQ(mesh.vertexCount, 0u);
+    EXPECT_EQ(mesh.primitiveCount, 0u);
+    EXPECT_FALSE(mesh.file.is_open());
+  }
+  // Each object released once, the declaration after the device let go of it;
+  // destroying the mesh afterwards releases nothing more.
+  EXPECT_THAT(WithoutNumbers(TestSeam::DeviceCalls()),
+              ElementsAre("GetCreationParameters()", "CreateVertexDeclaration(6)",
+                          "SetVertexDeclaration(decl#)", "CreateVertexBuffer(180, 8, 0, 0)",
+                          "VertexBuffer::Lock(vb#, 0, 0, 0)", "VertexBuffer::Unlock(vb#)",
+                          "CreateIndexBuffer(24, 8, 102, 0)", "IndexBuffer::Lock(ib#, 0, 0, 0)",
+                          "IndexBuffer::Unlock(ib#)", "Release(vb#)", "Release(ib#)",
+                          "SetVertexDeclaration(null)", "Release(decl#)"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -145,7 +146,7 @@ TEST_F(ServicesTest, MessageBoxesAreWrittenToStandardErrorAndRecorded) {
 
 TEST_F(ServicesTest, IconsAreTheExecutablesRegisteredResources) {
   static const uint8_t pixels[4 * 4 * 4] = {};
-  static const Platform::IconImage images[] = {{4, 4, pixels}};
+  static const Platform::IconImage images[] = {{4, 4, 32, pixels, nullptr, nullptr}};
   Platform::RegisterIconResource(4242, images, 1);
   static char module;
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(&module);
@@ -194,31 +195,82 @@ std::vector<uint8_t> ToneWav(int formatTag, int bits) {
   return bytes;
 }
 
+double Seconds(const TestSeam::Sound& sound) {
+  return sound.samplesPerSecond ? double(sound.samples.size()) / sound.samplesPerSecond : 0.0;
+}
+
+float Peak(const std::vector<float>& samples, size_t from, size_t to) {
+  float peak = 0.0f;
+  for (size_t i = from; i < to && i < samples.size(); ++i)
+    peak = std::max(peak, std::fabs(samples[i]));
+  return peak;
+}
+
 // With SDL's dummy driver a device exists and nothing is heard.
-TEST_F(ServicesTest, PlaySoundLoopsAFileAndFailsQuietlyOnAMissingOne) {
+TEST_F(ServicesTest, PlaySoundLoopsAFileInAnyEncodingSdlReads) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string path = folder + "/sound.wav";
   WriteFile(path, ToneWav(1, 16));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(PlaySoundA((folder + "/missing.wav").c_str(), nullptr, SND_ASYNC | SND_LOOP));
   const BOOL played = PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   if (!played) GTEST_SKIP() << "no audio device here";
+  const TestSeam::Sound sound = TestSeam::PlayingSound();
+  EXPECT_TRUE(sound.looping);
+  EXPECT_NEAR(Seconds(sound), 0.2, 0.01);
   const struct { int formatTag, bits; } encodings[] = {{1, 8}, {1, 24}, {1, 32}, {3, 32}, {7, 8}};
   for (const auto& encoding : encodings) {  // each call replaces the sound before
     WriteFile(path, ToneWav(encoding.formatTag, encoding.bits));
     EXPECT_TRUE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP))
         << "format " << encoding.formatTag << ", " << encoding.bits << " bits";
+    EXPECT_NEAR(Seconds(TestSeam::PlayingSound()), 0.2, 0.01);
   }
-  WriteFile(path, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
-  EXPECT_FALSE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP));
-  // A data chunk that claims about a gigabyte in a file of a few kilobytes.
+  // A data chunk that claims about a gigabyte in a file of a few kilobytes is
+  // refused before anything is allocated for it.
   std::vector<uint8_t> overlong = ToneWav(1, 16);
   const uint8_t claimed[4] = {0x00, 0x02, 0x53, 0x44};
   std::copy(claimed, claimed + 4, overlong.begin() + 40);
   WriteFile(path, overlong);
-  EXPECT_FALSE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP));
+  EXPECT_FALSE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP | SND_NODEFAULT));
   EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
+  EXPECT_TRUE(TestSeam::PlayingSound().samples.empty());
+}
+
+// Where the named sound cannot be played, the default sound plays instead (a
+// short chime that fades out, so it loops without a click), as the flags ask;
+// SND_NODEFAULT asks for silence and a failure instead.
+TEST_F(ServicesTest, ASoundThatCannotBePlayedGivesTheDefaultChimeUnlessNoDefaultIsAsked) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  WriteFile(folder + "/sound.wav", ToneWav(1, 16));
+  if (!PlaySoundA((folder + "/sound.wav").c_str(), nullptr, SND_ASYNC))
+    GTEST_SKIP() << "no audio device here";
+  WriteFile(folder + "/data.bin", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  const struct {
+    const char* why;
+    std::string path;
+  } unplayable[] = {{"missing", folder + "/missing.wav"},
+                    {"not a WAV", folder + "/data.bin"},
+                    {"a folder", folder}};
+  for (const auto& c : unplayable) {
+    SCOPED_TRACE(c.why);
+    for (const DWORD flags : {DWORD(SND_ASYNC | SND_LOOP), DWORD(SND_ASYNC)}) {
+      EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
+      EXPECT_TRUE(PlaySoundA(c.path.c_str(), nullptr, flags));
+      const TestSeam::Sound chime = TestSeam::PlayingSound();
+      EXPECT_EQ(chime.looping, (flags & SND_LOOP) != 0);
+      EXPECT_GT(Seconds(chime), 0.5);
+      EXPECT_LT(Seconds(chime), 2.0);
+      const size_t tenMilliseconds = size_t(chime.samplesPerSecond / 100);
+      EXPECT_GT(Peak(chime.samples, 0, tenMilliseconds * 10), 0.1f);  // heard at once
+      EXPECT_LT(Peak(chime.samples, chime.samples.size() - tenMilliseconds, chime.samples.size()),
+                0.01f);
+    }
+    EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
+    SetLastError(0);
+    EXPECT_FALSE(PlaySoundA(c.path.c_str(), nullptr, SND_ASYNC | SND_LOOP | SND_NODEFAULT));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(TestSeam::PlayingSound().samples.empty());
+  }
 }
 
 }  // namespace

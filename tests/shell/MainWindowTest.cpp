@@ -1,8 +1,13 @@
 #include "Engine/WindowsError.h"
 #include "Game/MainWindow.h"
+#include "Platform/Windows/Resources.h"
 #include "ShellFixture.h"
 
+#include <gmock/gmock.h>
+
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -48,6 +53,60 @@ TEST_F(MainWindowTest, TheClientAreaHasExactlyTheSizeOfTheSettings) {
   EXPECT_GT(outer.right - outer.left, 800);
   EXPECT_GT(outer.bottom - outer.top, 600);
   EXPECT_TRUE(TestSeam::MessageBoxes().empty());
+}
+
+// How far a picture with fewer colours strays from the true-colour one of its
+// size: the mean difference of a colour channel where both show, and the share
+// of pixels that show in one and not in the other.
+struct Likeness {
+  double colourDifference;
+  double coverageMismatch;
+};
+
+Likeness Compare(const Platform::IconImage& picture, const Platform::IconImage& trueColour) {
+  const std::vector<uint8_t> a = Platform::IconImageRgba(picture);
+  const std::vector<uint8_t> b = Platform::IconImageRgba(trueColour);
+  double difference = 0;
+  size_t bothShow = 0, mismatched = 0;
+  for (size_t i = 0; i < a.size(); i += 4) {
+    const bool aShows = a[i + 3] >= 128, bShows = b[i + 3] >= 128;
+    if (aShows != bShows) ++mismatched;
+    if (!aShows || !bShows) continue;
+    ++bothShow;
+    for (int c = 0; c < 3; ++c) difference += std::abs(int(a[i + c]) - int(b[i + c]));
+  }
+  return {bothShow ? difference / (3.0 * bothShow) : 255.0, double(mismatched) / (a.size() / 4)};
+}
+
+// Both icons carry the same eight pictures: 32 and 16 pixels at 4 bits per
+// pixel, 48, 32 and 16 pixels at 8 and at 32 bits, each with fewer colours
+// showing the same design as the true-colour picture of its size.
+TEST(MainWindowIcons, BothCarryTheEightPicturesOfOneDesign) {
+  using Picture = std::pair<int, int>;  // size, bits per pixel
+  for (const int id : {107, 108}) {
+    SCOPED_TRACE(id);
+    const std::vector<Platform::IconImage> images =
+        Platform::IconImagesOf(LoadIconA(instance, MAKEINTRESOURCEA(id)));
+    std::vector<Picture> pictures;
+    for (const Platform::IconImage& image : images) {
+      EXPECT_EQ(image.width, image.height);
+      pictures.emplace_back(image.width, image.bitsPerPixel);
+    }
+    EXPECT_THAT(pictures, ::testing::UnorderedElementsAre(
+                              Picture{32, 4}, Picture{16, 4}, Picture{48, 8}, Picture{32, 8},
+                              Picture{16, 8}, Picture{48, 32}, Picture{32, 32}, Picture{16, 32}));
+    for (const Platform::IconImage& image : images) {
+      if (image.bitsPerPixel == 32) continue;
+      SCOPED_TRACE(std::to_string(image.width) + " pixels at " +
+                   std::to_string(image.bitsPerPixel) + " bits");
+      for (const Platform::IconImage& trueColour : images) {
+        if (trueColour.bitsPerPixel != 32 || trueColour.width != image.width) continue;
+        const Likeness likeness = Compare(image, trueColour);
+        EXPECT_LT(likeness.colourDifference, image.bitsPerPixel == 8 ? 4.0 : 12.0);
+        EXPECT_LT(likeness.coverageMismatch, 0.02);
+      }
+    }
+  }
 }
 
 struct WindowFailure {

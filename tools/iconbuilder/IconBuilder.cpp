@@ -7,7 +7,9 @@
 // SIZE given (the desktop's icon sizes).
 // The picture: a sword with golden quillons on a blue badge with a golden rim.
 // Every shape is a distance function sampled 4 x 4 times per pixel, so each size
-// is drawn for itself (not scaled) and the output is the same on every run.
+// is drawn for itself (not scaled) and the output is the same on every run. Each
+// picture is kept in true colour and, with a palette made for it, at 8 and 4 bits
+// per pixel for displays with fewer colours.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,12 +129,154 @@ std::vector<uint8_t> Draw(int size) {
   return pixels;
 }
 
-void WriteArray(FILE* file, int size, const std::vector<uint8_t>& pixels) {
-  std::fprintf(file, "const uint8_t image%d[%zu] = {", size, pixels.size());
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    std::fprintf(file, "%s%u,", i % 24 == 0 ? "\n    " : "", unsigned(pixels[i]));
+struct Rgb8 {
+  uint8_t r, g, b;
+};
+
+int DistanceSquared(const Rgb8& a, const Rgb8& b) {
+  const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+// Median cut: the box of colours with the widest spread along one channel is
+// split at its median, until there are `count` boxes; each gives its mean.
+std::vector<Rgb8> MedianCut(std::vector<Rgb8> colours, size_t count) {
+  struct Box {
+    size_t begin, end;
+  };
+  auto channel = [](const Rgb8& c, int which) { return which == 0 ? c.r : which == 1 ? c.g : c.b; };
+  auto widest = [&](const Box& box, int& which) {
+    int best = -1;
+    for (int w = 0; w < 3; ++w) {
+      int low = 255, high = 0;
+      for (size_t i = box.begin; i < box.end; ++i) {
+        low = std::min<int>(low, channel(colours[i], w));
+        high = std::max<int>(high, channel(colours[i], w));
+      }
+      if (high - low > best) best = high - low, which = w;
+    }
+    return best;
+  };
+  std::vector<Box> boxes;
+  if (!colours.empty()) boxes.push_back({0, colours.size()});
+  while (boxes.size() < count) {
+    size_t split = boxes.size();
+    int splitChannel = 0, splitSpread = 0;
+    for (size_t b = 0; b < boxes.size(); ++b) {
+      int which = 0;
+      const int spread = widest(boxes[b], which);
+      if (spread > splitSpread) split = b, splitChannel = which, splitSpread = spread;
+    }
+    if (split == boxes.size()) break;  // every box holds one colour
+    Box& box = boxes[split];
+    std::stable_sort(colours.begin() + long(box.begin), colours.begin() + long(box.end),
+                     [&](const Rgb8& a, const Rgb8& b) {
+                       return channel(a, splitChannel) < channel(b, splitChannel);
+                     });
+    size_t middle = box.begin + (box.end - box.begin) / 2;
+    // Equal colours stay in one box, so both halves keep a spread to split.
+    while (middle > box.begin + 1 &&
+           channel(colours[middle - 1], splitChannel) == channel(colours[middle], splitChannel))
+      --middle;
+    boxes.push_back({middle, box.end});
+    boxes[split].end = middle;
+  }
+  std::vector<Rgb8> palette;
+  for (const Box& box : boxes) {
+    long sum[3] = {0, 0, 0};
+    for (size_t i = box.begin; i < box.end; ++i)
+      for (int w = 0; w < 3; ++w) sum[w] += channel(colours[i], w);
+    const long n = long(box.end - box.begin);
+    palette.push_back({uint8_t((sum[0] + n / 2) / n), uint8_t((sum[1] + n / 2) / n),
+                       uint8_t((sum[2] + n / 2) / n)});
+  }
+  return palette;
+}
+
+// A picture at 4 or 8 bits per pixel: a palette made for it, one index per
+// pixel, and the transparency mask. Entry 0 of the palette is black, the colour
+// under a transparent pixel.
+struct PalettedImage {
+  std::vector<Rgb8> palette;
+  std::vector<uint8_t> indices;  // one per pixel
+  std::vector<bool> transparent;
+};
+
+PalettedImage Quantize(const std::vector<uint8_t>& rgba, int bitsPerPixel) {
+  const size_t pixelCount = rgba.size() / 4;
+  PalettedImage image;
+  std::vector<Rgb8> opaque;
+  for (size_t i = 0; i < pixelCount; ++i) {
+    image.transparent.push_back(rgba[i * 4 + 3] < 128);
+    if (!image.transparent.back())
+      opaque.push_back({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]});
+  }
+  const size_t paletteSize = size_t(1) << bitsPerPixel;
+  image.palette = {{0, 0, 0}};
+  for (const Rgb8& c : MedianCut(opaque, paletteSize - 1)) image.palette.push_back(c);
+  image.palette.resize(paletteSize, Rgb8{0, 0, 0});
+  for (size_t i = 0; i < pixelCount; ++i) {
+    uint8_t best = 0;
+    if (!image.transparent[i]) {
+      const Rgb8 c{rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]};
+      for (size_t p = 1; p < paletteSize; ++p)
+        if (DistanceSquared(c, image.palette[p]) < DistanceSquared(c, image.palette[best]))
+          best = uint8_t(p);
+    }
+    image.indices.push_back(best);
+  }
+  return image;
+}
+
+// Rows packed to whole bytes, the leftmost pixel in the highest bits.
+std::vector<uint8_t> Pack(const std::vector<uint8_t>& values, int width, int bits) {
+  const int bytesPerRow = (width * bits + 7) / 8;
+  const int height = int(values.size()) / width;
+  std::vector<uint8_t> packed(size_t(bytesPerRow) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int bit = x * bits;
+      const int shift = 8 - bits - bit % 8;
+      packed[size_t(y) * bytesPerRow + bit / 8] |= uint8_t(values[size_t(y) * width + x] << shift);
+    }
+  }
+  return packed;
+}
+
+void WriteArray(FILE* file, const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::fprintf(file, "const uint8_t %s[%zu] = {", name.c_str(), bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::fprintf(file, "%s%u,", i % 24 == 0 ? "\n    " : "", unsigned(bytes[i]));
   }
   std::fprintf(file, "\n};\n\n");
+}
+
+struct Picture {
+  int size;
+  int bitsPerPixel;
+};
+
+// Writes one picture's arrays; returns its entry of the image table.
+std::string WritePicture(FILE* file, const Picture& picture) {
+  const std::vector<uint8_t> rgba = Draw(picture.size);
+  const std::string name =
+      "image" + std::to_string(picture.size) + "x" + std::to_string(picture.bitsPerPixel);
+  std::string entry = "{" + std::to_string(picture.size) + ", " + std::to_string(picture.size) +
+                      ", " + std::to_string(picture.bitsPerPixel) + ", " + name;
+  if (picture.bitsPerPixel == 32) {
+    WriteArray(file, name, rgba);
+    entry += ", nullptr, nullptr}";
+  } else {
+    const PalettedImage paletted = Quantize(rgba, picture.bitsPerPixel);
+    std::vector<uint8_t> palette, mask;
+    for (const Rgb8& c : paletted.palette) palette.insert(palette.end(), {c.r, c.g, c.b});
+    for (bool transparent : paletted.transparent) mask.push_back(transparent ? 1 : 0);
+    WriteArray(file, name, Pack(paletted.indices, picture.size, picture.bitsPerPixel));
+    WriteArray(file, name + "palette", palette);
+    WriteArray(file, name + "mask", Pack(mask, picture.size, 1));
+    entry += ", " + name + "palette, " + name + "mask}";
+  }
+  return entry;
 }
 
 }  // namespace
@@ -141,7 +286,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: iconbuilder OUTPUT.cpp [PNG_FOLDER SIZE...]\n");
     return 2;
   }
-  const int sizes[] = {48, 32, 16};
+  // The pictures an icon carries, for displays of 16 colours, 256 colours and
+  // true colour.
+  const Picture pictures[] = {{32, 4}, {16, 4},  {48, 8},  {32, 8},
+                              {16, 8}, {48, 32}, {32, 32}, {16, 32}};
   FILE* file = std::fopen(argv[1], "w");
   if (file == nullptr) {
     std::perror(argv[1]);
@@ -150,15 +298,17 @@ int main(int argc, char** argv) {
   std::fprintf(file,
                "// Generated by tools/iconbuilder; do not edit.\n"
                "// The executable's icon resources 107 (large) and 108 (small): the same\n"
-               "// three 32-bit pictures each, registered before the entry point runs.\n"
+               "// eight pictures each, registered before the entry point runs.\n"
                "#include \"Platform/Windows/Resources.h\"\n\nnamespace {\n\n");
-  for (int size : sizes) WriteArray(file, size, Draw(size));
+  std::string table;
+  for (const Picture& picture : pictures) table += "    " + WritePicture(file, picture) + ",\n";
+  const size_t count = std::size(pictures);
   std::fprintf(file,
-               "const Platform::IconImage images[] = {\n"
-               "    {48, 48, image48}, {32, 32, image32}, {16, 16, image16}};\n\n"
-               "const Platform::IconResource largeIcon(107, images, 3);\n"
-               "const Platform::IconResource smallIcon(108, images, 3);\n\n"
-               "}  // namespace\n");
+               "const Platform::IconImage images[] = {\n%s};\n\n"
+               "const Platform::IconResource largeIcon(107, images, %zu);\n"
+               "const Platform::IconResource smallIcon(108, images, %zu);\n\n"
+               "}  // namespace\n",
+               table.c_str(), count, count);
   if (std::fclose(file) != 0) return 1;
   for (int i = 3; i < argc; ++i) {
     const int size = std::atoi(argv[i]);

@@ -82,7 +82,7 @@ void GatherBlock(const Direct3D9::ImageLevel& level, uint32_t bx, uint32_t by,
   for (uint32_t i = 0; i < 16; ++i) {
     const uint32_t x = std::min(bx * 4 + i % 4, level.width - 1);
     const uint32_t y = std::min(by * 4 + i / 4, level.height - 1);
-    std::memcpy(texels[i], &level.rgba[(size_t(y) * level.width + x) * 4], 4);
+    std::memcpy(texels[i], &level.bytes[(size_t(y) * level.width + x) * 4], 4);
   }
 }
 
@@ -151,7 +151,7 @@ void PutLevel(Bytes& out, const Direct3D9::ImageLevel& level, DdsEncoding encodi
     return;
   }
   for (size_t i = 0; i < size_t(level.width) * level.height; ++i) {
-    const uint8_t* texel = &level.rgba[i * 4];
+    const uint8_t* texel = &level.bytes[i * 4];
     out.insert(out.end(), {texel[2], texel[1], texel[0]});
     if (encoding != DdsEncoding::Bgr24) out.push_back(texel[3]);
   }
@@ -206,7 +206,7 @@ Bytes EncodeDds(const Levels& levels, DdsEncoding encoding) {
 Levels SmallLevels(const fs::path& dds) {
   const Bytes bytes = ReadFile(dds);
   Direct3D9::DecodedTexture decoded;
-  if (!Direct3D9::DecodeTexture(bytes.data(), bytes.size(), decoded))
+  if (!Direct3D9::DecodeTexture(bytes.data(), bytes.size(), Direct3D9::TextureSupport{}, decoded))
     Fail("cannot decode " + dds.string());
   Levels levels = decoded.levels;
   while (levels.size() > 1 && std::max(levels[0].width, levels[0].height) > kLargestTextureSide)
@@ -221,7 +221,7 @@ void AppendToVector(void* context, void* data, int size) {
 
 void WriteImageFormats(const Direct3D9::ImageLevel& level, const fs::path& stem) {
   const int w = int(level.width), h = int(level.height);
-  const uint8_t* rgba = level.rgba.data();
+  const uint8_t* rgba = level.bytes.data();
   Bytes png, tga, bmp, jpg;
   stbi_write_png_to_func(AppendToVector, &png, w, h, 4, rgba, w * 4);
   stbi_write_tga_to_func(AppendToVector, &tga, w, h, 4, rgba);

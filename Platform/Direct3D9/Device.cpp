@@ -17,6 +17,25 @@ namespace {
 // it is refused until the first has gone.
 bool aDeviceIsLive = false;
 
+// The largest texture, and the compressed formats the context samples as
+// Direct3D does (the sRGB variants would decode colours differently).
+TextureSupport QueryTextureSupport() {
+  TextureSupport support;
+  GLint maxSize = 0, extensionCount = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  support.maxSize = uint32_t(maxSize > 0 ? maxSize : 0);
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensionCount);
+  for (GLint i = 0; i < extensionCount; ++i) {
+    const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (name == nullptr) continue;
+    const bool s3tc = std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0;
+    support.dxt1 |= s3tc || std::strcmp(name, "GL_EXT_texture_compression_dxt1") == 0;
+    support.dxt3 |= s3tc || std::strcmp(name, "GL_ANGLE_texture_compression_dxt3") == 0;
+    support.dxt5 |= s3tc || std::strcmp(name, "GL_ANGLE_texture_compression_dxt5") == 0;
+  }
+  return support;
+}
+
 }  // namespace
 
 Device::Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
@@ -67,6 +86,7 @@ HRESULT Device::CreateContext(SDL_Window* window) {
     return Refuse("CreateDevice", "no OpenGL ES 3.0 context", D3DERR_NOTAVAILABLE);
   }
   headless_ = Platform::IsHeadless();
+  textureSupport_ = QueryTextureSupport();
   const bool immediate = presentation_.PresentationInterval == UINT(D3DPRESENT_INTERVAL_IMMEDIATE);
   SDL_GL_SetSwapInterval(immediate ? 0 : 1);
   if (!CreateBackBuffer()) {

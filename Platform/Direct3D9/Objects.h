@@ -12,12 +12,14 @@
 #include "Platform/Direct3D9.h"
 #include "Platform/Direct3D9/Gl.h"
 #include "Platform/Direct3D9/ProgramFile.h"
+#include "Platform/Direct3D9/TextureDecoder.h"
 #include "Platform/Internal.h"
 
 #include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -113,27 +115,46 @@ class VertexDeclaration final : public DeviceChild<IDirect3DVertexDeclaration9> 
   const std::vector<VertexElement> elements;
 };
 
-// One mip level, RGBA8, rows top first.
-struct ImageLevel {
-  UINT width = 0;
-  UINT height = 0;
-  std::vector<uint8_t> rgba;
+// What makes a file the same file: a changed file has another size or time.
+struct FileIdentity {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+  bool operator<(const FileIdentity& other) const {
+    return std::tie(device, inode, size, modifiedSeconds, modifiedNanoseconds) <
+           std::tie(other.device, other.inode, other.size, other.modifiedSeconds,
+                    other.modifiedNanoseconds);
+  }
+};
+
+// A GL texture and what GetLevelDesc reports of it. Texture objects made from
+// one file share it; the last one released deletes the GL texture.
+class TextureStorage {
+ public:
+  TextureStorage(Device& device, UINT width, UINT height, UINT levelCount, D3DFORMAT format);
+  ~TextureStorage();
+  TextureStorage(const TextureStorage&) = delete;
+  TextureStorage& operator=(const TextureStorage&) = delete;
+  // Uploads the levels; a single level gets a full generated mip chain.
+  bool Upload(const DecodedTexture& texture);
+  GLuint Name() const { return name_; }
+
+  const UINT width, height, levelCount;
+  const D3DFORMAT format;
+
+ private:
+  Device& device_;
+  GLuint name_ = 0;
 };
 
 class Texture final : public DeviceChild<IDirect3DTexture9> {
  public:
-  Texture(Device& device, UINT width, UINT height, UINT levels, D3DFORMAT format);
-  ~Texture() override;
+  Texture(Device& device, std::shared_ptr<const TextureStorage> storage);
   DWORD GetLevelCount() override;
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) override;
-  // Uploads the levels; a single level gets a full generated mip chain.
-  bool Upload(const std::vector<ImageLevel>& levels);
-  GLuint Name() const { return name_; }
+  GLuint Name() const { return storage_->Name(); }
 
  private:
-  UINT width_, height_, levels_;
-  D3DFORMAT format_;
-  GLuint name_ = 0;
+  std::shared_ptr<const TextureStorage> storage_;
 };
 
 // ---- Shaders ------------------------------------------------------------------
@@ -238,7 +259,14 @@ class Device final : public IDirect3DDevice9 {
                                UINT primitiveCount) override;
 
   // For the layer's own pieces.
-  HRESULT CreateTexture(const std::vector<ImageLevel>& levels, D3DFORMAT format, Texture** texture);
+  // Texture storage for decoded levels; null (with the failure code) when GL refuses them.
+  HRESULT CreateTextureStorage(const DecodedTexture& decoded,
+                               std::shared_ptr<TextureStorage>& storage);
+  // The storage made from a file still in use, or null: the file is read anew.
+  std::shared_ptr<TextureStorage> FindTextureFile(const FileIdentity& file);
+  void RememberTextureFile(const FileIdentity& file,
+                           const std::shared_ptr<TextureStorage>& storage);
+  const TextureSupport& TexturesTaken() const { return textureSupport_; }
   bool ReadBackBuffer(Automation::Image& image);
   Platform::GlCounts LastFrameGlCounts() const { return lastFrameCounts_; }
   bool IsAlive() const { return context_ != nullptr; }
@@ -282,6 +310,8 @@ class Device final : public IDirect3DDevice9 {
   GlStateCache gl_;
   Platform::GlCounts lastFrameCounts_;
   ShaderCache shaders_;
+  TextureSupport textureSupport_;
+  std::map<FileIdentity, std::weak_ptr<TextureStorage>> textureFiles_;
 
   // Direct3D state as the game sees it.
   std::array<DWORD, 256> renderStates_{};

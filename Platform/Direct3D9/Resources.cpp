@@ -267,39 +267,37 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
 
 // ---- Textures ----------------------------------------------------------------
 
-Texture::Texture(Device& device, UINT width, UINT height, UINT levels, D3DFORMAT format)
-    : DeviceChild(device, "tex"),
-      width_(width),
-      height_(height),
-      levels_(levels),
-      format_(format) {}
+namespace {
 
-Texture::~Texture() {
+// The compressed formats' values, from their GL extensions.
+constexpr GLenum kCompressedRgbaDxt1 = 0x83F1, kCompressedRgbaDxt3 = 0x83F2,
+                 kCompressedRgbaDxt5 = 0x83F3;
+
+// DXT1 as Direct3D reads it: the three-colour mode's fourth entry is transparent.
+GLenum CompressedFormat(PixelData pixels) {
+  switch (pixels) {
+    case PixelData::Dxt1:
+      return kCompressedRgbaDxt1;
+    case PixelData::Dxt3:
+      return kCompressedRgbaDxt3;
+    default:
+      return kCompressedRgbaDxt5;
+  }
+}
+
+}  // namespace
+
+TextureStorage::TextureStorage(Device& device, UINT width, UINT height, UINT levelCount,
+                               D3DFORMAT format)
+    : width(width), height(height), levelCount(levelCount), format(format), device_(device) {}
+
+TextureStorage::~TextureStorage() {
   if (name_ == 0 || !device_.IsAlive()) return;
   device_.Gl().ForgetTexture(name_);
   glDeleteTextures(1, &name_);
 }
 
-DWORD Texture::GetLevelCount() {
-  Log("GetLevelCount", Label());
-  return levels_;
-}
-
-HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description) {
-  Log("GetLevelDesc", Label(), level);
-  if (description == nullptr) return Refuse("GetLevelDesc", kNullArgument);
-  if (level >= levels_) return Refuse("GetLevelDesc", "no such level");
-  *description = D3DSURFACE_DESC{};
-  description->Format = format_;
-  description->Type = D3DRTYPE_SURFACE;
-  description->Pool = D3DPOOL_MANAGED;
-  description->MultiSampleType = D3DMULTISAMPLE_NONE;
-  description->Width = width_ >> level ? width_ >> level : 1;
-  description->Height = height_ >> level ? height_ >> level : 1;
-  return D3D_OK;
-}
-
-bool Texture::Upload(const std::vector<ImageLevel>& levels) {
+bool TextureStorage::Upload(const DecodedTexture& texture) {
   // An error left by someone else must not count as this upload's.
   CheckGlErrors("the work before a texture upload");
   TakeGlErrors();
@@ -307,34 +305,79 @@ bool Texture::Upload(const std::vector<ImageLevel>& levels) {
   if (name_ == 0) return false;
   device_.Gl().BindTexture(0, name_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (size_t i = 0; i < levels.size(); ++i)
-    glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA8, GLsizei(levels[i].width),
-                 GLsizei(levels[i].height), 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_ - 1));
-  if (levels.size() == 1 && levels_ > 1) glGenerateMipmap(GL_TEXTURE_2D);
+  const std::vector<ImageLevel>& levels = texture.levels;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const GLsizei levelWidth = GLsizei(levels[i].width), levelHeight = GLsizei(levels[i].height);
+    if (texture.pixels == PixelData::Rgba8)
+      glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA8, levelWidth, levelHeight, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, levels[i].bytes.data());
+    else
+      glCompressedTexImage2D(GL_TEXTURE_2D, GLint(i), CompressedFormat(texture.pixels), levelWidth,
+                             levelHeight, 0, GLsizei(levels[i].bytes.size()),
+                             levels[i].bytes.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levelCount - 1));
+  if (levels.size() == 1 && levelCount > 1) glGenerateMipmap(GL_TEXTURE_2D);
   return !TakeGlErrors();
 }
 
-HRESULT Device::CreateTexture(const std::vector<ImageLevel>& levels, D3DFORMAT format,
-                              Texture** texture) {
+Texture::Texture(Device& device, std::shared_ptr<const TextureStorage> storage)
+    : DeviceChild(device, "tex"), storage_(std::move(storage)) {}
+
+DWORD Texture::GetLevelCount() {
+  Log("GetLevelCount", Label());
+  return storage_->levelCount;
+}
+
+HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description) {
+  Log("GetLevelDesc", Label(), level);
+  if (description == nullptr) return Refuse("GetLevelDesc", kNullArgument);
+  if (level >= storage_->levelCount) return Refuse("GetLevelDesc", "no such level");
+  *description = D3DSURFACE_DESC{};
+  description->Format = storage_->format;
+  description->Type = D3DRTYPE_SURFACE;
+  description->Pool = D3DPOOL_MANAGED;
+  description->MultiSampleType = D3DMULTISAMPLE_NONE;
+  description->Width = storage_->width >> level ? storage_->width >> level : 1;
+  description->Height = storage_->height >> level ? storage_->height >> level : 1;
+  return D3D_OK;
+}
+
+HRESULT Device::CreateTextureStorage(const DecodedTexture& decoded,
+                                     std::shared_ptr<TextureStorage>& storage) {
   constexpr const char* call = "D3DXCreateTextureFromFileA";
+  storage.reset();
   if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (levels.empty()) return Refuse(call, "the image has no levels");
-  GLint maxSize = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  const UINT width = levels[0].width, height = levels[0].height;
-  if (width == 0 || height == 0 || width > UINT(maxSize) || height > UINT(maxSize))
-    return Refuse(call, "the image is empty or larger than GL can hold", D3DERR_NOTAVAILABLE);
+  if (decoded.levels.empty()) return Refuse(call, "the image has no levels");
+  const UINT width = decoded.levels[0].width, height = decoded.levels[0].height;
+  if (!FitsTextureLimits(width, height, textureSupport_))
+    return Refuse(call, "the image is empty or larger than the texture limits",
+                  D3DERR_NOTAVAILABLE);
   UINT fullChain = 1;
   for (UINT size = width > height ? width : height; size > 1; size >>= 1) ++fullChain;
-  const UINT levelCount = levels.size() == 1 ? fullChain : UINT(levels.size());
-  auto* created = new Texture(*this, width, height, levelCount, format);
-  if (!created->Upload(levels)) {
-    created->Release();
+  const UINT levelCount = decoded.levels.size() == 1 ? fullChain : UINT(decoded.levels.size());
+  auto created = std::make_shared<TextureStorage>(*this, width, height, levelCount, decoded.format);
+  if (!created->Upload(decoded))
     return Refuse(call, "GL refused the upload", D3DERR_OUTOFVIDEOMEMORY);
-  }
-  *texture = created;
+  storage = std::move(created);
   return D3D_OK;
+}
+
+std::shared_ptr<TextureStorage> Device::FindTextureFile(const FileIdentity& file) {
+  const auto found = textureFiles_.find(file);
+  if (found == textureFiles_.end()) return nullptr;
+  std::shared_ptr<TextureStorage> storage = found->second.lock();
+  if (!storage) textureFiles_.erase(found);
+  return storage;
+}
+
+void Device::RememberTextureFile(const FileIdentity& file,
+                                 const std::shared_ptr<TextureStorage>& storage) {
+  // Entries whose textures have all gone are dropped here, so the map never
+  // outgrows the files in use.
+  for (auto entry = textureFiles_.begin(); entry != textureFiles_.end();)
+    entry = entry->second.expired() ? textureFiles_.erase(entry) : std::next(entry);
+  textureFiles_[file] = storage;
 }
 
 }  // namespace Direct3D9

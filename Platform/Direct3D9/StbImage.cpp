@@ -55,22 +55,24 @@ bool HuffmanTablesFit(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-bool DecodeWithStb(const uint8_t* data, size_t size, DecodedTexture& texture) {
+bool DecodeWithStb(const uint8_t* data, size_t size, const TextureSupport& support,
+                   DecodedTexture& texture) {
   if (size == 0 || size > size_t(INT_MAX)) return false;
   if (IsJpeg(data, size) && !HuffmanTablesFit(data, size)) return false;
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, int(size), &width, &height, &channels)) return false;
-  if (width <= 0 || height <= 0 || uint32_t(width) > kMaxTextureSize ||
-      uint32_t(height) > kMaxTextureSize)
+  // The header alone says the size: refuse before stb_image allocates for it.
+  if (width <= 0 || height <= 0 || !FitsTextureLimits(uint64_t(width), uint64_t(height), support))
     return false;
   stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
   if (pixels == nullptr) return false;
   ImageLevel level;
   level.width = UINT(width);
   level.height = UINT(height);
-  level.rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+  level.bytes.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
   stbi_image_free(pixels);
   texture.levels = {std::move(level)};
+  texture.pixels = PixelData::Rgba8;
   texture.format = (channels == 2 || channels == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   return true;
 }

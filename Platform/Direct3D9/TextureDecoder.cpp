@@ -123,65 +123,79 @@ uint64_t LevelBytes(const PixelLayout& layout, uint32_t width, uint32_t height) 
   return blocks * (layout.encoding == Encoding::Dxt1 ? 8 : 16);
 }
 
-uint8_t Channel(uint32_t pixel, uint32_t mask, uint8_t absent) {
-  if (mask == 0) return absent;
+// How a masked pixel gives one 8-bit channel: the field (pixel >> shift) & field,
+// scaled to 0..255 with rounding. Fields of up to 8 bits (all but exotic ones)
+// go through a table made once per level; a missing channel is a field of
+// width 0 whose one table entry is the channel's default.
+struct ChannelRule {
   uint32_t shift = 0;
-  while (!((mask >> shift) & 1)) ++shift;
-  const uint32_t maximum = mask >> shift;
-  return uint8_t((uint64_t((pixel & mask) >> shift) * 255 + maximum / 2) / maximum);
-}
+  uint32_t field = 0;
+  uint8_t table[256] = {};
+
+  ChannelRule(uint32_t mask, uint8_t absent) {
+    if (mask == 0) {
+      table[0] = absent;
+      return;
+    }
+    while (!((mask >> shift) & 1)) ++shift;
+    field = mask >> shift;
+    if (field <= 0xFF)
+      for (uint32_t value = 0; value <= field; ++value) table[value] = Scale(value);
+  }
+  uint8_t Scale(uint32_t value) const {
+    return uint8_t((uint64_t(value) * 255 + field / 2) / field);
+  }
+  uint8_t Apply(uint32_t pixel) const {
+    const uint32_t value = (pixel >> shift) & field;
+    return field <= 0xFF ? table[value] : Scale(value);
+  }
+};
 
 void DecodeMasks(const PixelLayout& layout, const uint8_t* source, ImageLevel& level) {
+  const ChannelRule red(layout.masks[0], 0), green(layout.masks[1], 0), blue(layout.masks[2], 0),
+      alpha(layout.masks[3], 0xFF);
+  const uint32_t bytesPerPixel = layout.bytesPerPixel;
   const size_t pixels = size_t(level.width) * level.height;
-  for (size_t i = 0; i < pixels; ++i, source += layout.bytesPerPixel) {
-    uint32_t pixel = 0;
-    for (uint32_t b = 0; b < layout.bytesPerPixel; ++b) pixel |= uint32_t(source[b]) << (8 * b);
-    uint8_t* out = &level.rgba[i * 4];
-    for (int c = 0; c < 3; ++c) out[c] = Channel(pixel, layout.masks[c], 0);
-    out[3] = Channel(pixel, layout.masks[3], 0xFF);
+  uint8_t* out = level.bytes.data();
+  for (size_t i = 0; i < pixels; ++i, source += bytesPerPixel, out += 4) {
+    uint32_t pixel = source[0];
+    if (bytesPerPixel > 1) pixel |= uint32_t(source[1]) << 8;
+    if (bytesPerPixel > 2) pixel |= uint32_t(source[2]) << 16;
+    if (bytesPerPixel > 3) pixel |= uint32_t(source[3]) << 24;
+    out[0] = red.Apply(pixel);
+    out[1] = green.Apply(pixel);
+    out[2] = blue.Apply(pixel);
+    out[3] = alpha.Apply(pixel);
   }
 }
 
-void Expand565(uint16_t color, uint8_t out[3]) {
-  const uint32_t r = color >> 11 & 31, g = color >> 5 & 63, b = color & 31;
-  out[0] = uint8_t(r << 3 | r >> 2);
-  out[1] = uint8_t(g << 2 | g >> 4);
-  out[2] = uint8_t(b << 3 | b >> 2);
-}
-
-// The colour half of a block: 16 RGBA texels. DXT1 alone has the 3-colour mode
-// with transparent black.
-void DecodeColorBlock(const uint8_t* block, bool allowThreeColor, uint8_t texels[16][4]) {
-  const uint16_t c0 = uint16_t(block[0] | block[1] << 8), c1 = uint16_t(block[2] | block[3] << 8);
-  uint8_t palette[4][4];
-  Expand565(c0, palette[0]);
-  Expand565(c1, palette[1]);
-  palette[0][3] = palette[1][3] = palette[2][3] = palette[3][3] = 0xFF;
+// The four RGBA colours of a block's colour half. DXT1 alone has the
+// three-colour mode, whose fourth entry is transparent black.
+void ColorPalette(const uint8_t* block, bool allowThreeColor, uint8_t palette[4][4]) {
+  const uint32_t c0 = uint32_t(block[0] | block[1] << 8), c1 = uint32_t(block[2] | block[3] << 8);
+  const uint32_t ends[2][3] = {{c0 >> 11 & 31, c0 >> 5 & 63, c0 & 31},
+                               {c1 >> 11 & 31, c1 >> 5 & 63, c1 & 31}};
+  for (int e = 0; e < 2; ++e) {
+    palette[e][0] = uint8_t(ends[e][0] << 3 | ends[e][0] >> 2);
+    palette[e][1] = uint8_t(ends[e][1] << 2 | ends[e][1] >> 4);
+    palette[e][2] = uint8_t(ends[e][2] << 3 | ends[e][2] >> 2);
+    palette[e][3] = 0xFF;
+  }
   const bool fourColor = !allowThreeColor || c0 > c1;
   for (int c = 0; c < 3; ++c) {
-    if (fourColor) {
-      palette[2][c] = uint8_t((2 * palette[0][c] + palette[1][c]) / 3);
-      palette[3][c] = uint8_t((palette[0][c] + 2 * palette[1][c]) / 3);
-    } else {
-      palette[2][c] = uint8_t((palette[0][c] + palette[1][c]) / 2);
-      palette[3][c] = 0;
-    }
+    const uint32_t a = palette[0][c], b = palette[1][c];
+    palette[2][c] = uint8_t(fourColor ? (2 * a + b) / 3 : (a + b) / 2);
+    palette[3][c] = uint8_t(fourColor ? (a + 2 * b) / 3 : 0);
   }
-  if (!fourColor) palette[3][3] = 0;
-  const uint32_t indices = Read32(block + 4);
-  for (int i = 0; i < 16; ++i) std::memcpy(texels[i], palette[indices >> (2 * i) & 3], 4);
+  palette[2][3] = 0xFF;
+  palette[3][3] = fourColor ? 0xFF : 0;
 }
 
-void DecodeExplicitAlpha(const uint8_t* block, uint8_t texels[16][4]) {
-  for (int i = 0; i < 16; ++i) {
-    const uint8_t nibble = (block[i / 2] >> (4 * (i % 2))) & 0xF;
-    texels[i][3] = uint8_t(nibble * 17);
-  }
-}
-
-void DecodeInterpolatedAlpha(const uint8_t* block, uint8_t texels[16][4]) {
+// The eight alpha values of a DXT5 alpha half.
+void AlphaPalette(const uint8_t* block, uint8_t alpha[8]) {
   const uint32_t a0 = block[0], a1 = block[1];
-  uint8_t alpha[8] = {uint8_t(a0), uint8_t(a1)};
+  alpha[0] = uint8_t(a0);
+  alpha[1] = uint8_t(a1);
   if (a0 > a1) {
     for (uint32_t i = 1; i < 7; ++i) alpha[i + 1] = uint8_t(((7 - i) * a0 + i * a1) / 7);
   } else {
@@ -189,35 +203,68 @@ void DecodeInterpolatedAlpha(const uint8_t* block, uint8_t texels[16][4]) {
     alpha[6] = 0;
     alpha[7] = 0xFF;
   }
-  uint64_t bits = 0;
-  for (int b = 0; b < 6; ++b) bits |= uint64_t(block[2 + b]) << (8 * b);
-  for (int i = 0; i < 16; ++i) texels[i][3] = alpha[bits >> (3 * i) & 7];
+}
+
+// One block's 16 texels, rows of 4, from its palettes and index bits.
+void DecodeBlock(Encoding encoding, const uint8_t* block, uint8_t texels[16][4]) {
+  uint8_t palette[4][4];
+  const uint8_t* colorHalf = encoding == Encoding::Dxt1 ? block : block + 8;
+  ColorPalette(colorHalf, encoding == Encoding::Dxt1, palette);
+  const uint32_t colorIndices = Read32(colorHalf + 4);
+  for (int i = 0; i < 16; ++i) std::memcpy(texels[i], palette[colorIndices >> (2 * i) & 3], 4);
+  if (encoding == Encoding::Dxt3) {
+    for (int i = 0; i < 16; ++i)
+      texels[i][3] = uint8_t(((block[i / 2] >> (4 * (i % 2))) & 0xF) * 17);
+  } else if (encoding == Encoding::Dxt5) {
+    uint8_t alpha[8];
+    AlphaPalette(block, alpha);
+    uint64_t alphaIndices = 0;
+    for (int b = 0; b < 6; ++b) alphaIndices |= uint64_t(block[2 + b]) << (8 * b);
+    for (int i = 0; i < 16; ++i) texels[i][3] = alpha[alphaIndices >> (3 * i) & 7];
+  }
 }
 
 void DecodeBlocks(Encoding encoding, const uint8_t* source, ImageLevel& level) {
   const uint32_t blockBytes = encoding == Encoding::Dxt1 ? 8 : 16;
+  const size_t rowBytes = size_t(level.width) * 4;
   for (uint32_t by = 0; by < (level.height + 3) / 4; ++by) {
+    const uint32_t rows = level.height - by * 4 < 4 ? level.height - by * 4 : 4;
     for (uint32_t bx = 0; bx < (level.width + 3) / 4; ++bx, source += blockBytes) {
       uint8_t texels[16][4];
-      if (encoding == Encoding::Dxt1) {
-        DecodeColorBlock(source, true, texels);
-      } else {
-        DecodeColorBlock(source + 8, false, texels);
-        if (encoding == Encoding::Dxt3)
-          DecodeExplicitAlpha(source, texels);
-        else
-          DecodeInterpolatedAlpha(source, texels);
-      }
+      DecodeBlock(encoding, source, texels);
       // Blocks hang over the edge of sizes that are not multiples of 4.
-      for (uint32_t y = 0; y < 4 && by * 4 + y < level.height; ++y)
-        for (uint32_t x = 0; x < 4 && bx * 4 + x < level.width; ++x)
-          std::memcpy(&level.rgba[(size_t(by * 4 + y) * level.width + bx * 4 + x) * 4],
-                      texels[y * 4 + x], 4);
+      const uint32_t columns = level.width - bx * 4 < 4 ? level.width - bx * 4 : 4;
+      uint8_t* out = &level.bytes[size_t(by) * 4 * rowBytes + size_t(bx) * 16];
+      for (uint32_t y = 0; y < rows; ++y, out += rowBytes)
+        std::memcpy(out, texels[y * 4], columns == 4 ? 16 : columns * 4);
     }
   }
 }
 
-bool DecodeDds(const uint8_t* data, size_t size, DecodedTexture& texture) {
+constexpr PixelData CompressedPixels(Encoding encoding) {
+  return encoding == Encoding::Dxt1   ? PixelData::Dxt1
+         : encoding == Encoding::Dxt3 ? PixelData::Dxt3
+                                      : PixelData::Dxt5;
+}
+
+// Blocks go to GL as they are when the device samples their format, each level
+// is whole blocks as GL ES and WebGL accept them (a side a multiple of 4, or
+// 1 or 2), and the file holds the mip chain (GL cannot generate one for a
+// compressed texture).
+bool UploadsCompressed(const PixelLayout& layout, const std::vector<ImageLevel>& levels,
+                       uint32_t fullChain, const TextureSupport& support) {
+  const bool sampled = (layout.encoding == Encoding::Dxt1 && support.dxt1) ||
+                       (layout.encoding == Encoding::Dxt3 && support.dxt3) ||
+                       (layout.encoding == Encoding::Dxt5 && support.dxt5);
+  if (!sampled || (levels.size() == 1 && fullChain > 1)) return false;
+  for (const ImageLevel& level : levels)
+    for (UINT side : {level.width, level.height})
+      if (side % 4 != 0 && side > 2) return false;
+  return true;
+}
+
+bool DecodeDds(const uint8_t* data, size_t size, const TextureSupport& support,
+               DecodedTexture& texture) {
   if (size < 4 + kHeaderSize) return false;
   const uint8_t* header = data + 4;
   if (Read32(header) != kHeaderSize || Read32(header + 72) != 32) return false;
@@ -226,40 +273,57 @@ bool DecodeDds(const uint8_t* data, size_t size, DecodedTexture& texture) {
   const uint32_t depth = Read32(header + 20), caps = Read32(header + 104),
                  caps2 = Read32(header + 108);
   if ((caps2 & (kCaps2CubeMap | kCaps2Volume)) || ((flags & kFlagDepth) && depth > 1)) return false;
-  if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize)
-    return false;
-  const uint32_t mipCount = Read32(header + 24);
+  if (!FitsTextureLimits(width, height, support)) return false;
+  const uint32_t mipCount = Read32(header + 24), fullChain = FullChainLength(width, height);
   const bool hasMips = ((flags & kFlagMipMapCount) || (caps & kCapsMipMap)) && mipCount > 0;
   const uint32_t levelCount = hasMips ? mipCount : 1;
-  if (levelCount > FullChainLength(width, height)) return false;
+  if (levelCount > fullChain) return false;
   PixelLayout layout;
   size_t offset = 0;
   if (!ReadLayout(data, size, layout, offset)) return false;
+  // Sizes first, and the file must hold every level, before anything is allocated.
   std::vector<ImageLevel> levels(levelCount);
+  std::vector<size_t> sources(levelCount);
   for (uint32_t i = 0; i < levelCount; ++i) {
-    ImageLevel& level = levels[i];
-    level.width = width >> i ? width >> i : 1;
-    level.height = height >> i ? height >> i : 1;
-    const uint64_t bytes = LevelBytes(layout, level.width, level.height);
+    levels[i].width = width >> i ? width >> i : 1;
+    levels[i].height = height >> i ? height >> i : 1;
+    const uint64_t bytes = LevelBytes(layout, levels[i].width, levels[i].height);
     if (bytes > size - offset) return false;  // truncated
-    level.rgba.resize(size_t(level.width) * level.height * 4);
-    if (layout.encoding == Encoding::Masks)
-      DecodeMasks(layout, data + offset, level);
-    else
-      DecodeBlocks(layout.encoding, data + offset, level);
+    sources[i] = offset;
     offset += size_t(bytes);
   }
+  const bool compressed = UploadsCompressed(layout, levels, fullChain, support);
+  for (uint32_t i = 0; i < levelCount; ++i) {
+    ImageLevel& level = levels[i];
+    const uint8_t* source = data + sources[i];
+    if (compressed) {
+      level.bytes.assign(source, source + LevelBytes(layout, level.width, level.height));
+      continue;
+    }
+    level.bytes.resize(size_t(level.width) * level.height * 4);
+    if (layout.encoding == Encoding::Masks)
+      DecodeMasks(layout, source, level);
+    else
+      DecodeBlocks(layout.encoding, source, level);
+  }
   texture.levels = std::move(levels);
+  texture.pixels = compressed ? CompressedPixels(layout.encoding) : PixelData::Rgba8;
   texture.format = layout.format;
   return true;
 }
 
 }  // namespace
 
-bool DecodeTexture(const uint8_t* data, size_t size, DecodedTexture& texture) {
+bool FitsTextureLimits(uint64_t width, uint64_t height, const TextureSupport& support) {
+  return width > 0 && height > 0 && width <= support.maxSize && height <= support.maxSize &&
+         height <= support.maxBytes / 4 / width;
+}
+
+bool DecodeTexture(const uint8_t* data, size_t size, const TextureSupport& support,
+                   DecodedTexture& texture) {
   if (data == nullptr || size < 4) return false;
-  if (Read32(data) == kDdsMagic) return DecodeDds(data, size, texture);
-  return DecodeWithStb(data, size, texture);
+  if (Read32(data) == kDdsMagic) return DecodeDds(data, size, support, texture);
+  return DecodeWithStb(data, size, support, texture);
 }
 
 }  // namespace Direct3D9

@@ -12,19 +12,11 @@ using Graphics::MeshVertex;
 
 namespace {
 
-struct SpriteVertex {
-  float x, y, u, v;
-};
-
 struct LineVertex {
   float x, y, z;
   D3DCOLOR color;
 };
 
-const D3DVERTEXELEMENT9 kSpriteLayout[] = {
-    {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    D3DDECL_END()};
 const D3DVERTEXELEMENT9 kLineLayout[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
@@ -109,15 +101,6 @@ class RenderingTest : public DeviceTest {
   void DrawTriangles(const std::vector<LineVertex>& vertices) {
     device->SetStreamSource(0, VertexBuffer(vertices), 0, sizeof(LineVertex));
     ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, UINT(vertices.size() / 3)), D3D_OK);
-  }
-
-  void UseSpritePrograms(IDirect3DTexture9* texture) {
-    ID3DXConstantTable* table = nullptr;
-    device->SetVertexShader(VertexShader("vertexShaderSprite"));
-    device->SetPixelShader(PixelShader("fragmentShaderSprite", &table));
-    device->SetTexture(table->GetSamplerIndex(table->GetConstantByName(nullptr, "g_color_sampler")),
-                       texture);
-    device->SetVertexDeclaration(Declaration(kSpriteLayout));
   }
 
   void Clear(D3DCOLOR color) {

@@ -55,6 +55,15 @@ inline void ExpectColor(const Automation::Image& image, int x, int y, Rgb expect
   EXPECT_NEAR(actual.b, expected.b, tolerance) << "blue at " << x << "," << y;
 }
 
+struct SpriteVertex {
+  float x, y, u, v;
+};
+
+inline const D3DVERTEXELEMENT9 kSpriteLayout[] = {
+    {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END()};
+
 // A window, an interface and a device of `size` x `size`, made fresh for each test.
 class DeviceTest : public ::testing::Test {
  protected:
@@ -135,6 +144,16 @@ class DeviceTest : public ::testing::Test {
     IDirect3DVertexDeclaration9* declaration = nullptr;
     EXPECT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
     return Keep(declaration);
+  }
+
+  // The sprite programs, which draw `texture`'s texels as they are.
+  void UseSpritePrograms(IDirect3DTexture9* texture) {
+    ID3DXConstantTable* table = nullptr;
+    device->SetVertexShader(VertexShader("vertexShaderSprite"));
+    device->SetPixelShader(PixelShader("fragmentShaderSprite", &table));
+    device->SetTexture(table->GetSamplerIndex(table->GetConstantByName(nullptr, "g_color_sampler")),
+                       texture);
+    device->SetVertexDeclaration(Declaration(kSpriteLayout));
   }
 
   // A texture from an RGBA image written as PNG.

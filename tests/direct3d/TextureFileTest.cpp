@@ -1,10 +1,17 @@
 // Texture files: the DDS encodings we decode, mip chains, and a failure code
 // (never a crash) for files that lie, end early, or hold what we cannot draw.
+#include "Platform/Direct3D9/Objects.h"
 #include "Platform/Direct3D9/TextureDecoder.h"
 #include "TestDevice.h"
 #include "tests/TempPath.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace D3dTest;
 
@@ -81,8 +88,36 @@ std::vector<uint8_t> Repeat(const std::vector<uint8_t>& unit, size_t times) {
   return out;
 }
 
+// A device that samples no compressed format: everything is decoded to RGBA8.
+const Direct3D9::TextureSupport kCpu;
+
 const uint8_t* Texel(const Direct3D9::ImageLevel& level, UINT x, UINT y) {
-  return &level.rgba[(y * level.width + x) * 4];
+  return &level.bytes[(y * level.width + x) * 4];
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A PNG of one colour, as the automation writes it.
+std::vector<uint8_t> Png(int width, int height) {
+  const std::string path = TestTempPath("limits.png");
+  EXPECT_TRUE(Automation::SavePng(
+      {width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4, 90)}, path.c_str()));
+  return ReadFile(path);
+}
+
+// The first bytes of a PNG: its signature and a header chunk declaring the size.
+std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  for (uint32_t value : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
+  const uint8_t rest[] = {8, 6, 0, 0, 0, 0x12, 0x34, 0x56, 0x78};  // RGBA8, any checksum
+  bytes.insert(bytes.end(), std::begin(rest), std::end(rest));
+  bytes.resize(bytes.size() + 4096, 0);
+  return bytes;
 }
 
 TEST(TextureDecoderTest, Dxt1DecodesBothColourModesAndCropsPartialBlocks) {
@@ -96,7 +131,7 @@ TEST(TextureDecoderTest, Dxt1DecodesBothColourModesAndCropsPartialBlocks) {
   data.insert(data.end(), fourColor.begin(), fourColor.end());
   Direct3D9::DecodedTexture texture;
   ASSERT_TRUE(
-      Direct3D9::DecodeTexture(Dds(5, 3, 2, kDxt1, data).data(), 128 + data.size(), texture));
+      Direct3D9::DecodeTexture(Dds(5, 3, 2, kDxt1, data).data(), 128 + data.size(), kCpu, texture));
   ASSERT_EQ(texture.levels.size(), 2u);
   const Direct3D9::ImageLevel& top = texture.levels[0];
   EXPECT_EQ(top.width, 5u);
@@ -126,15 +161,54 @@ TEST(TextureDecoderTest, UncompressedFormatsArriveAsRedGreenBlueAlpha) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> file = Dds(1, 1, 1, c.format, c.pixel);
     Direct3D9::DecodedTexture texture;
-    ASSERT_TRUE(Direct3D9::DecodeTexture(file.data(), file.size(), texture));
+    ASSERT_TRUE(Direct3D9::DecodeTexture(file.data(), file.size(), kCpu, texture));
     const uint8_t alpha = c.pixel.size() == 4 ? 40 : 255;
-    EXPECT_EQ(texture.levels[0].rgba, (std::vector<uint8_t>{10, 20, 30, alpha}));
+    EXPECT_EQ(texture.levels[0].bytes, (std::vector<uint8_t>{10, 20, 30, alpha}));
   }
   Direct3D9::DecodedTexture dx10;
   const std::vector<uint8_t> file = Dx10Dds(28, 0, Repeat({1, 2, 3, 4}, 16));
-  ASSERT_TRUE(Direct3D9::DecodeTexture(file.data(), file.size(), dx10));
-  EXPECT_EQ(std::vector<uint8_t>(dx10.levels[0].rgba.begin(), dx10.levels[0].rgba.begin() + 4),
+  ASSERT_TRUE(Direct3D9::DecodeTexture(file.data(), file.size(), kCpu, dx10));
+  EXPECT_EQ(std::vector<uint8_t>(dx10.levels[0].bytes.begin(), dx10.levels[0].bytes.begin() + 4),
             (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST(TextureDecoderTest, SizesPastTheLargestTextureOrTheByteLimitAreRefused) {
+  // 16 x 8 in each kind of file: taken at exactly both limits, refused one past either.
+  const std::vector<uint8_t> block = Dxt1Block(0xF800, 0x001F, 0);
+  struct File {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const File files[] = {{"DXT1 with its mip chain", Dds(16, 8, 5, kDxt1, Repeat(block, 13))},
+                        {"A8R8G8B8", Dds(16, 8, 1, kArgb, Repeat({1, 2, 3, 4}, 128))},
+                        {"PNG", Png(16, 8)}};
+  struct Limits {
+    const char* name;
+    uint32_t maxSize;
+    uint64_t maxBytes;
+    bool taken;
+  };
+  const Limits limits[] = {{"at both limits", 16, 16 * 8 * 4, true},
+                           {"wider than the largest texture", 15, 1 << 20, false},
+                           {"more bytes than allowed", 16384, 16 * 8 * 4 - 1, false}};
+  for (const File& file : files) {
+    for (const Limits& limit : limits) {
+      SCOPED_TRACE(std::string(file.name) + ", " + limit.name);
+      Direct3D9::TextureSupport support;
+      support.maxSize = limit.maxSize;
+      support.maxBytes = limit.maxBytes;
+      Direct3D9::DecodedTexture texture;
+      EXPECT_EQ(Direct3D9::DecodeTexture(file.bytes.data(), file.bytes.size(), support, texture),
+                limit.taken);
+    }
+  }
+  // By default a top level may take 256 MiB as RGBA8, and no side may pass 16384.
+  const Direct3D9::TextureSupport defaults;
+  EXPECT_TRUE(Direct3D9::FitsTextureLimits(8192, 8192, defaults));
+  EXPECT_FALSE(Direct3D9::FitsTextureLimits(8192, 8193, defaults));
+  EXPECT_TRUE(Direct3D9::FitsTextureLimits(16384, 1, defaults));
+  EXPECT_FALSE(Direct3D9::FitsTextureLimits(16385, 1, defaults));
+  EXPECT_FALSE(Direct3D9::FitsTextureLimits(uint64_t(1) << 32, uint64_t(1) << 32, defaults));
 }
 
 TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
@@ -174,7 +248,7 @@ TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Direct3D9::DecodedTexture texture;
-    EXPECT_FALSE(Direct3D9::DecodeTexture(c.bytes.data(), c.bytes.size(), texture));
+    EXPECT_FALSE(Direct3D9::DecodeTexture(c.bytes.data(), c.bytes.size(), kCpu, texture));
   }
 }
 
@@ -218,6 +292,127 @@ TEST_F(TextureFileTest, UnreadableFilesGiveAFailureCodeAndNoTexture) {
     IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
     EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(device, path.c_str(), &texture)));
     EXPECT_EQ(texture, nullptr);
+  }
+}
+
+GLuint GlNameOf(IDirect3DTexture9* texture) {
+  return static_cast<Direct3D9::Texture*>(texture)->Name();
+}
+
+// One texel of a 1 x 1 A8R8G8B8 file.
+std::vector<uint8_t> OneTexel(uint8_t red, uint8_t green, uint8_t blue) {
+  return Dds(1, 1, 1, kArgb, {blue, green, red, 255});
+}
+
+class TextureDrawingTest : public TextureFileTest {
+ protected:
+  IDirect3DTexture9* Load(const std::string& path) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &texture), D3D_OK) << path;
+    return texture;
+  }
+
+  // `texture` over the whole back buffer, texel for pixel, blended by its alpha
+  // over grey so that the alpha shows in the picture too.
+  Automation::Image Draw(IDirect3DTexture9* texture) {
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(128, 128, 128), 1.0f, 0),
+              D3D_OK);
+    UseSpritePrograms(texture);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    const std::vector<SpriteVertex> strip = {
+        {-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, -1, 1, 1}, {1, 1, 1, 0}};
+    device->SetStreamSource(0, VertexBuffer(strip), 0, sizeof(SpriteVertex));
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    return BackBuffer();
+  }
+};
+
+TEST_F(TextureDrawingTest, LoadsOfOneFileShareOneGlTextureWhichOutlivesAllButTheLast) {
+  const std::string path = Write("shared.dds", OneTexel(255, 0, 0));
+  IDirect3DTexture9* first = Load(path);
+  IDirect3DTexture9* second = Load(path);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);  // two objects, counted apart, as the game expects
+  EXPECT_EQ(GlNameOf(first), GlNameOf(second));
+  EXPECT_EQ(first->Release(), 0u);
+  ExpectColor(Draw(second), 32, 32, {255, 0, 0});
+  EXPECT_EQ(second->Release(), 0u);
+
+  // Once the last is gone, the file is read again.
+  IDirect3DTexture9* third = Keep(Load(path));
+  ExpectColor(Draw(third), 32, 32, {255, 0, 0});
+}
+
+TEST_F(TextureDrawingTest, AFileChangedOnDiskIsReadAnewWhileTheOldTextureKeepsItsTexels) {
+  const std::string path = Write("changing.dds", OneTexel(255, 0, 0));
+  IDirect3DTexture9* before = Keep(Load(path));
+  struct stat status;
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  Write("changing.dds", OneTexel(0, 0, 255));  // the same size, in place
+  // File times may be coarser than the two writes are apart: move this one on.
+  const timespec times[2] = {status.st_atim, {status.st_mtim.tv_sec + 1, status.st_mtim.tv_nsec}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  IDirect3DTexture9* after = Keep(Load(path));
+  EXPECT_NE(GlNameOf(before), GlNameOf(after));
+  ExpectColor(Draw(after), 32, 32, {0, 0, 255});
+  ExpectColor(Draw(before), 32, 32, {255, 0, 0});
+}
+
+TEST_F(TextureDrawingTest, SmallFilesDeclaringHugeImagesAreRefused) {
+  const std::string png = Write("huge.png", PngHeader(16384, 16384));
+  const std::string dds =
+      Write("huge.dds", Dds(16384, 16384, 1, kDxt1, Repeat(Dxt1Block(0, 0, 0), 512)));
+  for (const std::string& path : {png, dds}) {
+    SCOPED_TRACE(path);
+    IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
+    EXPECT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &texture), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(texture, nullptr);
+  }
+}
+
+// Whether uploaded as blocks (where the device samples them) or decoded here,
+// DXT files draw the same pixels: a file of random blocks with its mip chain
+// against our own decoding of it uploaded as RGBA8. Decoders may round the
+// interpolated palette entries (thirds, sevenths) differently; llvmpipe's
+// differs from the exact rounding by one step in a colour or an alpha, which
+// blending can make two.
+constexpr int kDriverRounding = 2;
+
+TEST_F(TextureDrawingTest, CompressedFilesDrawAsTheirDecodedTexels) {
+  const auto& support = static_cast<Direct3D9::Device*>(device)->TexturesTaken();
+  RecordProperty("uploads_dxt_compressed", support.dxt1 && support.dxt3 && support.dxt5);
+  uint32_t seed = 12345;
+  auto random = [&seed] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 16); };
+  for (const DdsFormat& format : {kDxt1, kDxt5, DdsFormat{kFourCcFlag, D3DFMT_DXT3, 0, {}}}) {
+    SCOPED_TRACE(format.fourCc);
+    const size_t blockBytes = format.fourCc == D3DFMT_DXT1 ? 8 : 16;
+    std::vector<uint8_t> blocks((16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 3) * blockBytes);
+    for (uint8_t& byte : blocks) byte = random();
+    const std::vector<uint8_t> compressed = Dds(64, 64, 7, format, blocks);
+    Direct3D9::DecodedTexture decoded;
+    ASSERT_TRUE(Direct3D9::DecodeTexture(compressed.data(), compressed.size(), kCpu, decoded));
+    std::vector<uint8_t> texels;
+    for (const Direct3D9::ImageLevel& level : decoded.levels)
+      texels.insert(texels.end(), level.bytes.begin(), level.bytes.end());
+
+    const std::string name = std::to_string(format.fourCc);
+    IDirect3DTexture9* fromBlocks = Keep(Load(Write(name + "blocks.dds", compressed)));
+    IDirect3DTexture9* fromTexels =
+        Keep(Load(Write(name + "texels.dds", Dds(64, 64, 7, kAbgr, texels))));
+    ASSERT_TRUE(fromBlocks && fromTexels);
+    D3DSURFACE_DESC description{};
+    ASSERT_EQ(fromBlocks->GetLevelDesc(0, &description), D3D_OK);
+    EXPECT_EQ(description.Format, D3DFORMAT(format.fourCc));
+    EXPECT_EQ(fromBlocks->GetLevelCount(), 7u);
+    const Automation::Image drawn = Draw(fromBlocks), expected = Draw(fromTexels);
+    int largestDifference = 0;
+    for (size_t i = 0; i < drawn.rgba.size(); ++i)
+      largestDifference =
+          std::max(largestDifference, std::abs(int(drawn.rgba[i]) - int(expected.rgba[i])));
+    EXPECT_LE(largestDifference, kDriverRounding);
   }
 }
 

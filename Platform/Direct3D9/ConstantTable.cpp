@@ -46,7 +46,7 @@ class ConstantTable final : public ID3DXConstantTable {
   }
 
   UINT GetSamplerIndex(D3DXHANDLE constant) override {
-    Log("GetSamplerIndex", label_, HandleName(constant));
+    if (IsLogging()) Log("GetSamplerIndex", label_, HandleName(constant));
     const ConstantRecord* record = Find(constant);
     if (record == nullptr || record->registerSet != uint32_t(RegisterSet::Sampler)) return UINT(-1);
     return record->firstRegister;
@@ -62,7 +62,7 @@ class ConstantTable final : public ID3DXConstantTable {
 
   HRESULT SetFloatArray(IDirect3DDevice9* device, D3DXHANDLE constant, const float* values,
                         UINT count) override {
-    Log("SetFloatArray", label_, HandleName(constant), count);
+    if (IsLogging()) Log("SetFloatArray", label_, HandleName(constant), count);
     const ConstantRecord* record = Find(constant);
     if (device == nullptr || values == nullptr) return Refuse("SetFloatArray", kNullArgument);
     if (record == nullptr) return Refuse("SetFloatArray", kNotThisTablesHandle);
@@ -73,7 +73,7 @@ class ConstantTable final : public ID3DXConstantTable {
 
   HRESULT SetMatrix(IDirect3DDevice9* device, D3DXHANDLE constant,
                     const D3DXMATRIX* matrix) override {
-    Log("SetMatrix", label_, HandleName(constant));
+    if (IsLogging()) Log("SetMatrix", label_, HandleName(constant));
     const ConstantRecord* record = Find(constant);
     if (device == nullptr || matrix == nullptr) return Refuse("SetMatrix", kNullArgument);
     if (record == nullptr) return Refuse("SetMatrix", kNotThisTablesHandle);
@@ -94,6 +94,8 @@ class ConstantTable final : public ID3DXConstantTable {
     return nullptr;
   }
 
+  // Built only while the call log records: a name is a string, and these calls
+  // come at every draw.
   std::string HandleName(D3DXHANDLE handle) const {
     const ConstantRecord* record = Find(handle);
     return record ? record->name : handle ? "foreign" : "null";

@@ -2,9 +2,10 @@
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
+#include "Platform/Windows/Core.h"
 
-#include <cstdio>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -28,7 +29,7 @@ HRESULT Refuse(const char* call, const char* reason, HRESULT code) {
     // Literals: the pointers name the pair; a refusal repeated every frame is told once.
     static std::set<std::pair<const char*, const char*>> told;
     if (told.emplace(call, reason).second)
-      std::fprintf(stderr, "Direct3D: refused %s: %s\n", call, reason);
+      Platform::WriteLineToStandardError(std::string("Direct3D: refused ") + call + ": " + reason);
   }
   return code;
 }

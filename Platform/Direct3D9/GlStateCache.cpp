@@ -1,5 +1,6 @@
 #include "Platform/Direct3D9/Gl.h"
 #include "Platform/TestSeam.h"
+#include "Platform/Windows/Core.h"
 
 #include <cstdio>
 #include <set>
@@ -17,7 +18,7 @@ void ReportGlErrors(const char* where) {
     char line[128];
     std::snprintf(line, sizeof line, "GL error 0x%04x after %s", error, where);
     TestSeam::RecordGlError(line);
-    if (printed.emplace(where, error).second) std::fprintf(stderr, "%s\n", line);
+    if (printed.emplace(where, error).second) Platform::WriteLineToStandardError(line);
   }
 }
 

@@ -3,8 +3,9 @@
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
+#include "Platform/Windows/Core.h"
 
-#include <cstdio>
+#include <string>
 
 namespace Direct3D9 {
 
@@ -25,7 +26,7 @@ GLuint CompileStage(GLenum stage, const char* body) {
   if (compiled) return shader;
   char log[1024] = "";
   glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  std::fprintf(stderr, "shader program refused by GL: %s\n", log);
+  Platform::WriteLineToStandardError(std::string("shader program refused by GL: ") + log);
   glDeleteShader(shader);
   return 0;
 }
@@ -69,7 +70,7 @@ LinkedProgram* ShaderCache::Link(const CompiledShader* vertex, const CompiledSha
   if (!linked) {
     char log[1024] = "";
     glGetProgramInfoLog(name, sizeof log, nullptr, log);
-    std::fprintf(stderr, "shader pair refused by GL: %s\n", log);
+    Platform::WriteLineToStandardError(std::string("shader pair refused by GL: ") + log);
     glDeleteProgram(name);
     return nullptr;
   }

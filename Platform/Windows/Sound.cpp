@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -96,6 +97,9 @@ bool OpenDevice(Player& p) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<Uint8>& bytes) {
+  // A folder opens as a stream but throws when read.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

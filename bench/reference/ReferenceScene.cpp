@@ -164,7 +164,7 @@ struct ProgramFile {
 
   bool Load(const std::string& path, Direct3D9::ProgramKind kind) {
     if (!ReadFile(path, bytes)) return false;
-    if (!Direct3D9::ParseProgram(bytes.data(), bytes.size(), view) || view.kind != kind)
+    if (Direct3D9::ParseProgram(bytes.data(), bytes.size(), view) != nullptr || view.kind != kind)
       return Fail(path + ": not a program file of that kind");
     shader =
         CompileStage(kind == Direct3D9::ProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,

@@ -9,8 +9,24 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+
 namespace AssetTest {
 namespace {
+
+// With the GL checks built in, the layer also writes each call it refuses on
+// standard error; those lines are the layer's, not the game's.
+std::string WithoutLayerRefusals(const std::string& text) {
+  std::string kept;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(start, 18, "Direct3D: refused ") != 0) kept.append(text, start, end - start);
+    start = end;
+  }
+  return kept;
+}
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -336,7 +352,7 @@ TEST_F(MaterialFile, TheBoxesAfterAFileThatFailedStartOnLinesOfTheirOwn) {
   ::testing::internal::CaptureStderr();
   Graphics::Material material;
   material.Load("test.material", &light);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(WithoutLayerRefusals(::testing::internal::GetCapturedStderr()),
             "test.material(2): error: unexpected symbol near <eof>\n"
             "message box [error] No Fragment Shader: DirectX failed to create the fragment shader\n"
             "message box [error] No Vertex Shader: DirectX failed to create the vertex shader\n");

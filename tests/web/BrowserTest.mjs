@@ -105,10 +105,11 @@ const cases = {
     assert.deepEqual([frame.readUInt32BE(16), frame.readUInt32BE(20)], [800, 600]);
   },
 
-  // The music plays: SDL's AudioContext runs and time passes in it.
+  // The music plays: SDL's AudioContext runs and time passes in it. The run goes on
+  // well past the second capture, so the context is read before shutdown closes it.
   async musicPlays({ browser, url }) {
     const run = await openGame(browser, url,
-      "?QUILLON_CAPTURE=10:/f10.png,30:/f30.png&QUILLON_MAX_FRAMES=40");
+      "?QUILLON_CAPTURE=10:/f10.png,30:/f30.png&QUILLON_MAX_FRAMES=150");
     await waitForFile(run, "/f10.png");
     const started = await run.page.evaluate(() => Module.SDL2.audioContext.currentTime);
     await waitForFile(run, "/f30.png");

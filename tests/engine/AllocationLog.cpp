@@ -62,6 +62,12 @@ void* operator new(std::size_t size) {
   return memory;
 }
 
+// The no-throw form must come from the same pair: the replaced delete frees
+// with free(), which would not match another allocator's new.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return std::malloc(size == 0 ? 1 : size);
+}
+
 // Never inlined, so that the probe in IsHooked goes through the same entry that
 // a memory checker would take over.
 __attribute__((noinline)) void operator delete(void* memory) noexcept {

@@ -99,7 +99,7 @@ bool OpenDevice(Player& p) {
 bool ReadWholeFile(const std::string& path, std::vector<Uint8>& bytes) {
   // A folder opens as a stream but throws when read.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
+  if (std::filesystem::is_directory(path, error)) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -159,16 +159,7 @@ class DeviceFixture : public ::testing::Test {
   void SwitchToSoftwareDevice() {
     Graphics::device->Release();
     Graphics::device = nullptr;
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = 640;
-    parameters.BackBufferHeight = 480;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS parameters = TestSupport::Presentation(window, 640, 480);
     ASSERT_EQ(Graphics::direct3dInterface->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                                         &parameters, &Graphics::device),

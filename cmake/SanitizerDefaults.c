@@ -1,6 +1,7 @@
 // Linked into every program of the sanitizer build (cmake/Sanitizers.cmake).
 // The environment (ASAN_OPTIONS, LSAN_OPTIONS, UBSAN_OPTIONS) still overrides
-// these defaults.
+// these defaults. A suppressed leak says nothing: the suppressions file names
+// each one and why.
 #include <stddef.h>
 
 // A request the allocator cannot meet returns null, as the C allocator does
@@ -9,7 +10,7 @@ const char* __asan_default_options(void) {
   return "detect_leaks=1:strict_string_checks=1:allocator_may_return_null=1";
 }
 
-const char* __lsan_default_options(void) { return "suppressions=" LEAK_SUPPRESSIONS; }
+const char* __lsan_default_options(void) { return "print_suppressions=0:suppressions=" LEAK_SUPPRESSIONS; }
 
 const char* __ubsan_default_options(void) { return "print_stacktrace=1"; }
 

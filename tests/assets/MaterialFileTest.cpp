@@ -6,6 +6,7 @@
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/Material.h"
 #include "tests/PrecompiledChunk.h"
+#include "tests/support/LuaFaults.h"
 
 #include <gmock/gmock.h>
 
@@ -63,10 +64,14 @@ class MaterialFile : public DeviceFixture {
   Graphics::DirectionalLight light;
 };
 
+// What the text alone cannot cause.
+enum class Fault { none, folderInstead, noLuaState };
+
 struct RefusedFile {
   const char* name;
   std::string text;  // empty: no file
   const char* errors;
+  Fault fault = Fault::none;
 };
 
 TEST_F(MaterialFile, WrongFilesAreRefusedWithTheirMessageOnStandardError) {
@@ -81,13 +86,19 @@ TEST_F(MaterialFile, WrongFilesAreRefusedWithTheirMessageOnStandardError) {
        "test.material(1): error: attempt to call global 'tostring' (a nil value)"},
       {"syntax", "return {\n texture = ", "test.material(2): error: unexpected symbol near <eof>"},
       {"missing file", "", "cannot open test.material: No such file or directory"},
+      {"a folder", "", "cannot read test.material: Is a directory", Fault::folderInstead},
+      {"no Lua state", MaterialText("{ 'data/logo.dds' }", "{}", "{ 1, 1, 1 }"),
+       "Failed to create a new Lua state\n", Fault::noLuaState},
   };
   for (const RefusedFile& c : cases) {
     SCOPED_TRACE(c.name);
-    std::remove("test.material");
+    fs::remove_all("test.material");
+    if (c.fault == Fault::folderInstead) fs::create_directory("test.material");
     Graphics::Material material;
     std::string errors;
+    TestSupport::luaFaults.refuseState = c.fault == Fault::noLuaState;
     EXPECT_FALSE(LoadFile(material, c.text, errors));
+    TestSupport::luaFaults.refuseState = false;
     EXPECT_EQ(errors, c.errors);
     EXPECT_EQ(material.window, window);
     EXPECT_EQ(material.device, device);

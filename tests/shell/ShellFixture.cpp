@@ -1,18 +1,8 @@
 #include "ShellFixture.h"
 
-#include <lua.hpp>
-
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-LuaStateMode luaStateMode;
-
-extern "C" lua_State* __real_lua_newstate(lua_Alloc allocate, void* userData);
-
-extern "C" lua_State* __wrap_lua_newstate(lua_Alloc allocate, void* userData) {
-  if (luaStateMode.refuse) return nullptr;
-  return __real_lua_newstate(allocate, userData);
-}
 
 void ShellTest::SetUp() {
   namespace fs = std::filesystem;
@@ -22,7 +12,7 @@ void ShellTest::SetUp() {
   fs::current_path(directory);
   TestSeam::Reset();
   UserSettings::ResetForTesting();
-  luaStateMode = LuaStateMode();
+  TestSupport::luaFaults = TestSupport::LuaFaults();
 }
 
 void ShellTest::TearDown() {

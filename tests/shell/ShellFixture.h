@@ -3,18 +3,11 @@
 
 #include "Platform/TestSeam.h"
 #include "UserSettings/UserSettings.h"
+#include "tests/support/LuaFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-struct lua_State;
-
-// Whether the wrapped lua_newstate refuses to make a state.
-struct LuaStateMode {
-  bool refuse = false;
-};
-extern LuaStateMode luaStateMode;
 
 class ShellTest : public ::testing::Test {
  protected:

@@ -5,6 +5,8 @@
 #include <lua.hpp>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,72 +110,6 @@ TEST_F(Settings, AFailedPassRunsAgainAtTheNextGetterAndKeepsWhatItStored) {
   EXPECT_EQ(UserSettings::GetWidth(), 1024u);
 }
 
-TEST_F(Settings, ASyntaxErrorIsShownAtEveryGetterWithItsPosition) {
-  WriteSettings("width = 800\nheight = = 600\n");
-  EXPECT_EQ(UserSettings::GetWidth(), 640u);
-  ExpectOnlyBox("Syntax error in settings.ini: settings.ini(2): error: unexpected symbol near '='");
-  UserSettings::GetHeight();
-  UserSettings::IsFullScreenModeEnabled();
-  EXPECT_EQ(TestSeam::MessageBoxes().size(), 3u);
-}
-
-TEST_F(Settings, TheFileRunsWithoutAnyLibrary) {
-  WriteSettings("width = 800\nprint('hello')\n");
-  EXPECT_EQ(UserSettings::GetWidth(), 640u);
-  ExpectOnlyBox(
-      "Error in settings.ini: settings.ini(2): error: attempt to call global 'print' (a nil "
-      "value)");
-}
-
-TEST_F(Settings, ADirectoryNamedLikeTheFileCannotBeRead) {
-  std::filesystem::create_directory("settings.ini");
-  EXPECT_EQ(UserSettings::GetWidth(), 640u);
-  ExpectOnlyBox(
-      "User settings file settings.ini exists but couldn't be opened or read: cannot read "
-      "settings.ini: Is a directory");
-}
-
-TEST_F(Settings, NoLuaStateIsShownAndRetried) {
-  luaStateMode.refuse = true;
-  WriteSettings("width = 800 height = 600 fullscreen = false");
-  EXPECT_EQ(UserSettings::GetWidth(), 640u);
-  ExpectOnlyBox("Failed to create a new Lua state");
-
-  luaStateMode.refuse = false;
-  EXPECT_EQ(UserSettings::GetWidth(), 800u);
-}
-
-// A file past a budget fails as any file that fails there: shown, defaults kept,
-// and run again (and stopped again) at the next getter.
-TEST_F(Settings, EndlessOrMemoryHungryFilesAreStoppedAtEveryGetter) {
-  std::string hugeConstructor = "local t = {";  // too big to compile within the budget
-  for (int i = 0; i < 300000; ++i) hugeConstructor += "1,";
-  hugeConstructor += "}";
-  const struct {
-    std::string file;
-    const char* box;
-  } cases[] = {
-      {"width = 800\nwhile true do end",
-       "Error in settings.ini: settings.ini(2): error: instruction budget exceeded (1000000 "
-       "instructions)"},
-      {"local s = 'x' for i = 1, 30 do s = s .. s end",  // a 1 GiB string
-       "Error processing user settings file: not enough memory"},
-      {"local t = {} for i = 1, 1e9 do t[i] = i end",
-       "Error processing user settings file: not enough memory"},
-      {hugeConstructor, "Error loading user settings file: not enough memory"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.box);
-    UserSettings::ResetForTesting();
-    TestSeam::ClearMessageBoxes();
-    WriteSettings(c.file);
-    EXPECT_EQ(UserSettings::GetWidth(), 640u);
-    ExpectOnlyBox(c.box);
-    EXPECT_EQ(UserSettings::GetHeight(), 480u);
-    EXPECT_EQ(TestSeam::MessageBoxes().size(), 2u);
-  }
-}
-
 TEST_F(Settings, APrecompiledFileIsReadAsItsTextWouldBe) {
   WriteSettings(Precompile("width = 1024 height = 768 fullscreen = true"));
   const Values values = ReadValues();
@@ -183,53 +119,100 @@ TEST_F(Settings, APrecompiledFileIsReadAsItsTextWouldBe) {
   EXPECT_TRUE(TestSeam::MessageBoxes().empty());
 }
 
-TEST_F(Settings, APrecompiledFileShowsItsOwnNameInThePositionForm) {
-  WriteSettings(Precompile("local t\nwidth = 800\nheight = t.x\n", "conf.lua"));
-  UserSettings::GetWidth();
-  ExpectOnlyBox(
-      "Error in settings.ini: conf.lua(3): error: attempt to index local 't' (a nil value)");
-}
-
-TEST_F(Settings, ADamagedPrecompiledFileIsRefusedBeforeItRuns) {
-  const std::string chunk = Precompile("width = 1024 height = 768 fullscreen = true");
-  const struct {
-    std::string file;
-    const char* box;
-  } cases[] = {
-      {chunk.substr(0, chunk.size() - 9),
-       "Syntax error in settings.ini: settings.ini: damaged precompiled chunk (truncated)"},
-      {ReplaceInstruction(chunk, Abc(opSetTabUp, 0, 258, 259), Abc(opSetTabUp, 0, 258, 300)),
-       "Syntax error in settings.ini: settings.ini: damaged precompiled chunk (an operand lies "
-       "outside its function in the main chunk)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.box);
-    TestSeam::ClearMessageBoxes();
-    WriteSettings(c.file);
-    EXPECT_EQ(UserSettings::GetHeight(), 480u);
-    ExpectOnlyBox(c.box);
-  }
-}
-
-// A precompiled function with no upvalue has no environment to set.
+// lua_dump's writer: appends the bytes to a string.
 int WriteChunk(lua_State*, const void* bytes, size_t size, void* file) {
   static_cast<std::string*>(file)->append(static_cast<const char*>(bytes), size);
   return 0;
 }
 
-TEST_F(Settings, AChunkWithoutAnEnvironmentIsAnInternalError) {
+// A precompiled function with no upvalue: it has no environment to set.
+std::string FunctionWithoutUpvalues() {
   lua_State* luaState = luaL_newstate();
-  ASSERT_EQ(luaL_loadstring(luaState, "return function() return 1 end"), LUA_OK);
-  ASSERT_EQ(lua_pcall(luaState, 0, 1, 0), LUA_OK);
   std::string bytes;
-  lua_dump(luaState, WriteChunk, &bytes);
+  if (luaL_loadstring(luaState, "return function() return 1 end") == LUA_OK &&
+      lua_pcall(luaState, 0, 1, 0) == LUA_OK)
+    lua_dump(luaState, WriteChunk, &bytes);
   lua_close(luaState);
-  WriteFile("settings.ini", bytes);
+  return bytes;
+}
 
-  UserSettings::GetWidth();
-  ExpectOnlyBox(
-      "Internal error setting the Lua environment for settings.ini... This should never "
-      "happen");
+// What the file cannot cause by itself.
+enum class Fault { none, folderInstead, noLuaState, itemsLeftOnStack };
+
+struct Failure {
+  const char* name;
+  std::string file;
+  std::string box;
+  Fault fault = Fault::none;
+  uint32_t width = 640;  // the default, unless the file was read before the pass failed
+};
+
+// Every failure of a pass: its box, and the pass failed, so the next getter runs
+// it again and shows the box again. Lua's messages carry the position in the
+// "NAME(LINE): error:" form, the name a precompiled chunk's own.
+TEST_F(Settings, EachFailureShowsItsBoxAtEveryGetter) {
+  const std::string goodFile = "width = 1024 height = 768 fullscreen = true";
+  const std::string chunk = Precompile(goodFile);
+  std::string tooBigToCompile = "local t = {";
+  for (int i = 0; i < 300000; ++i) tooBigToCompile += "1,";
+  tooBigToCompile += "}";
+  const Failure failures[] = {
+      {"no Lua state", goodFile, "Failed to create a new Lua state", Fault::noLuaState},
+      {"a folder", "",
+       "User settings file settings.ini exists but couldn't be opened or read: cannot read "
+       "settings.ini: Is a directory",
+       Fault::folderInstead},
+      {"syntax", "width = 800\nheight = = 600\n",
+       "Syntax error in settings.ini: settings.ini(2): error: unexpected symbol near '='"},
+      {"a truncated chunk", chunk.substr(0, chunk.size() - 9),
+       "Syntax error in settings.ini: settings.ini: damaged precompiled chunk (truncated)"},
+      {"a damaged chunk",
+       ReplaceInstruction(chunk, Abc(opSetTabUp, 0, 258, 259), Abc(opSetTabUp, 0, 258, 300)),
+       "Syntax error in settings.ini: settings.ini: damaged precompiled chunk (an operand lies "
+       "outside its function in the main chunk)"},
+      {"too big to compile", tooBigToCompile,
+       "Error loading user settings file: not enough memory"},
+      {"no environment", FunctionWithoutUpvalues(),
+       "Internal error setting the Lua environment for settings.ini... This should never "
+       "happen"},
+      {"a library call", "width = 800\nprint('hello')\n",
+       "Error in settings.ini: settings.ini(2): error: attempt to call global 'print' (a nil "
+       "value)"},
+      {"a precompiled run-time error", Precompile("local t\nwidth = 800\nheight = t.x\n"),
+       "Error in settings.ini: conf.lua(3): error: attempt to index local 't' (a nil value)"},
+      {"endless", "width = 800\nwhile true do end",
+       "Error in settings.ini: settings.ini(2): error: instruction budget exceeded (1000000 "
+       "instructions)"},
+      {"a 1 GiB string", "local s = 'x' for i = 1, 30 do s = s .. s end",
+       "Error processing user settings file: not enough memory"},
+      {"a huge table", "local t = {} for i = 1, 1e9 do t[i] = i end",
+       "Error processing user settings file: not enough memory"},
+      {"items left on the stack", goodFile,
+       "There are still 2 items in the Lua stack when the Lua state is being closed",
+       Fault::itemsLeftOnStack, 1024},
+  };
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    UserSettings::ResetForTesting();
+    TestSeam::ClearMessageBoxes();
+    std::filesystem::remove_all("settings.ini");
+    if (failure.fault == Fault::folderInstead) {
+      std::filesystem::create_directory("settings.ini");
+    } else {
+      WriteSettings(failure.file);
+    }
+    TestSupport::luaFaults = TestSupport::LuaFaults();
+    TestSupport::luaFaults.refuseState = failure.fault == Fault::noLuaState;
+    TestSupport::luaFaults.itemsLeftAfterRun = failure.fault == Fault::itemsLeftOnStack ? 2 : 0;
+
+    EXPECT_EQ(UserSettings::GetWidth(), failure.width);
+    ExpectOnlyBox(failure.box);
+    UserSettings::GetHeight();
+    std::vector<std::string> texts;
+    for (const TestSeam::MessageBoxRecord& box : TestSeam::MessageBoxes())
+      texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{failure.box, failure.box}));
+  }
 }
 
 }  // namespace

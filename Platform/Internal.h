@@ -30,6 +30,10 @@ SDL_Window* SdlWindowOf(HWND window);
 // wait for the frame to finish, or llvmpipe queues frames without bound.
 bool IsHeadless();
 
+// Puts the frame drawn into the window on screen: SDL's buffer swap. A web page
+// also waits there for the browser's next animation frame (Web/FrameSwapBrowser.cpp).
+void SwapWindow(SDL_Window* window);
+
 // The bytes ReadFile put at `buffer`, so that the Direct3D half can bound a shader
 // program, which it gets as a bare pointer, by what the file really held. Only
 // the latest reads are kept (the game creates a program from its block right

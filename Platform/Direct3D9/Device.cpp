@@ -258,7 +258,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     gl_.CountCalls(1);
   } else {
     CopyBackBufferTo(window);
-    SDL_GL_SwapWindow(window);
+    Platform::SwapWindow(window);
     gl_.CountCalls(1);
   }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);

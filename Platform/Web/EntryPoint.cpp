@@ -103,6 +103,8 @@ void ShowGameIconOnPage(HINSTANCE instance) {
 // page (Module.onExit).
 int main() {
   setenv("SDL_VIDEODRIVER", "emscripten", 0);
+  // The swap waits for the page's animation frame itself (FrameSwapBrowser.cpp).
+  setenv("SDL_EMSCRIPTEN_ASYNCIFY", "0", 1);
   if (!ApplyPageQuery() || !Automation::Start()) std::exit(kBadStartValue);
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(&moduleIdentity);
   ShowGameIconOnPage(instance);

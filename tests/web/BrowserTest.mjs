@@ -46,12 +46,12 @@ const cases = {
   },
 
   // Walking forward reaches the end tile and ends the game with the native code:
-  // that of the last message handled. A frame walks its own time's worth, and
-  // SwiftShader may take over a second for a frame, where a fast tile's 5 units
-  // per second would step over the end tile. So one click switches the tiles off
-  // (2.5 units per second everywhere), and the walk starts only after the
-  // click's messages are handled (one per frame): the code is then that of W's
-  // character, however far each frame walks.
+  // that of the last message handled, W's character (the walk starts after the
+  // click's messages are handled, one per frame). Tiles start inactive, so the
+  // click switches their speeds on: the walk crosses fast tiles at 5 units per
+  // second, and a frame walks its own time's worth, so a frame of over a second
+  // would step over the end tile. Each frame waits for the page's animation
+  // frame, which keeps SwiftShader's frames short and even.
   async walkToTheEndTile({ browser, url }) {
     const script = "2:click;10:down W";
     const native = runNativeGame({ QUILLON_SCRIPT: script, QUILLON_MAX_FRAMES: "20000" });

@@ -1,0 +1,32 @@
+// The buffer swap of a web page: the frame loop hands the thread to the browser
+// until its next animation frame. The browser gives one only when the page's
+// previous frame is on its way to the screen, so the game's drawing never runs
+// ahead of the renderer. Yielding through a timer instead let the page queue GL
+// work for about a hundred frames, then stall for seconds while the GPU process
+// caught up: the game saw one frame lasting all that time, and a frame that long
+// carries the player across a whole tile.
+#include "Platform/Internal.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+namespace {
+
+// clang-format off
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+  await new Promise((resolve) => requestAnimationFrame(resolve));
+});
+// clang-format on
+
+}  // namespace
+
+namespace Platform {
+
+// SDL's own yield at the swap is off (EntryPoint.cpp sets the hint): one wait
+// per frame, this one.
+void SwapWindow(SDL_Window* window) {
+  SDL_GL_SwapWindow(window);
+  WaitForAnimationFrame();
+}
+
+}  // namespace Platform

@@ -12,9 +12,12 @@
 
 namespace {
 
+// Sleeps as emscripten_sleep does, through the runtime's callback wrapper, so
+// that the game's exit() in a later frame ends the run quietly (listed in the
+// build's ASYNCIFY_IMPORTS, which lets it unwind the stack).
 // clang-format off
-EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
-  await new Promise((resolve) => requestAnimationFrame(resolve));
+EM_JS(void, WaitForAnimationFrame, (), {
+  Asyncify.handleSleep((wakeUp) => requestAnimationFrame(() => callUserCallback(wakeUp)));
 });
 // clang-format on
 

@@ -61,6 +61,7 @@ const cases = {
       "&QUILLON_CAPTURE=5000:/too-late.png");
     assert.equal(await waitForExit(run), native.exitCode, run.consoleLines.join("\n"));
     assert.equal(await readGameFile(run, "/too-late.png"), null, "the level did not end");
+    assert.deepEqual(run.consoleLines.filter((line) => line.startsWith("page error")), []);
   },
 
   // Escape asks through confirm(): OK (Yes) ends with 1, Cancel (No) goes on.

@@ -10,7 +10,9 @@ const char* __asan_default_options(void) {
   return "detect_leaks=1:strict_string_checks=1:allocator_may_return_null=1";
 }
 
-const char* __lsan_default_options(void) { return "print_suppressions=0:suppressions=" LEAK_SUPPRESSIONS; }
+const char* __lsan_default_options(void) {
+  return "print_suppressions=0:suppressions=" LEAK_SUPPRESSIONS;
+}
 
 const char* __ubsan_default_options(void) { return "print_stacktrace=1"; }
 

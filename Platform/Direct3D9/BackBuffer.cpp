@@ -5,7 +5,7 @@
 namespace Platform {
 
 bool ReadBackBuffer(IDirect3DDevice9* device, Automation::Image& image) {
-  auto* ours = dynamic_cast<Direct3D9::Device*>(device);
+  auto* ours = Direct3D9::AsOurs<Direct3D9::Device>(device);
   return ours != nullptr && ours->ReadBackBuffer(image);
 }
 
@@ -14,7 +14,7 @@ void SetGlStateFilteringEnabled(bool enabled) {
 }
 
 GlCounts LastFrameGlCounts(IDirect3DDevice9* device) {
-  auto* ours = dynamic_cast<Direct3D9::Device*>(device);
+  auto* ours = Direct3D9::AsOurs<Direct3D9::Device>(device);
   return ours ? ours->LastFrameGlCounts() : GlCounts{};
 }
 

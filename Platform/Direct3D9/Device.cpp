@@ -93,8 +93,7 @@ HRESULT Device::CreateContext(SDL_Window* window) {
     DestroyContext();
     return Refuse("CreateDevice", "no back buffer of that size", D3DERR_OUTOFVIDEOMEMORY);
   }
-  glGenVertexArrays(1, &vertexArray_);
-  glBindVertexArray(vertexArray_);
+  gl_.CreateVertexArrays();
   glGenSamplers(kTextureUnits, samplers_.data());
   for (int stage = 0; stage < kTextureUnits; ++stage)
     glBindSampler(GLuint(stage), samplers_[stage]);
@@ -153,7 +152,7 @@ void Device::DestroyContext() {
   if (context_ == nullptr) return;
   shaders_.Clear(true);
   glDeleteSamplers(kTextureUnits, samplers_.data());
-  glDeleteVertexArrays(1, &vertexArray_);
+  gl_.DeleteVertexArrays();
   glDeleteFramebuffers(1, &framebuffer_);
   glDeleteRenderbuffers(1, &colorBuffer_);
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);

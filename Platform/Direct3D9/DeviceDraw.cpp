@@ -127,47 +127,46 @@ void Device::ApplySamplers(uint32_t samplerMask) {
       gl_.CountStateChanges(4);
       dirtySamplers_ &= ~bit;
     }
-    const auto* texture = static_cast<Texture*>(textures_[stage]);
+    const Texture* texture = textures_[stage];
     gl_.BindTexture(stage, texture ? texture->Name() : 0);  // none: samples (0, 0, 0, 1)
   }
 }
 
-// Registers are device state: a program receives them when the device's copy
-// changed since it last did.
-void Device::UploadConstants(LinkedProgram& program) {
-  const bool always = !GlStateCache::IsFilteringEnabled();
-  if ((always || program.vertexVersion != vertexRegistersVersion_) && program.vertexRegisterCount) {
-    glUniform4fv(program.vertexRegistersLocation, GLsizei(program.vertexRegisterCount),
-                 vertexRegisters_[0]);
-    gl_.CountCalls(1);
-    program.vertexVersion = vertexRegistersVersion_;
+// Registers are device state: a program receives the span from the first to the
+// last register it reads that changed since it last drew (all of them with the
+// state filtering off), in one call.
+template <uint32_t Count>
+void Device::UploadRegisters(ProgramRegisters& program, const RegisterFile<Count>& file) {
+  const bool filtering = GlStateCache::IsFilteringEnabled();
+  if (filtering && program.received == file.version) return;
+  size_t first = 0, last = program.locations.size();
+  if (filtering) {
+    while (first < last && file.changedAt[first] <= program.received) ++first;
+    while (last > first && file.changedAt[last - 1] <= program.received) --last;
   }
-  if ((always || program.pixelVersion != pixelRegistersVersion_) && program.pixelRegisterCount) {
-    glUniform4fv(program.pixelRegistersLocation, GLsizei(program.pixelRegisterCount),
-                 pixelRegisters_[0]);
-    gl_.CountCalls(1);
-    program.pixelVersion = pixelRegistersVersion_;
-  }
+  program.received = file.version;
+  if (first == last) return;
+  glUniform4fv(program.locations[first], GLsizei(last - first), file.values[first]);
+  gl_.CountCalls(1);
 }
 
 // ES 3.0 has no base-vertex draws: the base vertex moves the attribute pointers.
-// Every element is worked out at every draw; the state cache sends only the
-// pointers that differ, whichever stream they read. Null, or why it cannot draw.
+// Every element is worked out at every draw, whichever stream it reads; the
+// state cache keeps a vertex array per distinct input. Null, or why it cannot draw.
 const char* Device::ApplyVertexInput(INT baseVertexIndex) {
-  uint32_t enabled = 0;
+  VertexInput input;
   for (const VertexElement& element : declaration_->elements) {
     const StreamSource& stream = streams_[element.stream];
     if (stream.buffer == nullptr) return "a stream the declaration reads has no vertex buffer";
     const int64_t offset =
         int64_t(stream.offset) + element.offset + int64_t(baseVertexIndex) * stream.stride;
     if (offset < 0) return "the base vertex index moves an element before its buffer";
-    gl_.AttributePointerAt(
-        element.location,
-        AttributePointer{stream.buffer->storage.Name(), element.size, element.type,
-                         element.normalized, GLsizei(stream.stride), uintptr_t(offset)});
-    enabled |= 1u << element.location;
+    input.pointers[element.location] = AttributePointer{
+        stream.buffer->storage.Name(), element.size,     element.type, element.normalized,
+        GLsizei(stream.stride),        uintptr_t(offset)};
+    input.enabled |= 1u << element.location;
   }
-  gl_.EnableAttributes(enabled);
+  gl_.BindVertexInput(input);
   return nullptr;
 }
 
@@ -194,7 +193,8 @@ HRESULT Device::PrepareDraw(const char* call, INT baseVertexIndex) {
   if (program == nullptr) return Refuse(call, "GL cannot link the two shaders");
   if (const char* reason = ApplyVertexInput(baseVertexIndex)) return Refuse(call, reason);
   gl_.UseProgram(program->name);
-  UploadConstants(*program);
+  UploadRegisters(program->vertexRegisters, vertexRegisters_);
+  UploadRegisters(program->pixelRegisters, pixelRegisters_);
   ApplyRenderStates();
   ApplySamplers(program->samplerMask);
   return D3D_OK;

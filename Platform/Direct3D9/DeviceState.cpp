@@ -37,15 +37,22 @@ bool IsHonouredSamplerState(D3DSAMPLERSTATETYPE type) {
   return false;
 }
 
-// Copies registers in; true when any value changed.
-bool WriteRegisters(float (*file)[4], UINT start, const float* data, UINT count) {
-  const size_t bytes = size_t(count) * 4 * sizeof(float);
-  if (std::memcmp(file[start], data, bytes) == 0) return false;
-  std::memcpy(file[start], data, bytes);
-  return true;
+}  // namespace
+
+template <uint32_t Count>
+void RegisterFile<Count>::Write(UINT start, const float* data, UINT count) {
+  const uint64_t next = version + 1;
+  for (UINT i = 0; i < count; ++i) {
+    float* target = values[start + i];
+    if (std::memcmp(target, data + 4 * i, sizeof values[0]) == 0) continue;
+    std::memcpy(target, data + 4 * i, sizeof values[0]);
+    changedAt[start + i] = next;
+    version = next;
+  }
 }
 
-}  // namespace
+template struct RegisterFile<kVertexRegisterCount>;
+template struct RegisterFile<kPixelRegisterCount>;
 
 std::string FormatRegisters(const float* data, UINT count) {
   std::ostringstream text;
@@ -94,15 +101,16 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   Log("SetTexture", stage, Ref{texture});
   if (!IsAlive()) return Refuse("SetTexture", kDeviceReleased);
   if (stage >= kTextureUnits) return Refuse("SetTexture", "stage beyond 15");
-  if (texture != nullptr && dynamic_cast<Texture*>(texture) == nullptr)
+  auto* ours = AsOurs<Texture>(texture);
+  if (texture != nullptr && ours == nullptr)
     return Refuse("SetTexture", "not a texture of this layer");
-  textures_[stage] = texture;
+  textures_[stage] = ours;
   return D3D_OK;
 }
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
   Log("SetVertexShader", Ref{shader});
-  auto* ours = dynamic_cast<VertexShader*>(shader);
+  auto* ours = AsOurs<VertexShader>(shader);
   if (!IsAlive()) return Refuse("SetVertexShader", kDeviceReleased);
   if (shader != nullptr && ours == nullptr)
     return Refuse("SetVertexShader", "not a vertex shader of this layer");
@@ -112,7 +120,7 @@ HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
   Log("SetPixelShader", Ref{shader});
-  auto* ours = dynamic_cast<PixelShader*>(shader);
+  auto* ours = AsOurs<PixelShader>(shader);
   if (!IsAlive()) return Refuse("SetPixelShader", kDeviceReleased);
   if (shader != nullptr && ours == nullptr)
     return Refuse("SetPixelShader", "not a pixel shader of this layer");
@@ -124,7 +132,7 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   Log("SetVertexDeclaration", Ref{declaration});
   if (TestSeam::ShouldFail("SetVertexDeclaration"))
     return Refuse("SetVertexDeclaration", kForcedByTestSeam);
-  auto* ours = dynamic_cast<VertexDeclaration*>(declaration);
+  auto* ours = AsOurs<VertexDeclaration>(declaration);
   if (!IsAlive()) return Refuse("SetVertexDeclaration", kDeviceReleased);
   if (declaration != nullptr && ours == nullptr)
     return Refuse("SetVertexDeclaration", "not a vertex declaration of this layer");
@@ -135,7 +143,7 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
 HRESULT Device::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* buffer,
                                 UINT offsetInBytes, UINT stride) {
   Log("SetStreamSource", streamNumber, Ref{buffer}, offsetInBytes, stride);
-  auto* ours = dynamic_cast<VertexBuffer*>(buffer);
+  auto* ours = AsOurs<VertexBuffer>(buffer);
   if (!IsAlive()) return Refuse("SetStreamSource", kDeviceReleased);
   if (streamNumber >= streams_.size()) return Refuse("SetStreamSource", "stream beyond 15");
   if (buffer != nullptr && ours == nullptr)
@@ -146,7 +154,7 @@ HRESULT Device::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* buffe
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indexData) {
   Log("SetIndices", Ref{indexData});
-  auto* ours = dynamic_cast<IndexBuffer*>(indexData);
+  auto* ours = AsOurs<IndexBuffer>(indexData);
   if (!IsAlive()) return Refuse("SetIndices", kDeviceReleased);
   if (indexData != nullptr && ours == nullptr)
     return Refuse("SetIndices", "not an index buffer of this layer");
@@ -163,8 +171,7 @@ HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* data,
   if (data == nullptr) return Refuse("SetVertexShaderConstantF", kNullArgument);
   if (uint64_t(startRegister) + vector4fCount > kVertexRegisterCount)
     return Refuse("SetVertexShaderConstantF", "registers beyond the 256 of vertex programs");
-  if (WriteRegisters(vertexRegisters_, startRegister, data, vector4fCount))
-    ++vertexRegistersVersion_;
+  vertexRegisters_.Write(startRegister, data, vector4fCount);
   return D3D_OK;
 }
 
@@ -176,7 +183,7 @@ HRESULT Device::SetPixelShaderConstantF(UINT startRegister, const float* data, U
   if (data == nullptr) return Refuse("SetPixelShaderConstantF", kNullArgument);
   if (uint64_t(startRegister) + vector4fCount > kPixelRegisterCount)
     return Refuse("SetPixelShaderConstantF", "registers beyond the 224 of pixel programs");
-  if (WriteRegisters(pixelRegisters_, startRegister, data, vector4fCount)) ++pixelRegistersVersion_;
+  pixelRegisters_.Write(startRegister, data, vector4fCount);
   return D3D_OK;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace Direct3D9 {
 
@@ -45,6 +46,16 @@ struct AttributePointer {
   }
 };
 
+// The vertex input of a draw: which locations are enabled, and their pointers
+// (zero where not enabled).
+struct VertexInput {
+  uint32_t enabled = 0;
+  std::array<AttributePointer, kMaxAttributes> pointers{};
+  bool operator==(const VertexInput& o) const {
+    return enabled == o.enabled && pointers == o.pointers;
+  }
+};
+
 // What the context is known to hold. Every setter sends GL only what differs
 // from the cached value, unless filtering is switched off (to prove the cache
 // right: a frame must look the same either way). It also counts the GL calls of
@@ -72,8 +83,13 @@ class GlStateCache {
   void DepthFunc(GLenum function);
   void BlendFunc(GLenum source, GLenum destination);
   void CullFace(GLenum face);
-  void EnableAttributes(uint32_t mask);
-  void AttributePointerAt(int location, const AttributePointer& pointer);
+  // Binds a vertex array that holds `input`, made the first time that input is
+  // drawn: switching between meshes then costs one call, as in a program that
+  // keeps a vertex array per mesh. With the filtering off, the first array is
+  // rewritten in full at every draw instead.
+  void BindVertexInput(const VertexInput& input);
+  void CreateVertexArrays();  // with the context
+  void DeleteVertexArrays();  // before the context goes
   void ClearColor(const std::array<GLfloat, 4>& color);
   void ClearDepth(GLfloat depth);
   // GL_FRAMEBUFFER binds both the read and the draw framebuffer.
@@ -84,11 +100,22 @@ class GlStateCache {
   void ForgetTexture(GLuint texture);
 
  private:
+  // A vertex array object with the input and element buffer it holds.
+  struct VertexArray {
+    GLuint name = 0;
+    VertexInput input;
+    GLuint elementBuffer = 0;
+  };
+  static constexpr size_t kMaxVertexArrays = 64;
+
   void ActiveTexture(int unit);
+  void SwitchVertexArray(size_t index);
+  void WriteVertexInput(VertexArray& array, const VertexInput& input);
+  size_t MakeVertexArray();
+  void DropVertexArray(size_t index);
 
   GLuint program_ = 0;
   GLuint arrayBuffer_ = 0;
-  GLuint elementBuffer_ = 0;
   int activeUnit_ = 0;
   std::array<GLuint, kTextureUnits> textures_{};
   bool depthTest_ = false, blend_ = false, cullFace_ = false;
@@ -96,8 +123,8 @@ class GlStateCache {
   GLenum depthFunc_ = GL_LESS;
   GLenum blendSource_ = GL_ONE, blendDestination_ = GL_ZERO;
   GLenum cullFaceMode_ = GL_BACK;
-  uint32_t enabledAttributes_ = 0;
-  std::array<AttributePointer, kMaxAttributes> pointers_{};
+  std::vector<VertexArray> vertexArrays_;  // [0] is rewritten; the others keep their input
+  size_t currentArray_ = 0;
   std::array<GLfloat, 4> clearColor_{};
   GLfloat clearDepth_ = 1.0f;
   GLuint readFramebuffer_ = 0, drawFramebuffer_ = 0;

@@ -51,9 +51,11 @@ void GlStateCache::BindArrayBuffer(GLuint buffer) {
   CountStateChanges(1);
 }
 
+// The element buffer binding belongs to the bound vertex array.
 void GlStateCache::BindElementBuffer(GLuint buffer) {
-  if (filtering && elementBuffer_ == buffer) return;
-  elementBuffer_ = buffer;
+  GLuint& bound = vertexArrays_[currentArray_].elementBuffer;
+  if (filtering && bound == buffer) return;
+  bound = buffer;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
   CountStateChanges(1);
 }
@@ -115,26 +117,80 @@ void GlStateCache::CullFace(GLenum face) {
   CountStateChanges(1);
 }
 
-void GlStateCache::EnableAttributes(uint32_t mask) {
-  const uint32_t changed = filtering ? enabledAttributes_ ^ mask : 0xFFFFu;
-  for (int location = 0; location < kMaxAttributes; ++location) {
-    if (!(changed & (1u << location))) continue;
-    if (mask & (1u << location))
-      glEnableVertexAttribArray(GLuint(location));
-    else
-      glDisableVertexAttribArray(GLuint(location));
-    CountStateChanges(1);
-  }
-  enabledAttributes_ = mask;
+void GlStateCache::CreateVertexArrays() {
+  vertexArrays_.assign(1, VertexArray{});
+  glGenVertexArrays(1, &vertexArrays_[0].name);
+  glBindVertexArray(vertexArrays_[0].name);
+  currentArray_ = 0;
 }
 
-void GlStateCache::AttributePointerAt(int location, const AttributePointer& pointer) {
-  if (filtering && pointers_[location] == pointer) return;
-  pointers_[location] = pointer;
-  BindArrayBuffer(pointer.buffer);
-  glVertexAttribPointer(GLuint(location), pointer.size, pointer.type, pointer.normalized,
-                        pointer.stride, reinterpret_cast<const void*>(pointer.offset));
+void GlStateCache::DeleteVertexArrays() {
+  for (VertexArray& array : vertexArrays_) glDeleteVertexArrays(1, &array.name);
+  vertexArrays_.clear();
+  currentArray_ = 0;
+}
+
+void GlStateCache::BindVertexInput(const VertexInput& input) {
+  if (!filtering) {
+    SwitchVertexArray(0);
+    WriteVertexInput(vertexArrays_[0], input);
+    return;
+  }
+  if (vertexArrays_[currentArray_].input == input) return;
+  for (size_t i = 1; i < vertexArrays_.size(); ++i) {
+    if (!(vertexArrays_[i].input == input)) continue;
+    SwitchVertexArray(i);
+    return;
+  }
+  const size_t made = MakeVertexArray();
+  SwitchVertexArray(made);
+  WriteVertexInput(vertexArrays_[made], input);
+}
+
+void GlStateCache::SwitchVertexArray(size_t index) {
+  if (filtering && currentArray_ == index) return;
+  currentArray_ = index;
+  glBindVertexArray(vertexArrays_[index].name);
   CountStateChanges(1);
+}
+
+// Into the bound array, `array`: only what differs from what it holds.
+void GlStateCache::WriteVertexInput(VertexArray& array, const VertexInput& input) {
+  const uint32_t changed = filtering ? array.input.enabled ^ input.enabled : 0xFFFFu;
+  for (int location = 0; location < kMaxAttributes; ++location) {
+    const uint32_t bit = 1u << location;
+    if (changed & bit) {
+      if (input.enabled & bit)
+        glEnableVertexAttribArray(GLuint(location));
+      else
+        glDisableVertexAttribArray(GLuint(location));
+      CountStateChanges(1);
+    }
+    const AttributePointer& pointer = input.pointers[location];
+    if (!(input.enabled & bit) || (filtering && array.input.pointers[location] == pointer))
+      continue;
+    BindArrayBuffer(pointer.buffer);
+    glVertexAttribPointer(GLuint(location), pointer.size, pointer.type, pointer.normalized,
+                          pointer.stride, reinterpret_cast<const void*>(pointer.offset));
+    CountStateChanges(1);
+  }
+  array.input = input;
+}
+
+// A new array; past the limit, the oldest one not bound goes first.
+size_t GlStateCache::MakeVertexArray() {
+  if (vertexArrays_.size() > kMaxVertexArrays) DropVertexArray(currentArray_ == 1 ? 2 : 1);
+  VertexArray array;
+  glGenVertexArrays(1, &array.name);
+  vertexArrays_.push_back(array);
+  return vertexArrays_.size() - 1;
+}
+
+void GlStateCache::DropVertexArray(size_t index) {
+  if (currentArray_ == index) SwitchVertexArray(0);
+  glDeleteVertexArrays(1, &vertexArrays_[index].name);
+  vertexArrays_.erase(vertexArrays_.begin() + std::ptrdiff_t(index));
+  if (currentArray_ > index) --currentArray_;
 }
 
 void GlStateCache::ClearColor(const std::array<GLfloat, 4>& color) {
@@ -162,12 +218,22 @@ void GlStateCache::BindFramebuffer(GLenum target, GLuint framebuffer) {
   CountStateChanges(1);
 }
 
+// GL unbinds a deleted buffer from the context and the bound vertex array; the
+// other arrays keep the deleted buffer, which a new buffer of the same name is
+// not: arrays whose input reads it go, the first one forgets it.
 void GlStateCache::ForgetBuffer(GLuint buffer) {
-  // GL unbinds a deleted buffer everywhere in this context.
   if (arrayBuffer_ == buffer) arrayBuffer_ = 0;
-  if (elementBuffer_ == buffer) elementBuffer_ = 0;
-  for (AttributePointer& pointer : pointers_)
-    if (pointer.buffer == buffer) pointer = AttributePointer{};
+  for (size_t i = vertexArrays_.size(); i-- > 0;) {
+    VertexArray& array = vertexArrays_[i];
+    if (array.elementBuffer == buffer) array.elementBuffer = 0;
+    bool reads = false;
+    for (AttributePointer& pointer : array.input.pointers) {
+      if (pointer.buffer != buffer) continue;
+      reads = true;
+      pointer = AttributePointer{};
+    }
+    if (reads && i > 0) DropVertexArray(i);
+  }
 }
 
 void GlStateCache::ForgetTexture(GLuint texture) {

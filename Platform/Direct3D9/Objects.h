@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,6 +37,17 @@ class Device;
 bool IsLogging();
 void LogCall(const std::string& line);
 std::string LabelOf(const void* object);  // an object's label, or "null"
+
+// The layer's own object behind an interface pointer; null for null and for an
+// object of another implementation. The classes are final, so comparing the
+// dynamic type is exact, and costs a comparison where a dynamic_cast would
+// search the class graph at every Set* call of every draw.
+template <class Ours, class Interface>
+Ours* AsOurs(Interface* object) {
+  static_assert(std::is_final_v<Ours>);
+  return object != nullptr && typeid(*object) == typeid(Ours) ? static_cast<Ours*>(object)
+                                                              : nullptr;
+}
 
 // Reference counting and the log label ("vb#3") shared by every device child.
 template <class Interface>
@@ -56,29 +69,48 @@ class DeviceChild : public Interface {
 
 // ---- Resources ----------------------------------------------------------------
 
+// What a buffer holds: its bytes and the GL buffer they were uploaded to. Every
+// actor loads its own copy of the same mesh, so buffers whose contents are equal
+// when unlocked share one: drawing them one after another binds nothing new. The
+// buffers using it own it; the last one gone deletes the GL buffer.
+struct BufferContents : std::enable_shared_from_this<BufferContents> {
+  BufferContents(Device& device, GLenum target, std::vector<uint8_t> bytes);
+  ~BufferContents();
+  BufferContents(const BufferContents&) = delete;
+  BufferContents& operator=(const BufferContents&) = delete;
+  // A GL buffer of the bytes' size; false when GL cannot make one.
+  bool CreateGlBuffer(const void* initial, DWORD usage);
+  void Bind();
+
+  Device& device;
+  const GLenum target;
+  std::vector<uint8_t> bytes;
+  GLuint name = 0;
+  bool shareable = false;  // in the device's list of contents to share
+  size_t hash = 0;
+};
+
 // A vertex or index buffer: CPU memory while locked, a GL buffer for drawing.
 // The buffer is only ever bound to its own target (vertices: GL_ARRAY_BUFFER,
 // indices: GL_ELEMENT_ARRAY_BUFFER): WebGL fixes a buffer's target at its first
-// binding and refuses any other.
+// binding and refuses any other. Unlocking offers the contents for sharing;
+// locking takes them back, as a copy of its own where others share them.
 class BufferStorage {
  public:
   BufferStorage(Device& device, UINT length, DWORD usage, GLenum target);
-  ~BufferStorage();
   bool Create();
   // `call` names the caller in a refusal.
   HRESULT Lock(const char* call, UINT offset, UINT size, void** data);
   HRESULT Unlock(const char* call);
-  GLuint Name() const { return name_; }
-  UINT Length() const { return UINT(bytes_.size()); }
+  GLuint Name() const { return contents_->name; }
+  UINT Length() const { return UINT(contents_->bytes.size()); }
 
  private:
-  void Bind();
+  bool TakeOwnContents();
 
   Device& device_;
-  std::vector<uint8_t> bytes_;
   DWORD usage_;
-  GLenum target_;
-  GLuint name_ = 0;
+  std::shared_ptr<BufferContents> contents_;
   bool locked_ = false;
 };
 
@@ -179,16 +211,31 @@ class PixelShader final : public DeviceChild<IDirect3DPixelShader9> {
   const CompiledShader* const compiled;
 };
 
-// A linked vertex/pixel pair and the register versions it last received.
+// The device's constant registers of one kind, and when each last changed, so
+// that a program receives only the registers that changed since it last drew.
+// A register never written needs no upload: GL starts uniforms at 0, as here.
+template <uint32_t Count>
+struct RegisterFile {
+  // Copies registers in; a register written with the values it holds is unchanged.
+  void Write(UINT start, const float* data, UINT count);
+
+  float values[Count][4] = {};
+  uint64_t changedAt[Count] = {};
+  uint64_t version = 0;
+};
+
+// A program's uniform array for one register file: where each of its registers
+// (0..n-1) is, and the file's version it last received.
+struct ProgramRegisters {
+  std::vector<GLint> locations;
+  uint64_t received = 0;
+};
+
+// A linked vertex/pixel pair.
 struct LinkedProgram {
   GLuint name = 0;
-  GLint vertexRegistersLocation = -1;
-  GLint pixelRegistersLocation = -1;
-  uint32_t vertexRegisterCount = 0;
-  uint32_t pixelRegisterCount = 0;
+  ProgramRegisters vertexRegisters, pixelRegisters;
   uint32_t samplerMask = 0;
-  uint64_t vertexVersion = ~uint64_t(0);
-  uint64_t pixelVersion = ~uint64_t(0);
 };
 
 // Compiles each program body once and links each pair once, for the context's life.
@@ -200,8 +247,14 @@ class ShaderCache {
   void Clear(bool contextAlive);
 
  private:
+  LinkedProgram* LinkPair(const CompiledShader* vertex, const CompiledShader* pixel,
+                          GlStateCache& gl);
+
   std::unordered_map<std::string, CompiledShader> shaders_;
   std::map<std::pair<GLuint, GLuint>, LinkedProgram> programs_;
+  const CompiledShader* lastVertex_ = nullptr;
+  const CompiledShader* lastPixel_ = nullptr;
+  LinkedProgram* lastProgram_ = nullptr;
 };
 
 // A program handed over as a bare pointer, checked against the bytes the layer's
@@ -276,6 +329,10 @@ class Device final : public IDirect3DDevice9 {
   void ReleaseChild();
   // Tells the device a resource is going, so that no binding points at it.
   void Unbind(const void* object);
+  // Equal contents already in GL, or null; `contents` is listed for sharing then.
+  std::shared_ptr<BufferContents> ShareBufferContents(
+      const std::shared_ptr<BufferContents>& contents);
+  void StopSharing(BufferContents& contents);
 
  private:
   Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
@@ -293,7 +350,8 @@ class Device final : public IDirect3DDevice9 {
   HRESULT PrepareDraw(const char* call, INT baseVertexIndex);
   void ApplyRenderStates();
   void ApplySamplers(uint32_t samplerMask);
-  void UploadConstants(LinkedProgram& program);
+  template <uint32_t Count>
+  void UploadRegisters(ProgramRegisters& program, const RegisterFile<Count>& file);
   const char* ApplyVertexInput(INT baseVertexIndex);
   bool VerticesFit(uint64_t firstVertex, UINT vertexCount) const;
 
@@ -305,28 +363,30 @@ class Device final : public IDirect3DDevice9 {
   D3DDEVICE_CREATION_PARAMETERS creation_;
   SDL_GLContext context_ = nullptr;
   bool headless_ = false;
-  GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0, vertexArray_ = 0;
+  GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   std::array<GLuint, kTextureUnits> samplers_{};
   GlStateCache gl_;
   Platform::GlCounts lastFrameCounts_;
   ShaderCache shaders_;
   TextureSupport textureSupport_;
   std::map<FileIdentity, std::weak_ptr<TextureStorage>> textureFiles_;
+  // Buffer contents that others may share, by the hash of their bytes; each leaves
+  // when its last buffer goes or is locked again.
+  std::unordered_multimap<size_t, BufferContents*> sharedBuffers_;
 
   // Direct3D state as the game sees it.
   std::array<DWORD, 256> renderStates_{};
   bool renderStatesDirty_ = true;
   std::array<std::array<DWORD, 14>, kTextureUnits> samplerStates_{};
   uint32_t dirtySamplers_ = 0xFFFFu;
-  std::array<IDirect3DBaseTexture9*, kTextureUnits> textures_{};
+  std::array<Texture*, kTextureUnits> textures_{};
   VertexShader* vertexShader_ = nullptr;
   PixelShader* pixelShader_ = nullptr;
   VertexDeclaration* declaration_ = nullptr;
   std::array<StreamSource, kTextureUnits> streams_{};
   IndexBuffer* indices_ = nullptr;
-  float vertexRegisters_[kVertexRegisterCount][4] = {};
-  float pixelRegisters_[kPixelRegisterCount][4] = {};
-  uint64_t vertexRegistersVersion_ = 0, pixelRegistersVersion_ = 0;
+  RegisterFile<kVertexRegisterCount> vertexRegisters_;
+  RegisterFile<kPixelRegisterCount> pixelRegisters_;
   bool inScene_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "Platform/TestSeam.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace Direct3D9 {
 
@@ -49,50 +50,102 @@ template class DeviceChild<IDirect3DPixelShader9>;
 
 // ---- Buffers -----------------------------------------------------------------
 
-BufferStorage::BufferStorage(Device& device, UINT length, DWORD usage, GLenum target)
-    : device_(device), usage_(usage), target_(target) {
-  bytes_.resize(length);
-}
+BufferContents::BufferContents(Device& device, GLenum target, std::vector<uint8_t> bytes)
+    : device(device), target(target), bytes(std::move(bytes)) {}
 
-BufferStorage::~BufferStorage() {
-  if (name_ == 0 || !device_.IsAlive()) return;
-  device_.Gl().ForgetBuffer(name_);
-  glDeleteBuffers(1, &name_);
+BufferContents::~BufferContents() {
+  if (shareable) device.StopSharing(*this);
+  if (name == 0 || !device.IsAlive()) return;
+  device.Gl().ForgetBuffer(name);
+  glDeleteBuffers(1, &name);
 }
 
 // Through the cache, which tracks both bindings (the element one is draw state).
-void BufferStorage::Bind() {
-  if (target_ == GL_ELEMENT_ARRAY_BUFFER)
-    device_.Gl().BindElementBuffer(name_);
+void BufferContents::Bind() {
+  if (target == GL_ELEMENT_ARRAY_BUFFER)
+    device.Gl().BindElementBuffer(name);
   else
-    device_.Gl().BindArrayBuffer(name_);
+    device.Gl().BindArrayBuffer(name);
 }
 
-bool BufferStorage::Create() {
-  glGenBuffers(1, &name_);
+bool BufferContents::CreateGlBuffer(const void* initial, DWORD usage) {
+  glGenBuffers(1, &name);
   Bind();
-  glBufferData(target_, GLsizeiptr(bytes_.size()), nullptr,
-               (usage_ & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBufferData(target, GLsizeiptr(bytes.size()), initial,
+               (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   CheckGlErrors("CreateBuffer");
-  return name_ != 0;
+  return name != 0;
+}
+
+std::shared_ptr<BufferContents> Device::ShareBufferContents(
+    const std::shared_ptr<BufferContents>& contents) {
+  const std::vector<uint8_t>& bytes = contents->bytes;
+  const size_t hash =
+      std::hash<std::string_view>()({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  const auto [first, last] = sharedBuffers_.equal_range(hash);
+  for (auto entry = first; entry != last; ++entry)
+    if (entry->second->target == contents->target && entry->second->bytes == bytes)
+      return entry->second->shared_from_this();
+  contents->hash = hash;
+  contents->shareable = true;
+  sharedBuffers_.emplace(hash, contents.get());
+  return nullptr;
+}
+
+void Device::StopSharing(BufferContents& contents) {
+  const auto [first, last] = sharedBuffers_.equal_range(contents.hash);
+  for (auto entry = first; entry != last; ++entry) {
+    if (entry->second != &contents) continue;
+    sharedBuffers_.erase(entry);
+    break;
+  }
+  contents.shareable = false;
+}
+
+BufferStorage::BufferStorage(Device& device, UINT length, DWORD usage, GLenum target)
+    : device_(device),
+      usage_(usage),
+      contents_(std::make_shared<BufferContents>(device, target, std::vector<uint8_t>(length))) {}
+
+bool BufferStorage::Create() { return contents_->CreateGlBuffer(nullptr, usage_); }
+
+// Contents others share are copied, GL buffer included, so that writing them
+// changes no other buffer's drawing; unshared ones leave the list, as they are
+// about to change.
+bool BufferStorage::TakeOwnContents() {
+  if (contents_.use_count() == 1) {
+    if (contents_->shareable) device_.StopSharing(*contents_);
+    return true;
+  }
+  auto own = std::make_shared<BufferContents>(device_, contents_->target, contents_->bytes);
+  if (device_.IsAlive() && !own->CreateGlBuffer(own->bytes.data(), usage_)) return false;
+  contents_ = std::move(own);
+  return true;
 }
 
 HRESULT BufferStorage::Lock(const char* call, UINT offset, UINT size, void** data) {
   if (data == nullptr) return Refuse(call, kNullArgument);
-  if (offset > bytes_.size() || size > bytes_.size() - offset)
+  if (offset > Length() || size > Length() - offset)
     return Refuse(call, "the range runs past the end of the buffer");
+  if (!TakeOwnContents())
+    return Refuse(call, "GL cannot make the buffer a copy of its own", D3DERR_OUTOFVIDEOMEMORY);
   locked_ = true;
-  *data = bytes_.data() + offset;
+  *data = contents_->bytes.data() + offset;
   return D3D_OK;
 }
 
-// Uploads the whole buffer: Lock hands out all of it and the game writes it once.
+// Uploads the whole buffer (Lock hands out all of it and the game writes it
+// once), unless a buffer with the same contents already holds them in GL.
 HRESULT BufferStorage::Unlock(const char* call) {
   if (!locked_) return Refuse(call, "the buffer is not locked");
   locked_ = false;
   if (!device_.IsAlive()) return Refuse(call, kDeviceReleased);
-  Bind();
-  glBufferSubData(target_, 0, GLsizeiptr(bytes_.size()), bytes_.data());
+  if (auto equal = device_.ShareBufferContents(contents_)) {
+    contents_ = std::move(equal);
+    return D3D_OK;
+  }
+  contents_->Bind();
+  glBufferSubData(contents_->target, 0, GLsizeiptr(Length()), contents_->bytes.data());
   device_.Gl().CountCalls(1);
   CheckGlErrors("Unlock");
   return D3D_OK;

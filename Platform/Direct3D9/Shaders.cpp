@@ -39,6 +39,17 @@ uint32_t SamplerMaskOf(const ProgramView& program) {
   return mask;
 }
 
+// Each register's own location: an upload may start at any of them.
+std::vector<GLint> RegisterLocations(GLuint program, const char* array,
+                                     const CompiledShader& shader) {
+  std::vector<GLint> locations(shader.registerCount);
+  for (uint32_t i = 0; i < shader.registerCount; ++i) {
+    const std::string element = std::string(array) + "[" + std::to_string(i) + "]";
+    locations[i] = glGetUniformLocation(program, element.c_str());
+  }
+  return locations;
+}
+
 }  // namespace
 
 ShaderCache::~ShaderCache() { Clear(false); }
@@ -57,6 +68,16 @@ const CompiledShader* ShaderCache::Compile(const ProgramView& program) {
 
 LinkedProgram* ShaderCache::Link(const CompiledShader* vertex, const CompiledShader* pixel,
                                  GlStateCache& gl) {
+  // Draws mostly repeat the pair of the draw before.
+  if (vertex == lastVertex_ && pixel == lastPixel_) return lastProgram_;
+  lastVertex_ = vertex;
+  lastPixel_ = pixel;
+  lastProgram_ = LinkPair(vertex, pixel, gl);
+  return lastProgram_;
+}
+
+LinkedProgram* ShaderCache::LinkPair(const CompiledShader* vertex, const CompiledShader* pixel,
+                                     GlStateCache& gl) {
   const auto key = std::make_pair(vertex->name, pixel->name);
   auto found = programs_.find(key);
   if (found != programs_.end()) return found->second.name ? &found->second : nullptr;
@@ -75,10 +96,8 @@ LinkedProgram* ShaderCache::Link(const CompiledShader* vertex, const CompiledSha
     return nullptr;
   }
   program.name = name;
-  program.vertexRegistersLocation = glGetUniformLocation(name, "shd_vs_registers");
-  program.pixelRegistersLocation = glGetUniformLocation(name, "shd_ps_registers");
-  program.vertexRegisterCount = vertex->registerCount;
-  program.pixelRegisterCount = pixel->registerCount;
+  program.vertexRegisters.locations = RegisterLocations(name, "shd_vs_registers", *vertex);
+  program.pixelRegisters.locations = RegisterLocations(name, "shd_ps_registers", *pixel);
   program.samplerMask = vertex->samplerMask | pixel->samplerMask;
   // Sampler uniforms read the texture unit of their stage, for the program's life.
   gl.UseProgram(name);
@@ -98,6 +117,8 @@ void ShaderCache::Clear(bool contextAlive) {
   }
   programs_.clear();
   shaders_.clear();
+  lastVertex_ = lastPixel_ = nullptr;
+  lastProgram_ = nullptr;
 }
 
 const char* ParseProgramRead(const DWORD* function, ProgramView& view) {

@@ -69,7 +69,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR sourc
   Direct3D9::Log(call, Direct3D9::Ref{device}, sourceFile);
   if (TestSeam::ShouldFail(call))
     return Refuse(call, Direct3D9::kForcedByTestSeam, D3DXERR_INVALIDDATA);
-  auto* ours = dynamic_cast<Direct3D9::Device*>(device);
+  auto* ours = Direct3D9::AsOurs<Direct3D9::Device>(device);
   if (ours == nullptr) return Refuse(call, "not a device of this layer");
   if (sourceFile == nullptr || texture == nullptr) return Refuse(call, Direct3D9::kNullArgument);
   *texture = nullptr;

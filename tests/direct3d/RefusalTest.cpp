@@ -11,6 +11,27 @@ using namespace D3dTest;
 
 namespace {
 
+// Objects of some other implementation of the interfaces: the layer cannot draw them.
+template <class Interface>
+struct Foreign final : Interface {
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+};
+
+struct ForeignTexture final : IDirect3DTexture9 {
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  DWORD GetLevelCount() override { return 1; }
+  HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return D3D_OK; }
+};
+
+struct ForeignVertexBuffer final : IDirect3DVertexBuffer9 {
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Lock(UINT, UINT, void**, DWORD) override { return D3D_OK; }
+  HRESULT Unlock() override { return D3D_OK; }
+};
+
 class RefusalTest : public DeviceTest {
  protected:
   void SetUp() override {
@@ -30,6 +51,11 @@ TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
   const float registers[8] = {};
   static const DWORD notReadFromAFile[64] = {};
   IDirect3DVertexShader9* shader = nullptr;
+  ForeignTexture foreignTexture;
+  ForeignVertexBuffer foreignBuffer;
+  Foreign<IDirect3DVertexShader9> foreignVertexShader;
+  Foreign<IDirect3DPixelShader9> foreignPixelShader;
+  Foreign<IDirect3DVertexDeclaration9> foreignDeclaration;
 
   struct Case {
     const char* refusal;
@@ -48,6 +74,16 @@ TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
       {"refused SetSamplerState: sampler beyond 15",
        [&] { return device->SetSamplerState(16, D3DSAMP_MINFILTER, D3DTEXF_LINEAR); }},
       {"refused SetTexture: stage beyond 15", [&] { return device->SetTexture(16, nullptr); }},
+      {"refused SetTexture: not a texture of this layer",
+       [&] { return device->SetTexture(0, &foreignTexture); }},
+      {"refused SetStreamSource: not a vertex buffer of this layer",
+       [&] { return device->SetStreamSource(0, &foreignBuffer, 0, 16); }},
+      {"refused SetVertexShader: not a vertex shader of this layer",
+       [&] { return device->SetVertexShader(&foreignVertexShader); }},
+      {"refused SetPixelShader: not a pixel shader of this layer",
+       [&] { return device->SetPixelShader(&foreignPixelShader); }},
+      {"refused SetVertexDeclaration: not a vertex declaration of this layer",
+       [&] { return device->SetVertexDeclaration(&foreignDeclaration); }},
       {"refused SetVertexShaderConstantF: registers beyond the 256 of vertex programs",
        [&] { return device->SetVertexShaderConstantF(255, registers, 2); }},
       {"refused Clear: rectangles counted but null",

@@ -5,6 +5,7 @@
 
 #include "Graphics/MeshVertex.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace D3dTest;
@@ -356,6 +357,52 @@ TEST_F(RenderingTest, AFrameLikeTheOneBeforeChangesNoGlState) {
   // What a frame must send: the clear, for each quad its place and its draw, and
   // the wait for the finished frame.
   EXPECT_EQ(again.calls, 1u + 2 * 2 + 1);
+}
+
+// Buffers unlocked with equal contents share one GL buffer, so drawing one after
+// the other binds nothing new; writing one of them again must not change what
+// the other draws, and the sharer must outlive the one released.
+TEST_F(RenderingTest, BuffersWithEqualContentsShareUntilOneIsWrittenAgain) {
+  UseLinePrograms();
+  const std::vector<LineVertex> red = Band(-1, 1, 0.5f, D3DCOLOR_XRGB(255, 0, 0));
+  IDirect3DVertexBuffer9* first = VertexBuffer(red);
+  IDirect3DVertexBuffer9* second = VertexBuffer(red);
+  const auto draw = [&](IDirect3DVertexBuffer9* buffer) {
+    device->SetStreamSource(0, buffer, 0, sizeof(LineVertex));
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+  };
+  const auto drawn = [&](IDirect3DVertexBuffer9* buffer) {
+    Clear(D3DCOLOR_XRGB(0, 0, 0));
+    draw(buffer);
+    return PixelAt(BackBuffer(), 32, 32);
+  };
+  const auto frame = [&] {
+    Clear(D3DCOLOR_XRGB(0, 0, 0));
+    draw(first);
+    draw(second);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    return Platform::LastFrameGlCounts(device);
+  };
+  frame();
+  EXPECT_EQ(frame().stateChanges, 0u);
+
+  void* data = nullptr;
+  ASSERT_EQ(second->Lock(0, 0, &data, 0), D3D_OK);
+  const std::vector<LineVertex> green = Band(-1, 1, 0.5f, D3DCOLOR_XRGB(0, 255, 0));
+  std::memcpy(data, green.data(), green.size() * sizeof(LineVertex));
+  ASSERT_EQ(second->Unlock(), D3D_OK);
+  EXPECT_EQ(drawn(first).r, 255);
+  EXPECT_EQ(drawn(second).g, 255);
+
+  // Written back to red, it shares again; the first going leaves it whole.
+  ASSERT_EQ(second->Lock(0, 0, &data, 0), D3D_OK);
+  std::memcpy(data, red.data(), red.size() * sizeof(LineVertex));
+  ASSERT_EQ(second->Unlock(), D3D_OK);
+  frame();
+  EXPECT_EQ(frame().stateChanges, 0u);
+  owned.erase(std::find(owned.begin(), owned.end(), first));
+  first->Release();
+  EXPECT_EQ(drawn(second).r, 255);
 }
 
 TEST_F(RenderingTest, RegistersWrittenThroughOneProgramAreSeenByAnother) {

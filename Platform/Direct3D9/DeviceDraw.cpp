@@ -111,9 +111,9 @@ void Device::ApplyRenderStates() {
 }
 
 void Device::ApplySamplers(uint32_t samplerMask) {
-  for (int stage = 0; stage < kTextureUnits; ++stage) {
+  for (uint32_t mask = samplerMask; mask != 0; mask &= mask - 1) {
+    const int stage = __builtin_ctz(mask);
     const uint32_t bit = 1u << stage;
-    if (!(samplerMask & bit)) continue;
     if (dirtySamplers_ & bit) {
       const auto& states = samplerStates_[stage];
       const GLuint sampler = samplers_[stage];

@@ -41,6 +41,8 @@ bool IsHonouredSamplerState(D3DSAMPLERSTATETYPE type) {
 
 template <uint32_t Count>
 void RegisterFile<Count>::Write(UINT start, const float* data, UINT count) {
+  // The game writes most registers with the values they hold: one comparison first.
+  if (std::memcmp(values[start], data, count * sizeof values[0]) == 0) return;
   const uint64_t next = version + 1;
   for (UINT i = 0; i < count; ++i) {
     float* target = values[start + i];

@@ -33,26 +33,33 @@ bool TakeGlErrors();
 constexpr int kMaxAttributes = 16;
 constexpr int kTextureUnits = 16;
 
+// Plain, so that a vertex input leaves the pointers of its disabled locations unset.
 struct AttributePointer {
-  GLuint buffer = 0;
-  GLint size = 0;
-  GLenum type = 0;
-  GLboolean normalized = GL_FALSE;
-  GLsizei stride = 0;
-  uintptr_t offset = 0;
+  GLuint buffer;
+  GLint size;
+  GLenum type;
+  GLboolean normalized;
+  GLsizei stride;
+  uintptr_t offset;
   bool operator==(const AttributePointer& o) const {
     return buffer == o.buffer && size == o.size && type == o.type && normalized == o.normalized &&
            stride == o.stride && offset == o.offset;
   }
 };
 
-// The vertex input of a draw: which locations are enabled, and their pointers
-// (zero where not enabled).
+// The vertex input of a draw: which locations are enabled, and their pointers.
+// Only the enabled locations' pointers are set, and only they are compared: a
+// draw builds one of these, and it is compared with the bound one.
 struct VertexInput {
   uint32_t enabled = 0;
-  std::array<AttributePointer, kMaxAttributes> pointers{};
+  std::array<AttributePointer, kMaxAttributes> pointers;
   bool operator==(const VertexInput& o) const {
-    return enabled == o.enabled && pointers == o.pointers;
+    if (enabled != o.enabled) return false;
+    for (uint32_t mask = enabled; mask != 0; mask &= mask - 1) {
+      const int location = __builtin_ctz(mask);
+      if (!(pointers[location] == o.pointers[location])) return false;
+    }
+    return true;
   }
 };
 

@@ -166,9 +166,9 @@ void GlStateCache::WriteVertexInput(VertexArray& array, const VertexInput& input
         glDisableVertexAttribArray(GLuint(location));
       CountStateChanges(1);
     }
+    if (!(input.enabled & bit)) continue;
     const AttributePointer& pointer = input.pointers[location];
-    if (!(input.enabled & bit) || (filtering && array.input.pointers[location] == pointer))
-      continue;
+    if (filtering && !(changed & bit) && array.input.pointers[location] == pointer) continue;
     BindArrayBuffer(pointer.buffer);
     glVertexAttribPointer(GLuint(location), pointer.size, pointer.type, pointer.normalized,
                           pointer.stride, reinterpret_cast<const void*>(pointer.offset));
@@ -227,7 +227,8 @@ void GlStateCache::ForgetBuffer(GLuint buffer) {
     VertexArray& array = vertexArrays_[i];
     if (array.elementBuffer == buffer) array.elementBuffer = 0;
     bool reads = false;
-    for (AttributePointer& pointer : array.input.pointers) {
+    for (uint32_t mask = array.input.enabled; mask != 0; mask &= mask - 1) {
+      AttributePointer& pointer = array.input.pointers[__builtin_ctz(mask)];
       if (pointer.buffer != buffer) continue;
       reads = true;
       pointer = AttributePointer{};

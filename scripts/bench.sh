@@ -9,7 +9,7 @@
 # listing it in the default of BENCH_SECTIONS. Runs are headless (SDL's offscreen
 # driver, EGL), with Mesa's shader cache off unless a figure says otherwise.
 # Lengths can be changed through the environment:
-#   BENCH_CALLGRIND_FRAMES  frames of each callgrind run (12); the mean frame is
+#   BENCH_CALLGRIND_FRAMES  frames of each callgrind run (20); the mean frame is
 #                           taken over the frames after the first 3
 #   BENCH_TIMED_FRAMES      frames timed per run (2000), after BENCH_WARMUP_FRAMES (100)
 #   BENCH_ROUNDS            interleaved rounds of timed runs (2)
@@ -19,13 +19,14 @@
 #   BENCH_SECTIONS          the sections to run (default: all, in the order below)
 #   BENCH_FIGURES           the text file written (build-release/figures.txt)
 #   BENCH_BUILD             0: measure the programs already in build-release/ as they are
+#   BENCH_CALLGRIND_REUSE   1: read the callgrind runs of the last invocation again
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-release
 figures=${BENCH_FIGURES:-$build/figures.txt}
 read -r -a sections <<< "${BENCH_SECTIONS:-machine frame_instructions frame_split frame_times load scaling allocations soak}"
-callgrindFrames=${BENCH_CALLGRIND_FRAMES:-12}
+callgrindFrames=${BENCH_CALLGRIND_FRAMES:-20}
 callgrindSkipped=3
 timedFrames=${BENCH_TIMED_FRAMES:-2000}
 warmUpFrames=${BENCH_WARMUP_FRAMES:-100}
@@ -82,21 +83,35 @@ run_program() {
 
 # One callgrind run of a program at a size (every thread), with a dump of the
 # counts at the end of each present: the folder's cg.1 holds the start-up up to
-# the first presented frame, cg.N frame N. Made once per invocation of this
-# script; prints the folder.
-declare -A callgrindRuns=()
-callgrind_run() {
-  local program=$1 size=$2 dir=$build/bench-runs/callgrind/$1-$2
-  if [ -z "${callgrindRuns[$program-$size]:-}" ]; then
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    # shellcheck disable=SC2046
-    run_program "$program" "$size" "$dir/log" "$callgrindFrames" env QUILLON_STATS=1 \
-      valgrind --tool=callgrind --callgrind-out-file="$dir/cg" \
-      --dump-after='Automation::FrameStatistics::OnFramePresented*' $(command_of "$program")
-    callgrindRuns[$program-$size]=1
-  fi
-  echo "$dir"
+# the first presented frame, cg.N frame N.
+callgrind_folder() { echo "$build/bench-runs/callgrind/$1-$2"; }
+
+start_callgrind_run() {
+  local program=$1 size=$2 dir
+  dir=$(callgrind_folder "$program" "$size")
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  # shellcheck disable=SC2046
+  run_program "$program" "$size" "$dir/log" "$callgrindFrames" env QUILLON_STATS=1 \
+    valgrind --tool=callgrind --callgrind-out-file="$dir/cg" \
+    --dump-after='Automation::FrameStatistics::OnFramePresented*' $(command_of "$program")
+}
+
+# Every program at every size, two runs at a time (a run is one thread under
+# valgrind), once per invocation of this script; each section that reads the
+# runs calls this first.
+callgrindRunsDone=${BENCH_CALLGRIND_REUSE:-0}
+make_callgrind_runs() {
+  [ "$callgrindRunsDone" = 0 ] || return 0
+  local size program
+  for size in "${sizes[@]}"; do
+    for program in "${programs[@]}"; do
+      while [ "$(jobs -rp | wc -l)" -ge 2 ]; do wait -n || true; done
+      start_callgrind_run "$program" "$size" &
+    done
+  done
+  wait
+  callgrindRunsDone=1
 }
 
 # The dumps of the frames measured: those after the skipped ones.
@@ -126,6 +141,7 @@ section_machine() {
 # each frame counted from the end of one present to the end of the next (all
 # threads), so that start-up and shutdown stay out of it.
 section_frame_instructions() {
+  make_callgrind_runs
   say ""
   say "== instructions per frame (callgrind, mean of frames $((callgrindSkipped + 1))..$callgrindFrames" \
     "of one run; start-up and shutdown excluded)"
@@ -134,7 +150,7 @@ section_frame_instructions() {
     declare -A perFrame=()
     for program in "${programs[@]}"; do
       # shellcheck disable=SC2046
-      line=$(costs frames $(measured_frames "$(callgrind_run "$program" "$size")") | head -1)
+      line=$(costs frames $(measured_frames "$(callgrind_folder "$program" "$size")") | head -1)
       perFrame[$program]=$(echo "$line" | sed 's/.*instructions\/frame: \([0-9,]*\).*/\1/' | tr -d ,)
       say "$size $program:$line"
     done
@@ -148,6 +164,7 @@ section_frame_instructions() {
 # source folder, libraries by object), and the GL calls the layer sends per frame
 # with its state cache on and off (the level's 22 actors in the scaling scene).
 section_frame_split() {
+  make_callgrind_runs
   say ""
   say "== where a frame goes (instructions per frame, same runs; inclusive = with all it calls)"
   local size program
@@ -155,7 +172,7 @@ section_frame_split() {
     for program in game reference; do
       say "$size $program:"
       # shellcheck disable=SC2046
-      costs frames $(measured_frames "$(callgrind_run "$program" "$size")") | tail -n +2 | tee -a "$figures"
+      costs frames $(measured_frames "$(callgrind_folder "$program" "$size")") | tail -n +2 | tee -a "$figures"
     done
   done
   local filtered unfiltered
@@ -220,13 +237,15 @@ seconds_to_first_frame() {
 # three runs, with Mesa's shader cache off and on (a cache of its own, filled by
 # one run first); peak memory of a run of a few frames.
 section_load() {
+  make_callgrind_runs
   local size=${sizes[0]} program
   say ""
   say "== start-up to the first presented frame ($size)"
   declare -A instructions=()
   for program in game reference; do
     say "$program, instructions (callgrind, shader cache off):"
-    costs load "$(callgrind_run "$program" "$size")/cg.1" | tee -a "$figures" > "$build/load-$program.txt"
+    : > "$build/load-$program.txt"
+    costs load "$(callgrind_folder "$program" "$size")/cg.1" | tee -a "$figures" "$build/load-$program.txt"
     instructions[$program]=$(sed -n 's/.*first presented frame: \([0-9,]*\)/\1/p' "$build/load-$program.txt" | tr -d ,)
   done
   say "game/reference, instructions: $(ratio "${instructions[game]}" "${instructions[reference]}")"
@@ -266,11 +285,24 @@ section_scaling() {
   local size=${sizes[0]} actors frames
   say ""
   say "== scaling ($size; medians over the frames after the first tenth; wall time, rough)"
+  declare -A line=()
   for actors in "${actorCounts[@]}"; do
     frames=$((actors >= 10000 ? 20 : actors >= 1000 ? 60 : 200))
-    say "$frames frames: $(cd "$(run_folder "$size")" && "$build/bench/quillon_scaling" "$actors" "$frames")"
+    line[$actors]=$(cd "$(run_folder "$size")" && "$build/bench/quillon_scaling" "$actors" "$frames")
+    say "$frames frames: ${line[$actors]}"
   done
+  # Flatness: the per-actor figures of the largest scene against those of 100 actors.
+  local largest=${actorCounts[-1]} field
+  if [ -n "${line[100]:-}" ] && [ "$largest" != 100 ]; then
+    for field in update_ns_per_actor frame_us_per_actor; do
+      say "$field, $largest/100 actors: $(ratio "$(field_of "${line[$largest]}" "$field")" \
+        "$(field_of "${line[100]}" "$field")")"
+    done
+  fi
 }
+
+# The value of "NAME: VALUE" in a line of such fields.
+field_of() { echo "$1" | sed -n "s/.*$2: \([0-9.]*\).*/\1/p"; }
 
 # Heap allocations per frame in the steady state: the counting builds (a
 # replaced global allocator) at two run lengths, the difference per frame.

@@ -132,7 +132,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 section_machine() {
   say "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
-  say "cpu: $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1) ($(nproc) cores)"
+  say "cpu: $(awk -F ': ' '/^model name/ { print $2; exit }' /proc/cpuinfo) ($(nproc) cores)"
   say "gl: $(cd "$(run_folder 640x480)" && "$build/bench/quillon_reference" --gl-info)"
   say "commit: $(git rev-parse --short HEAD)"
 }
@@ -150,7 +150,7 @@ section_frame_instructions() {
     declare -A perFrame=()
     for program in "${programs[@]}"; do
       # shellcheck disable=SC2046
-      line=$(costs frames $(measured_frames "$(callgrind_folder "$program" "$size")") | head -1)
+      line=$(costs frames $(measured_frames "$(callgrind_folder "$program" "$size")") | sed -n 1p)
       perFrame[$program]=$(echo "$line" | sed 's/.*instructions\/frame: \([0-9,]*\).*/\1/' | tr -d ,)
       say "$size $program:$line"
     done

@@ -291,14 +291,21 @@ section_scaling() {
     line[$actors]=$(cd "$(run_folder "$size")" && "$build/bench/quillon_scaling" "$actors" "$frames")
     say "$frames frames: ${line[$actors]}"
   done
-  # Flatness: the per-actor figures of the largest scene against those of 100 actors.
-  local largest=${actorCounts[-1]} field
-  if [ -n "${line[100]:-}" ] && [ "$largest" != 100 ]; then
-    for field in update_ns_per_actor frame_us_per_actor; do
-      say "$field, $largest/100 actors: $(ratio "$(field_of "${line[$largest]}" "$field")" \
-        "$(field_of "${line[100]}" "$field")")"
-    done
-  fi
+  # Flatness: what each further actor costs between successive counts (the
+  # per-actor figures above still carry the frame's fixed costs).
+  local previous="" update frame
+  for actors in "${actorCounts[@]}"; do
+    if [ -n "$previous" ]; then
+      update=$(awk -v a="$(field_of "${line[$previous]}" update_us)" \
+        -v b="$(field_of "${line[$actors]}" update_us)" -v n=$((actors - previous)) \
+        'BEGIN { printf "%.1f", (b - a) * 1000 / n }')
+      frame=$(awk -v a="$(field_of "${line[$previous]}" frame_ms)" \
+        -v b="$(field_of "${line[$actors]}" frame_ms)" -v n=$((actors - previous)) \
+        'BEGIN { printf "%.2f", (b - a) * 1000 / n }')
+      say "each actor from $previous to $actors: update $update ns, frame $frame us"
+    fi
+    previous=$actors
+  done
 }
 
 # The value of "NAME: VALUE" in a line of such fields.

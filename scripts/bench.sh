@@ -1,30 +1,39 @@
 #!/usr/bin/env bash
-# The benchmark command: builds in Release (build-release/) and measures the game
-# against the reference program (bench/reference), which draws the same frame
-# with direct OpenGL ES 3 calls, and against frames that only clear and present.
-# Every figure goes to the terminal and to build-release/figures.txt.
+# The benchmark command: builds in Release (build-release/, with debug information
+# so that profiles name the source files) and measures the game against the
+# reference program (bench/reference), which draws the same frame with direct
+# OpenGL ES 3 calls, and against frames that only clear and present. Every figure
+# goes to the terminal and to build-release/figures.txt.
 #
 # Each figure is one function (section_*); add a section by writing one more and
-# listing it at the bottom. Runs are headless (SDL's offscreen driver, EGL), with
-# Mesa's shader cache off. Lengths can be changed through the environment:
-#   BENCH_CALLGRIND_FRAMES  two frame counts for the instruction counts ("40 120")
+# listing it in the default of BENCH_SECTIONS. Runs are headless (SDL's offscreen
+# driver, EGL), with Mesa's shader cache off unless a figure says otherwise.
+# Lengths can be changed through the environment:
+#   BENCH_CALLGRIND_FRAMES  frames of each callgrind run (20); the mean frame is
+#                           taken over the frames after the first 3
 #   BENCH_TIMED_FRAMES      frames timed per run (2000), after BENCH_WARMUP_FRAMES (100)
 #   BENCH_ROUNDS            interleaved rounds of timed runs (2)
 #   BENCH_SIZES             window sizes ("640x480 1280x720")
-#   BENCH_SECTIONS          the sections to run ("machine frame_instructions frame_times allocations")
+#   BENCH_ACTORS            actor counts of the scaling scene ("22 100 1000 10000")
+#   BENCH_SOAK_FRAMES       frames of the short soak run (3000; 0 leaves it out)
+#   BENCH_SECTIONS          the sections to run (default: all, in the order below)
 #   BENCH_FIGURES           the text file written (build-release/figures.txt)
 #   BENCH_BUILD             0: measure the programs already in build-release/ as they are
+#   BENCH_CALLGRIND_REUSE   1: read the callgrind runs of the last invocation again
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-release
 figures=${BENCH_FIGURES:-$build/figures.txt}
-read -r -a sections <<< "${BENCH_SECTIONS:-machine frame_instructions frame_times allocations}"
-read -r -a callgrindFrames <<< "${BENCH_CALLGRIND_FRAMES:-40 120}"
+read -r -a sections <<< "${BENCH_SECTIONS:-machine frame_instructions frame_split frame_times load scaling allocations soak}"
+callgrindFrames=${BENCH_CALLGRIND_FRAMES:-20}
+callgrindSkipped=3
 timedFrames=${BENCH_TIMED_FRAMES:-2000}
 warmUpFrames=${BENCH_WARMUP_FRAMES:-100}
 rounds=${BENCH_ROUNDS:-2}
 read -r -a sizes <<< "${BENCH_SIZES:-640x480 1280x720}"
+read -r -a actorCounts <<< "${BENCH_ACTORS:-22 100 1000 10000}"
+soakFrames=${BENCH_SOAK_FRAMES:-3000}
 programs=(game reference clear)
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
@@ -35,9 +44,9 @@ say() { echo "$*" | tee -a "$figures"; }
 
 build_release() {
   bash scripts/install-deps.sh
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g > /dev/null
   cmake --build "$build" -j 2 --target quillon quillon_reference quillon_counted \
-    quillon_reference_counted
+    quillon_reference_counted quillon_scaling
 }
 
 # A folder per size, run in as the game is: data/ and a settings.ini.
@@ -72,16 +81,48 @@ run_program() {
   (cd "$(run_folder "$size")" && env QUILLON_MAX_FRAMES="$frames" "$@" 2> "$log" > /dev/null)
 }
 
-# Instructions of a whole run under callgrind (every thread).
-instructions_of_run() {
-  local program=$1 size=$2 frames=$3 log
-  log=$(mktemp)
+# One callgrind run of a program at a size (every thread), with a dump of the
+# counts at the end of each present: the folder's cg.1 holds the start-up up to
+# the first presented frame, cg.N frame N.
+callgrind_folder() { echo "$build/bench-runs/callgrind/$1-$2"; }
+
+start_callgrind_run() {
+  local program=$1 size=$2 dir
+  dir=$(callgrind_folder "$program" "$size")
+  rm -rf "$dir"
+  mkdir -p "$dir"
   # shellcheck disable=SC2046
-  run_program "$program" "$size" "$log" "$frames" valgrind --tool=callgrind \
-    --callgrind-out-file=/dev/null $(command_of "$program")
-  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log"
-  rm -f "$log"
+  run_program "$program" "$size" "$dir/log" "$callgrindFrames" env QUILLON_STATS=1 \
+    valgrind --tool=callgrind --callgrind-out-file="$dir/cg" \
+    --dump-after='Automation::FrameStatistics::OnFramePresented*' $(command_of "$program")
 }
+
+# Every program at every size, two runs at a time (a run is one thread under
+# valgrind), once per invocation of this script; each section that reads the
+# runs calls this first.
+callgrindRunsDone=${BENCH_CALLGRIND_REUSE:-0}
+make_callgrind_runs() {
+  [ "$callgrindRunsDone" = 0 ] || return 0
+  local size program
+  for size in "${sizes[@]}"; do
+    for program in "${programs[@]}"; do
+      while [ "$(jobs -rp | wc -l)" -ge 2 ]; do wait -n || true; done
+      start_callgrind_run "$program" "$size" &
+    done
+  done
+  wait
+  callgrindRunsDone=1
+}
+
+# The dumps of the frames measured: those after the skipped ones.
+measured_frames() {
+  local dir=$1 frame
+  for ((frame = callgrindSkipped + 1; frame <= callgrindFrames; frame++)); do
+    echo "$dir/cg.$frame"
+  done
+}
+
+costs() { python3 "$root/bench/callgrind_costs.py" "$@"; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
@@ -91,30 +132,55 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 section_machine() {
   say "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
-  say "cpu: $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1) ($(nproc) cores)"
+  say "cpu: $(awk -F ': ' '/^model name/ { print $2; exit }' /proc/cpuinfo) ($(nproc) cores)"
   say "gl: $(cd "$(run_folder 640x480)" && "$build/bench/quillon_reference" --gl-info)"
   say "commit: $(git rev-parse --short HEAD)"
 }
 
-# Instructions per frame: whole runs of two lengths under callgrind, the
-# difference divided by the difference in frames (start-up and shutdown drop out).
+# Instructions per frame: the mean of the measured frames of one callgrind run,
+# each frame counted from the end of one present to the end of the next (all
+# threads), so that start-up and shutdown stay out of it.
 section_frame_instructions() {
-  local first=${callgrindFrames[0]} second=${callgrindFrames[1]}
+  make_callgrind_runs
   say ""
-  say "== instructions per frame (callgrind, runs of $first and $second frames)"
-  local size program a b
+  say "== instructions per frame (callgrind, mean of frames $((callgrindSkipped + 1))..$callgrindFrames" \
+    "of one run; start-up and shutdown excluded)"
+  local size program line
   for size in "${sizes[@]}"; do
     declare -A perFrame=()
     for program in "${programs[@]}"; do
-      a=$(instructions_of_run "$program" "$size" "$first")
-      b=$(instructions_of_run "$program" "$size" "$second")
-      perFrame[$program]=$(( (b - a) / (second - first) ))
-      say "$size $program: $((perFrame[$program])) instructions/frame (runs: $a, $b)"
+      # shellcheck disable=SC2046
+      line=$(costs frames $(measured_frames "$(callgrind_folder "$program" "$size")") | sed -n 1p)
+      perFrame[$program]=$(echo "$line" | sed 's/.*instructions\/frame: \([0-9,]*\).*/\1/' | tr -d ,)
+      say "$size $program:$line"
     done
     say "$size game/reference: $(ratio "${perFrame[game]}" "${perFrame[reference]}")," \
       "game/clear: $(ratio "${perFrame[game]}" "${perFrame[clear]}")"
     unset perFrame
   done
+}
+
+# Where a frame goes: the same callgrind runs by part (the program's code by
+# source folder, libraries by object), and the GL calls the layer sends per frame
+# with its state cache on and off (the level's 22 actors in the scaling scene).
+section_frame_split() {
+  make_callgrind_runs
+  say ""
+  say "== where a frame goes (instructions per frame, same runs; inclusive = with all it calls)"
+  local size program
+  for size in "${sizes[@]}"; do
+    for program in game reference; do
+      say "$size $program:"
+      # shellcheck disable=SC2046
+      costs frames $(measured_frames "$(callgrind_folder "$program" "$size")") | tail -n +2 | tee -a "$figures"
+    done
+  done
+  local filtered unfiltered
+  filtered=$(cd "$(run_folder "${sizes[0]}")" && "$build/bench/quillon_scaling" 22 20)
+  unfiltered=$(cd "$(run_folder "${sizes[0]}")" && "$build/bench/quillon_scaling" 22 20 --unfiltered)
+  say "GL calls the layer sends per frame, 22 actors: with its state cache" \
+    "$(echo "$filtered" | grep -o 'gl_calls: [0-9]*, gl_state_changes: [0-9]*')," \
+    "without $(echo "$unfiltered" | grep -o 'gl_calls: [0-9]*, gl_state_changes: [0-9]*')"
 }
 
 # Frame times: median and 90th percentile over $timedFrames frames after a
@@ -153,6 +219,98 @@ section_frame_times() {
   rm -f "$results"
 }
 
+# Wall time from process start to the first presented frame: the frame is
+# captured to a file (the same read-back and PNG in both programs), whose time
+# marks when it was presented. Prints seconds.
+seconds_to_first_frame() {
+  local program=$1 size=$2 log=$3 png start
+  png=$(mktemp --suffix=.png)
+  start=$(date +%s.%N)
+  # shellcheck disable=SC2046
+  run_program "$program" "$size" "$log" 1 env QUILLON_CAPTURE="1:$png" $(command_of "$program")
+  awk -v a="$start" -v b="$(stat -c %.Y "$png")" 'BEGIN { printf "%.3f", b - a }'
+  rm -f "$png"
+}
+
+# Start-up: process start to the first presented frame. Instructions by stage
+# from the callgrind runs' first dump (shader cache off); wall time, median of
+# three runs, with Mesa's shader cache off and on (a cache of its own, filled by
+# one run first); peak memory of a run of a few frames.
+section_load() {
+  make_callgrind_runs
+  local size=${sizes[0]} program
+  say ""
+  say "== start-up to the first presented frame ($size)"
+  declare -A instructions=()
+  for program in game reference; do
+    say "$program, instructions (callgrind, shader cache off):"
+    : > "$build/load-$program.txt"
+    costs load "$(callgrind_folder "$program" "$size")/cg.1" | tee -a "$figures" "$build/load-$program.txt"
+    instructions[$program]=$(sed -n 's/.*first presented frame: \([0-9,]*\)/\1/p' "$build/load-$program.txt" | tr -d ,)
+  done
+  say "game/reference, instructions: $(ratio "${instructions[game]}" "${instructions[reference]}")"
+  local cache log runs seconds
+  log=$(mktemp)
+  declare -A wall=() peak=()
+  for cache in off on; do
+    for program in game reference; do
+      if [ "$cache" = on ]; then
+        export MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR=$build/bench-runs/mesa-cache-$program
+        rm -rf "$MESA_SHADER_CACHE_DIR"
+        seconds_to_first_frame "$program" "$size" "$log" > /dev/null
+      fi
+      runs=""
+      for _ in 1 2 3; do runs+="$(seconds_to_first_frame "$program" "$size" "$log") "; done
+      seconds=$(echo "$runs" | tr ' ' '\n' | grep . | median)
+      wall[$program-$cache]=$seconds
+      say "$program, shader cache $cache: $seconds s (runs: $runs)"
+      export MESA_SHADER_CACHE_DISABLE=true
+      unset MESA_SHADER_CACHE_DIR
+    done
+    say "game/reference, shader cache $cache: $(ratio "${wall[game-$cache]}" "${wall[reference-$cache]}")"
+  done
+  for program in game reference; do
+    # shellcheck disable=SC2046
+    run_program "$program" "$size" "$log" 10 /usr/bin/time -f "peak: %M" $(command_of "$program")
+    peak[$program]=$(sed -n 's/^peak: //p' "$log")
+    say "$program, peak resident memory over 10 frames: $((peak[$program] / 1024)) MiB"
+  done
+  say "game/reference, peak memory: $(ratio "${peak[game]}" "${peak[reference]}")"
+  rm -f "$log"
+}
+
+# Scaling: the level's scene grown to more actors (bench/scaling), each loading
+# its own material; frames enough for a steady median at each count.
+section_scaling() {
+  local size=${sizes[0]} actors frames
+  say ""
+  say "== scaling ($size; medians over the frames after the first tenth; wall time, rough)"
+  declare -A line=()
+  for actors in "${actorCounts[@]}"; do
+    frames=$((actors >= 10000 ? 20 : actors >= 1000 ? 60 : 200))
+    line[$actors]=$(cd "$(run_folder "$size")" && "$build/bench/quillon_scaling" "$actors" "$frames")
+    say "$frames frames: ${line[$actors]}"
+  done
+  # Flatness: what each further actor costs between successive counts (the
+  # per-actor figures above still carry the frame's fixed costs).
+  local previous="" update frame
+  for actors in "${actorCounts[@]}"; do
+    if [ -n "$previous" ]; then
+      update=$(awk -v a="$(field_of "${line[$previous]}" update_us)" \
+        -v b="$(field_of "${line[$actors]}" update_us)" -v n=$((actors - previous)) \
+        'BEGIN { printf "%.1f", (b - a) * 1000 / n }')
+      frame=$(awk -v a="$(field_of "${line[$previous]}" frame_ms)" \
+        -v b="$(field_of "${line[$actors]}" frame_ms)" -v n=$((actors - previous)) \
+        'BEGIN { printf "%.2f", (b - a) * 1000 / n }')
+      say "each actor from $previous to $actors: update $update ns, frame $frame us"
+    fi
+    previous=$actors
+  done
+}
+
+# The value of "NAME: VALUE" in a line of such fields.
+field_of() { echo "$1" | sed -n "s/.*$2: \([0-9.]*\).*/\1/p"; }
+
 # Heap allocations per frame in the steady state: the counting builds (a
 # replaced global allocator) at two run lengths, the difference per frame.
 section_allocations() {
@@ -171,6 +329,16 @@ section_allocations() {
     say "$program: operator new $(ratio $((bNew - aNew)) $((second - first)))/frame," \
       "malloc (driver included) $(ratio $((bMalloc - aMalloc)) $((second - first)))/frame"
   done
+}
+
+# A short soak: scripts/soak.sh on the release build (the long one, 100,000
+# frames, is run on its own).
+section_soak() {
+  [ "$soakFrames" -gt 0 ] || return 0
+  say ""
+  say "== soak ($soakFrames frames, scripts/soak.sh on the release build)"
+  SOAK_GAME_DIR=$build/game bash scripts/soak.sh "$soakFrames" 2> /dev/null | tee -a "$figures" ||
+    say "soak: failed (run scripts/soak.sh to see why)"
 }
 
 # ---- the command -------------------------------------------------------------

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xfonts-base xdotool x11-utils
   desktop-file-utils appstream dpkg-dev file
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-14-dev valgrind python3 time
 )
 if [ "${1:-}" = web ]; then
   # The compiler, a browser for the tests, and apt-get source's unpacker.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the built game headless for many frames with a scripted session that
 # walks, turns, clicks and tilts the light the whole time, and checks that its
-# resident memory stays flat. Usage: scripts/soak.sh [FRAMES] (default 100000).
+# resident memory stays flat. Usage: scripts/soak.sh [FRAMES] (default 100000);
+# SOAK_GAME_DIR runs another build's game folder (default build/game).
 # Not a test: it takes long and its figures depend on the machine's load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +39,7 @@ trap 'rm -rf "$work"' EXIT
 capture=""
 for mark in "${marks[@]}"; do capture+="$mark:$work/frame$mark.png,"; done
 
-cd build/game
+cd "${SOAK_GAME_DIR:-build/game}"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QUILLON_MESSAGEBOX_ANSWER=yes \
   QUILLON_SCRIPT="${script%;}" QUILLON_CAPTURE="${capture%,}" QUILLON_MAX_FRAMES="$frames" \
   ./quillon 2> "$work/stderr" &

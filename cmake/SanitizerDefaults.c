@@ -6,8 +6,18 @@
 
 // A request the allocator cannot meet returns null, as the C allocator does
 // outside the sanitizer build: the game's own paths for that are tested too.
+//
+// __tls_get_addr is not intercepted. This runtime finds the bounds of a
+// library's thread-local block by guessing at a header in front of it, and
+// where the block happens to start 16 bytes into a page it reads garbage: the
+// leak check at exit then scans a range starting near address zero and dies
+// ("Tracer caught signal 11"). Whether it happens depends on the process's
+// memory layout, so on the length of the environment and the build's path.
+// Dynamic thread-local blocks stay reachable through the thread's own vector
+// of them, which the leak check still scans.
 const char* __asan_default_options(void) {
-  return "detect_leaks=1:strict_string_checks=1:allocator_may_return_null=1";
+  return "detect_leaks=1:strict_string_checks=1:allocator_may_return_null=1:"
+         "intercept_tls_get_addr=0";
 }
 
 const char* __lsan_default_options(void) {

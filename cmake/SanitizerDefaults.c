@@ -13,8 +13,8 @@
 // leak check at exit then scans a range starting near address zero and dies
 // ("Tracer caught signal 11"). Whether it happens depends on the process's
 // memory layout, so on the length of the environment and the build's path.
-// Dynamic thread-local blocks stay reachable through the thread's own vector
-// of them, which the leak check still scans.
+// Without the interception the leak check loses only its own record of those
+// blocks; the whole suite still runs clean of leaks without it.
 const char* __asan_default_options(void) {
   return "detect_leaks=1:strict_string_checks=1:allocator_may_return_null=1:"
          "intercept_tls_get_addr=0";

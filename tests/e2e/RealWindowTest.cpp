@@ -20,7 +20,7 @@ class RealWindow : public ::testing::Test {
         directory.Path(), directory.File("stderr.txt"));
     window = server.FindWindow(windowTitle, 60);
     ASSERT_FALSE(window.empty()) << "the game's window never appeared; the game said: "
-                                 << ReadStandardError(directory.File("stderr.txt"));
+                                 << ReadStandardError(directory.File("stderr.txt")) << server.Log();
   }
   void TearDown() override { game.Kill(); }
 

@@ -53,7 +53,7 @@ TEST(RecordAndReplay, ARunWithRealInputReplaysHeadlessFrameForFrameWithItsExitCo
                            {"QUILLON_CAPTURE", CaptureEveryTwentiethFrame(game, "recorded")}},
                           game.Path(), game.File("recorded-stderr.txt"));
   const std::string window = server.FindWindow("Ottel's Quillon Game", 60);
-  ASSERT_FALSE(window.empty()) << ReadWholeFile(game.File("recorded-stderr.txt"));
+  ASSERT_FALSE(window.empty()) << ReadWholeFile(game.File("recorded-stderr.txt")) << server.Log();
   ASSERT_TRUE(server.WaitUntilViewable(window, 10));
   // Input only once the level runs: the second frame's step spans the whole loading
   // time, which on a busy machine would carry a walking player off the floor.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -28,9 +29,15 @@ class XServer {
   XServer() {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return;
+    char logName[] = "/tmp/xvfb-log-XXXXXX";
+    const int logFile = mkstemp(logName);
+    if (logFile >= 0) {
+      close(logFile);
+      logPath = logName;
+    }
     server = ChildProcess::Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]),
                                   "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                                 {}, "/tmp", "/dev/null");
+                                 {}, "/tmp", logPath.empty() ? "/dev/null" : logPath);
     close(pipeEnds[1]);
     char number[16] = {};
     const ssize_t length = read(pipeEnds[0], number, sizeof(number) - 1);
@@ -38,7 +45,13 @@ class XServer {
     if (length > 0) display = ":" + std::string(number, strcspn(number, "\n"));
   }
   // Ended so that it removes its lock file and socket for the next server.
-  ~XServer() { server.Stop(); }
+  ~XServer() {
+    server.Stop();
+    if (!logPath.empty()) unlink(logPath.c_str());
+  }
+
+  // What the server said on standard error, for a test that failed to reach it.
+  std::string Log() const { return "X server " + display + " said: " + ReadWholeFile(logPath); }
 
   std::string Run(const std::string& command) const {
     return RunCommand("DISPLAY=" + display + " " + command + " 2>/dev/null");
@@ -79,5 +92,6 @@ class XServer {
   std::string display;
 
  private:
+  std::string logPath;
   ChildProcess server;
 };

@@ -205,15 +205,7 @@ TEST_F(RenderingTest, IndexedDrawStartsAtTheBaseVertex) {
   std::vector<LineVertex> vertices = Band(-1, 1, 0.5f, D3DCOLOR_XRGB(0, 255, 0));
   const std::vector<LineVertex> red = Band(-1, 1, 0.5f, D3DCOLOR_XRGB(255, 0, 0));
   vertices.insert(vertices.end(), red.begin(), red.end());
-  IDirect3DIndexBuffer9* indices = nullptr;
-  ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),
-            D3D_OK);
-  Keep(indices);
-  void* data = nullptr;
-  ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
-  const uint16_t list[6] = {0, 1, 2, 3, 4, 5};
-  std::memcpy(data, list, sizeof list);
-  indices->Unlock();
+  IDirect3DIndexBuffer9* indices = IndexBuffer({0, 1, 2, 3, 4, 5});
   device->SetStreamSource(0, VertexBuffer(vertices), 0, sizeof(LineVertex));
   device->SetIndices(indices);
   ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 6, 0, 6, 0, 2), D3D_OK);
@@ -230,15 +222,7 @@ TEST_F(RenderingTest, IndexedDrawStartsAtTheBaseVertex) {
 TEST_F(RenderingTest, IndexedDrawsWhoseVertexRangeLeavesTheBufferAreRefused) {
   UseLinePrograms();
   device->SetStreamSource(0, VertexBuffer(Band(-1, 1, 0.5f, 0)), 0, sizeof(LineVertex));
-  IDirect3DIndexBuffer9* indices = nullptr;
-  ASSERT_EQ(device->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),
-            D3D_OK);
-  Keep(indices);
-  void* data = nullptr;
-  ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
-  const uint16_t list[3] = {0, 1, 2};
-  std::memcpy(data, list, sizeof list);
-  indices->Unlock();
+  IDirect3DIndexBuffer9* indices = IndexBuffer({0, 1, 2});
   device->SetIndices(indices);
   // Six vertices in the buffer.
   struct Case {
@@ -308,15 +292,7 @@ TEST_F(RenderingTest, AFrameLikeTheOneBeforeChangesNoGlState) {
   IDirect3DTexture9* normal = Texture(1, 1, {128, 128, 255, 255});
   IDirect3DVertexDeclaration9* declaration = Declaration(Graphics::meshVertexElements);
   IDirect3DVertexBuffer9* quad = VertexBuffer(FacingQuad());
-  IDirect3DIndexBuffer9* indices = nullptr;
-  ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),
-            D3D_OK);
-  Keep(indices);
-  void* data = nullptr;
-  ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
-  const uint16_t list[6] = {0, 1, 2, 2, 1, 3};
-  std::memcpy(data, list, sizeof list);
-  indices->Unlock();
+  IDirect3DIndexBuffer9* indices = IndexBuffer({0, 1, 2, 2, 1, 3});
   const auto handle = [](ID3DXConstantTable* table, const char* name) {
     return table->GetConstantByName(nullptr, name);
   };

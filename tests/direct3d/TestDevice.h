@@ -140,6 +140,19 @@ class DeviceTest : public ::testing::Test {
     return Keep(buffer);
   }
 
+  IDirect3DIndexBuffer9* IndexBuffer(const std::vector<uint16_t>& indices) {
+    IDirect3DIndexBuffer9* buffer = nullptr;
+    const UINT length = UINT(indices.size() * sizeof(uint16_t));
+    EXPECT_EQ(
+        device->CreateIndexBuffer(length, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &buffer, nullptr),
+        D3D_OK);
+    void* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, indices.data(), length);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    return Keep(buffer);
+  }
+
   IDirect3DVertexDeclaration9* Declaration(const D3DVERTEXELEMENT9* elements) {
     IDirect3DVertexDeclaration9* declaration = nullptr;
     EXPECT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);

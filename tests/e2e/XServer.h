@@ -43,6 +43,13 @@ class XServer {
     const ssize_t length = read(pipeEnds[0], number, sizeof(number) - 1);
     close(pipeEnds[0]);
     if (length > 0) display = ":" + std::string(number, strcspn(number, "\n"));
+    // The number comes when the server says it is ready; a client is let in
+    // before the game is started all the same, so that a game that cannot open
+    // the display points at the game and not at a server still starting.
+    for (int tries = 0; !display.empty() && tries < 100; ++tries) {
+      if (Run("xdpyinfo > /dev/null && echo ready") == "ready\n") break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
   // Ended so that it removes its lock file and socket for the next server.
   ~XServer() {

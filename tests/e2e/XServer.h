@@ -35,21 +35,19 @@ class XServer {
       close(logFile);
       logPath = logName;
     }
+    // -noreset: by default the server resets whenever its last client leaves,
+    // and a reset closes, unanswered, a connection accepted just before it. The
+    // tests look for windows with short-lived clients (xwininfo) while the game
+    // is still connecting, so without it the game's connection is sometimes
+    // the one closed, and the game reports that X is not available.
     server = ChildProcess::Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]),
-                                  "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                                  "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
                                  {}, "/tmp", logPath.empty() ? "/dev/null" : logPath);
     close(pipeEnds[1]);
     char number[16] = {};
     const ssize_t length = read(pipeEnds[0], number, sizeof(number) - 1);
     close(pipeEnds[0]);
     if (length > 0) display = ":" + std::string(number, strcspn(number, "\n"));
-    // The number comes when the server says it is ready; a client is let in
-    // before the game is started all the same, so that a game that cannot open
-    // the display points at the game and not at a server still starting.
-    for (int tries = 0; !display.empty() && tries < 100; ++tries) {
-      if (Run("xdpyinfo > /dev/null && echo ready") == "ready\n") break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
   }
   // Ended so that it removes its lock file and socket for the next server.
   ~XServer() {

@@ -133,11 +133,7 @@ class DeviceTest : public ::testing::Test {
     EXPECT_EQ(device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer,
                                          nullptr),
               D3D_OK);
-    void* data = nullptr;
-    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, vertices.data(), length);
-    EXPECT_EQ(buffer->Unlock(), D3D_OK);
-    return Keep(buffer);
+    return Filled(buffer, vertices.data(), length);
   }
 
   IDirect3DIndexBuffer9* IndexBuffer(const std::vector<uint16_t>& indices) {
@@ -146,9 +142,15 @@ class DeviceTest : public ::testing::Test {
     EXPECT_EQ(
         device->CreateIndexBuffer(length, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &buffer, nullptr),
         D3D_OK);
+    return Filled(buffer, indices.data(), length);
+  }
+
+  // Writes a new buffer's bytes, whole, and keeps it.
+  template <class Buffer>
+  Buffer* Filled(Buffer* buffer, const void* bytes, UINT length) {
     void* data = nullptr;
     EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, indices.data(), length);
+    std::memcpy(data, bytes, length);
     EXPECT_EQ(buffer->Unlock(), D3D_OK);
     return Keep(buffer);
   }

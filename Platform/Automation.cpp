@@ -1,6 +1,7 @@
 // The automation at run time: reads its variables once, applies the input script
 // frame by frame, saves captures and closes the window after the last frame.
 #include "Platform/Automation.h"
+#include "Platform/BackBuffer.h"
 #include "Platform/FrameStatistics.h"
 #include "Platform/Record.h"
 #include "Platform/Screenshot.h"
@@ -66,6 +67,12 @@ bool Load(State& s) {
   }
   if (ReadVariable("QUILLON_MAX_FRAMES", text) && !ParseFrameCount(text, s.maxFrames, error)) {
     valid = Report("QUILLON_MAX_FRAMES", error);
+  }
+  if (ReadVariable("QUILLON_GL_STATE_FILTERING", text)) {
+    if (text == "on" || text == "off")
+      Platform::SetGlStateFilteringEnabled(text == "on");
+    else
+      valid = Report("QUILLON_GL_STATE_FILTERING", "on or off, not \"" + text + "\"");
   }
   int warmUpFrames = 0;
   if (ReadVariable("QUILLON_STATS", text)) {

@@ -93,10 +93,7 @@ HRESULT Device::CreateContext(SDL_Window* window) {
     DestroyContext();
     return Refuse("CreateDevice", "no back buffer of that size", D3DERR_OUTOFVIDEOMEMORY);
   }
-  gl_.CreateVertexArrays();
-  glGenSamplers(kTextureUnits, samplers_.data());
-  for (int stage = 0; stage < kTextureUnits; ++stage)
-    glBindSampler(GLuint(stage), samplers_[stage]);
+  gl_.CreateObjects();
   // Direct3D's front faces run clockwise on screen; nothing here flips the image.
   glFrontFace(GL_CW);
   SetDefaultStates();
@@ -144,15 +141,12 @@ void Device::SetDefaultStates() {
     stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
     stage[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
   }
-  renderStatesDirty_ = true;
-  dirtySamplers_ = 0xFFFFu;
 }
 
 void Device::DestroyContext() {
   if (context_ == nullptr) return;
   shaders_.Clear(true);
-  glDeleteSamplers(kTextureUnits, samplers_.data());
-  gl_.DeleteVertexArrays();
+  gl_.DeleteObjects();
   glDeleteFramebuffers(1, &framebuffer_);
   glDeleteRenderbuffers(1, &colorBuffer_);
   if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
@@ -205,23 +199,19 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
   if (flags & D3DCLEAR_ZBUFFER) {
     gl_.ClearDepth(z);
     gl_.DepthMask(true);  // Clear ignores D3DRS_ZWRITEENABLE; the next draw restores it
-    renderStatesDirty_ = true;
     mask |= GL_DEPTH_BUFFER_BIT;
   }
   if (rectCount == 0) {
-    glClear(mask);
-    gl_.CountCalls(1);
+    gl_.Clear(mask);
   } else {
     const GLint height = GLint(presentation_.BackBufferHeight);
-    glEnable(GL_SCISSOR_TEST);
+    gl_.Enable(GL_SCISSOR_TEST, true);
     for (DWORD i = 0; i < rectCount; ++i) {
       const D3DRECT& r = rects[i];  // rows count from the top on Direct3D
-      glScissor(r.x1, height - r.y2, r.x2 - r.x1, r.y2 - r.y1);
-      glClear(mask);
+      gl_.Scissor(r.x1, height - r.y2, r.x2 - r.x1, r.y2 - r.y1);
+      gl_.Clear(mask);
     }
-    glDisable(GL_SCISSOR_TEST);
-    gl_.CountStateChanges(2 + rectCount);
-    gl_.CountCalls(rectCount);
+    gl_.Enable(GL_SCISSOR_TEST, false);
   }
   CheckGlErrors("Clear");
   return D3D_OK;
@@ -253,12 +243,10 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     // Nothing can see a window without a display: skip the copy and the swap
     // (a full-screen blit is most of an empty frame's cost), and wait for the
     // frame, or llvmpipe would queue frames without bound.
-    glFinish();
-    gl_.CountCalls(1);
+    gl_.Finish();
   } else {
     CopyBackBufferTo(window);
     Platform::SwapWindow(window);
-    gl_.CountCalls(1);
   }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   CheckGlErrors("Present");
@@ -277,9 +265,7 @@ void Device::CopyBackBufferTo(SDL_Window* window) {
   const bool sameSize = width == backWidth && height == backHeight;
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, backWidth, backHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                    sameSize ? GL_NEAREST : GL_LINEAR);
-  gl_.CountCalls(1);
+  gl_.BlitFramebuffer(backWidth, backHeight, width, height, sameSize ? GL_NEAREST : GL_LINEAR);
 }
 
 bool Device::ReadBackBuffer(Automation::Image& image) {
@@ -288,10 +274,7 @@ bool Device::ReadBackBuffer(Automation::Image& image) {
   const int height = int(presentation_.BackBufferHeight);
   std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  gl_.CountStateChanges(1);
-  gl_.CountCalls(1);
+  gl_.ReadPixels(width, height, bottomUp.data());
   image.width = width;
   image.height = height;
   image.rgba.resize(bottomUp.size());

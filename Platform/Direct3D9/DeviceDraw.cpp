@@ -94,9 +94,8 @@ UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitives, GLenum& mode) {
 
 }  // namespace
 
+// All of them at every draw: the state cache sends only what changed.
 void Device::ApplyRenderStates() {
-  if (!renderStatesDirty_ && GlStateCache::IsFilteringEnabled()) return;
-  renderStatesDirty_ = false;
   gl_.Enable(GL_DEPTH_TEST, renderStates_[D3DRS_ZENABLE] != D3DZB_FALSE && depthBuffer_ != 0);
   gl_.DepthMask(renderStates_[D3DRS_ZWRITEENABLE] != FALSE);
   gl_.DepthFunc(CompareFunction(renderStates_[D3DRS_ZFUNC]));
@@ -113,48 +112,21 @@ void Device::ApplyRenderStates() {
 void Device::ApplySamplers(uint32_t samplerMask) {
   for (uint32_t mask = samplerMask; mask != 0; mask &= mask - 1) {
     const int stage = __builtin_ctz(mask);
-    const uint32_t bit = 1u << stage;
-    if (dirtySamplers_ & bit) {
-      const auto& states = samplerStates_[stage];
-      const GLuint sampler = samplers_[stage];
-      glSamplerParameteri(
-          sampler, GL_TEXTURE_MIN_FILTER,
-          GLint(MinificationFilter(states[D3DSAMP_MINFILTER], states[D3DSAMP_MIPFILTER])));
-      glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                          states[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(WrapMode(states[D3DSAMP_ADDRESSU])));
-      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(WrapMode(states[D3DSAMP_ADDRESSV])));
-      gl_.CountStateChanges(4);
-      dirtySamplers_ &= ~bit;
-    }
+    const auto& states = samplerStates_[stage];
+    gl_.SetSampler(stage,
+                   SamplerParameters{
+                       MinificationFilter(states[D3DSAMP_MINFILTER], states[D3DSAMP_MIPFILTER]),
+                       GLenum(states[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST),
+                       WrapMode(states[D3DSAMP_ADDRESSU]), WrapMode(states[D3DSAMP_ADDRESSV])});
     const Texture* texture = textures_[stage];
     gl_.BindTexture(stage, texture ? texture->Name() : 0);  // none: samples (0, 0, 0, 1)
   }
 }
 
-// Registers are device state: a program receives the span from the first to the
-// last register it reads that changed since it last drew (all of them with the
-// state filtering off), in one call.
-template <uint32_t Count>
-void Device::UploadRegisters(ProgramRegisters& program, const RegisterFile<Count>& file) {
-  const bool filtering = GlStateCache::IsFilteringEnabled();
-  if (filtering && program.received == file.version) return;
-  size_t first = 0, last = program.locations.size();
-  if (filtering) {
-    while (first < last && file.changedAt[first] <= program.received) ++first;
-    while (last > first && file.changedAt[last - 1] <= program.received) --last;
-  }
-  program.received = file.version;
-  if (first == last) return;
-  glUniform4fv(program.locations[first], GLsizei(last - first), file.values[first]);
-  gl_.CountCalls(1);
-}
-
 // ES 3.0 has no base-vertex draws: the base vertex moves the attribute pointers.
 // Every element is worked out at every draw, whichever stream it reads; the
 // state cache keeps a vertex array per distinct input. Null, or why it cannot draw.
-const char* Device::ApplyVertexInput(INT baseVertexIndex) {
-  VertexInput input;
+const char* Device::VertexInputOf(INT baseVertexIndex, VertexInput& input) const {
   for (const VertexElement& element : declaration_->elements) {
     const StreamSource& stream = streams_[element.stream];
     if (stream.buffer == nullptr) return "a stream the declaration reads has no vertex buffer";
@@ -166,7 +138,6 @@ const char* Device::ApplyVertexInput(INT baseVertexIndex) {
         GLsizei(stream.stride),        uintptr_t(offset)};
     input.enabled |= 1u << element.location;
   }
-  gl_.BindVertexInput(input);
   return nullptr;
 }
 
@@ -184,17 +155,23 @@ bool Device::VerticesFit(uint64_t firstVertex, UINT vertexCount) const {
   return true;
 }
 
-HRESULT Device::PrepareDraw(const char* call, INT baseVertexIndex) {
+// Everything is checked before GL hears of the draw: a refused draw leaves GL's
+// state as it was.
+HRESULT Device::PrepareDraw(const char* call, const DrawnVertices& vertices) {
   if (!IsAlive()) return Refuse(call, kDeviceReleased);
   if (vertexShader_ == nullptr || pixelShader_ == nullptr)
     return Refuse(call, "no vertex or no pixel shader is set");
   if (declaration_ == nullptr) return Refuse(call, "no vertex declaration is set");
+  VertexInput input;
+  if (const char* reason = VertexInputOf(vertices.baseVertexIndex, input))
+    return Refuse(call, reason);
+  if (!VerticesFit(vertices.first, vertices.count)) return Refuse(call, vertices.pastTheEnd);
   LinkedProgram* program = shaders_.Link(vertexShader_->compiled, pixelShader_->compiled, gl_);
   if (program == nullptr) return Refuse(call, "GL cannot link the two shaders");
-  if (const char* reason = ApplyVertexInput(baseVertexIndex)) return Refuse(call, reason);
+  gl_.BindVertexInput(input);
   gl_.UseProgram(program->name);
-  UploadRegisters(program->vertexRegisters, vertexRegisters_);
-  UploadRegisters(program->pixelRegisters, pixelRegisters_);
+  gl_.UploadRegisters(program->vertexRegisters, vertexRegisters_);
+  gl_.UploadRegisters(program->pixelRegisters, pixelRegisters_);
   ApplyRenderStates();
   ApplySamplers(program->samplerMask);
   return D3D_OK;
@@ -206,12 +183,11 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
   GLenum mode = GL_TRIANGLES;
   const UINT vertexCount = VertexCountOf(primitiveType, primitiveCount, mode);
   if (vertexCount == 0) return Refuse("DrawPrimitive", "no primitives, or an unknown type");
-  const HRESULT prepared = PrepareDraw("DrawPrimitive", 0);
+  const HRESULT prepared = PrepareDraw(
+      "DrawPrimitive",
+      {0, startVertex, vertexCount, "the vertices run past the end of a vertex buffer"});
   if (FAILED(prepared)) return prepared;
-  if (!VerticesFit(startVertex, vertexCount))
-    return Refuse("DrawPrimitive", "the vertices run past the end of a vertex buffer");
-  glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
-  gl_.CountCalls(1);
+  gl_.DrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
   CheckGlErrors("DrawPrimitive");
   return D3D_OK;
 }
@@ -234,15 +210,13 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVer
   if (numVertices == 0) return Refuse(call, "NumVertices is 0");
   const int64_t firstVertex = int64_t(baseVertexIndex) + minVertexIndex;
   if (firstVertex < 0) return Refuse(call, "BaseVertexIndex + MinVertexIndex is negative");
-  const HRESULT prepared = PrepareDraw(call, baseVertexIndex);
+  const HRESULT prepared = PrepareDraw(
+      call, {baseVertexIndex, uint64_t(firstVertex), numVertices,
+             "BaseVertexIndex + MinVertexIndex + NumVertices run past a vertex buffer's end"});
   if (FAILED(prepared)) return prepared;
-  if (!VerticesFit(uint64_t(firstVertex), numVertices))
-    return Refuse(call,
-                  "BaseVertexIndex + MinVertexIndex + NumVertices run past a vertex buffer's end");
   gl_.BindElementBuffer(indices_->storage.Name());
-  glDrawElements(mode, GLsizei(indexCount), indices_->indexType,
-                 reinterpret_cast<const void*>(uintptr_t(startIndex) * indices_->indexSize));
-  gl_.CountCalls(1);
+  gl_.DrawElements(mode, GLsizei(indexCount), indices_->indexType,
+                   uintptr_t(startIndex) * indices_->indexSize);
   CheckGlErrors("DrawIndexedPrimitive");
   return D3D_OK;
 }

@@ -39,23 +39,6 @@ bool IsHonouredSamplerState(D3DSAMPLERSTATETYPE type) {
 
 }  // namespace
 
-template <uint32_t Count>
-void RegisterFile<Count>::Write(UINT start, const float* data, UINT count) {
-  // The game writes most registers with the values they hold: one comparison first.
-  if (std::memcmp(values[start], data, count * sizeof values[0]) == 0) return;
-  const uint64_t next = version + 1;
-  for (UINT i = 0; i < count; ++i) {
-    float* target = values[start + i];
-    if (std::memcmp(target, data + 4 * i, sizeof values[0]) == 0) continue;
-    std::memcpy(target, data + 4 * i, sizeof values[0]);
-    changedAt[start + i] = next;
-    version = next;
-  }
-}
-
-template struct RegisterFile<kVertexRegisterCount>;
-template struct RegisterFile<kPixelRegisterCount>;
-
 std::string FormatRegisters(const float* data, UINT count) {
   std::ostringstream text;
   for (UINT i = 0; i < count; ++i) {
@@ -71,9 +54,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (!IsAlive()) return Refuse("SetRenderState", kDeviceReleased);
   if (!IsHonouredRenderState(state))
     return Refuse("SetRenderState", "a render state the layer does not draw with");
-  if (renderStates_[state] == value) return D3D_OK;
   renderStates_[state] = value;
-  renderStatesDirty_ = true;
   return D3D_OK;
 }
 
@@ -93,9 +74,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
   if (sampler >= kTextureUnits) return Refuse("SetSamplerState", "sampler beyond 15");
   if (!IsHonouredSamplerState(type))
     return Refuse("SetSamplerState", "a sampler state the layer does not draw with");
-  if (samplerStates_[sampler][type] == value) return D3D_OK;
   samplerStates_[sampler][type] = value;
-  dirtySamplers_ |= 1u << sampler;
   return D3D_OK;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/BackBuffer.h"
+#include "Platform/Direct3D9/ConstantRegisters.h"
 
 #include <GLES3/gl3.h>
 
@@ -63,50 +64,85 @@ struct VertexInput {
   }
 };
 
-// What the context is known to hold. Every setter sends GL only what differs
-// from the cached value, unless filtering is switched off (to prove the cache
-// right: a frame must look the same either way). It also counts the GL calls of
-// drawing frames: every state change it sends, and the other calls the device
-// reports through CountCalls (clears, draws, uploads, presenting).
+// How a texture stage samples: the parameters of its GL sampler object.
+struct SamplerParameters {
+  GLenum minFilter = GL_NEAREST_MIPMAP_LINEAR;  // GL's initial values
+  GLenum magFilter = GL_LINEAR;
+  GLenum wrapS = GL_REPEAT;
+  GLenum wrapT = GL_REPEAT;
+};
+
+// What the context is known to hold, and the one way the device reaches GL
+// while it draws frames. Every setter sends GL only what differs from the cached
+// value, unless filtering is switched off (to prove the cache right: a frame
+// must look the same either way). It counts what it sends: every state change,
+// and the work of a frame (clears, draws, uploads, presenting, reading back).
 class GlStateCache {
  public:
   static void SetFilteringEnabled(bool enabled);
-  static bool IsFilteringEnabled();
 
   // Since the last TakeCounts; plain integers, cheap enough to keep always.
-  void CountCalls(uint32_t calls) { counts_.calls += calls; }
-  void CountStateChanges(uint32_t changes) {
-    counts_.calls += changes;
-    counts_.stateChanges += changes;
-  }
   Platform::GlCounts TakeCounts();
+
+  // With the context: the vertex arrays and the samplers, one per texture unit;
+  // deleted before the context goes.
+  void CreateObjects();
+  void DeleteObjects();
+
+  // ---- State ----
 
   void UseProgram(GLuint program);
   void BindArrayBuffer(GLuint buffer);
   void BindElementBuffer(GLuint buffer);
   void BindTexture(int unit, GLuint texture);
-  void Enable(GLenum capability, bool on);  // GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE
+  // GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_SCISSOR_TEST
+  void Enable(GLenum capability, bool on);
   void DepthMask(bool on);
   void DepthFunc(GLenum function);
   void BlendFunc(GLenum source, GLenum destination);
   void CullFace(GLenum face);
+  void Scissor(GLint x, GLint y, GLsizei width, GLsizei height);
+  void PixelStore(GLenum parameter, GLint value);  // GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT
+  // The sampler object of texture unit `unit`, each parameter sent when it differs.
+  void SetSampler(int unit, const SamplerParameters& parameters);
   // Binds a vertex array that holds `input`, made the first time that input is
   // drawn: switching between meshes then costs one call, as in a program that
   // keeps a vertex array per mesh. With the filtering off, the first array is
   // rewritten in full at every draw instead.
   void BindVertexInput(const VertexInput& input);
-  void CreateVertexArrays();  // with the context
-  void DeleteVertexArrays();  // before the context goes
   void ClearColor(const std::array<GLfloat, 4>& color);
   void ClearDepth(GLfloat depth);
   // GL_FRAMEBUFFER binds both the read and the draw framebuffer.
   void BindFramebuffer(GLenum target, GLuint framebuffer);
+  // The bound program's uniform array: what changed since it last received
+  // them, in one call (all of its registers with the filtering off).
+  void UploadRegisters(ProgramRegisters& program, const ConstantRegisters& registers);
+
+  // ---- Work, sent as asked and counted ----
+  void Clear(GLbitfield mask);
+  void DrawArrays(GLenum mode, GLint first, GLsizei count);
+  void DrawElements(GLenum mode, GLsizei count, GLenum type, uintptr_t offset);
+  // Into the bound buffer of `target`, from its start.
+  void BufferSubData(GLenum target, GLsizeiptr size, const void* data);
+  void Finish();
+  // The read framebuffer's (0, 0, sourceWidth, sourceHeight) onto the draw one's.
+  void BlitFramebuffer(GLint sourceWidth, GLint sourceHeight, GLint width, GLint height,
+                       GLenum filter);
+  // RGBA8 rows of the read framebuffer, bottom first, tightly packed.
+  void ReadPixels(GLsizei width, GLsizei height, void* pixels);
 
   // After glDelete*: the name may come back for a new object.
   void ForgetBuffer(GLuint buffer);
   void ForgetTexture(GLuint texture);
 
  private:
+  void CountCall() { ++counts_.calls; }
+  void CountStateChange() {
+    ++counts_.calls;
+    ++counts_.stateChanges;
+  }
+  void SamplerParameter(GLuint sampler, GLenum parameter, GLenum value, GLenum& cached);
+
   // A vertex array object with the input and element buffer it holds.
   struct VertexArray {
     GLuint name = 0;
@@ -125,11 +161,16 @@ class GlStateCache {
   GLuint arrayBuffer_ = 0;
   int activeUnit_ = 0;
   std::array<GLuint, kTextureUnits> textures_{};
-  bool depthTest_ = false, blend_ = false, cullFace_ = false;
+  bool depthTest_ = false, blend_ = false, cullFace_ = false, scissorTest_ = false;
   bool depthMask_ = true;
   GLenum depthFunc_ = GL_LESS;
   GLenum blendSource_ = GL_ONE, blendDestination_ = GL_ZERO;
   GLenum cullFaceMode_ = GL_BACK;
+  std::array<GLint, 4> scissor_{};  // x, y, width, height; GL's initial box is the window's
+  bool scissorKnown_ = false;
+  GLint packAlignment_ = 4, unpackAlignment_ = 4;
+  std::array<GLuint, kTextureUnits> samplers_{};
+  std::array<SamplerParameters, kTextureUnits> samplerParameters_{};
   std::vector<VertexArray> vertexArrays_;  // [0] is rewritten; the others keep their input
   size_t currentArray_ = 0;
   std::array<GLfloat, 4> clearColor_{};

@@ -29,7 +29,6 @@ bool TakeGlErrors() {
 }
 
 void GlStateCache::SetFilteringEnabled(bool enabled) { filtering = enabled; }
-bool GlStateCache::IsFilteringEnabled() { return filtering; }
 
 Platform::GlCounts GlStateCache::TakeCounts() {
   const Platform::GlCounts taken = counts_;
@@ -41,14 +40,14 @@ void GlStateCache::UseProgram(GLuint program) {
   if (filtering && program_ == program) return;
   program_ = program;
   glUseProgram(program);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 void GlStateCache::BindArrayBuffer(GLuint buffer) {
   if (filtering && arrayBuffer_ == buffer) return;
   arrayBuffer_ = buffer;
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 // The element buffer binding belongs to the bound vertex array.
@@ -57,14 +56,14 @@ void GlStateCache::BindElementBuffer(GLuint buffer) {
   if (filtering && bound == buffer) return;
   bound = buffer;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 void GlStateCache::ActiveTexture(int unit) {
   if (filtering && activeUnit_ == unit) return;
   activeUnit_ = unit;
   glActiveTexture(GL_TEXTURE0 + GLenum(unit));
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 void GlStateCache::BindTexture(int unit, GLuint texture) {
@@ -72,34 +71,35 @@ void GlStateCache::BindTexture(int unit, GLuint texture) {
   textures_[unit] = texture;
   ActiveTexture(unit);
   glBindTexture(GL_TEXTURE_2D, texture);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 void GlStateCache::Enable(GLenum capability, bool on) {
-  bool* cached = capability == GL_DEPTH_TEST ? &depthTest_
-                 : capability == GL_BLEND    ? &blend_
-                                             : &cullFace_;
+  bool* cached = capability == GL_DEPTH_TEST     ? &depthTest_
+                 : capability == GL_BLEND        ? &blend_
+                 : capability == GL_SCISSOR_TEST ? &scissorTest_
+                                                 : &cullFace_;
   if (filtering && *cached == on) return;
   *cached = on;
   if (on)
     glEnable(capability);
   else
     glDisable(capability);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 void GlStateCache::DepthMask(bool on) {
   if (filtering && depthMask_ == on) return;
   depthMask_ = on;
   glDepthMask(on ? GL_TRUE : GL_FALSE);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 void GlStateCache::DepthFunc(GLenum function) {
   if (filtering && depthFunc_ == function) return;
   depthFunc_ = function;
   glDepthFunc(function);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 void GlStateCache::BlendFunc(GLenum source, GLenum destination) {
@@ -107,27 +107,67 @@ void GlStateCache::BlendFunc(GLenum source, GLenum destination) {
   blendSource_ = source;
   blendDestination_ = destination;
   glBlendFunc(source, destination);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 void GlStateCache::CullFace(GLenum face) {
   if (filtering && cullFaceMode_ == face) return;
   cullFaceMode_ = face;
   glCullFace(face);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
-void GlStateCache::CreateVertexArrays() {
+void GlStateCache::Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+  const std::array<GLint, 4> box{x, y, width, height};
+  if (filtering && scissorKnown_ && scissor_ == box) return;
+  scissor_ = box;
+  scissorKnown_ = true;
+  glScissor(x, y, width, height);
+  CountStateChange();
+}
+
+void GlStateCache::PixelStore(GLenum parameter, GLint value) {
+  GLint& cached = parameter == GL_PACK_ALIGNMENT ? packAlignment_ : unpackAlignment_;
+  if (filtering && cached == value) return;
+  cached = value;
+  glPixelStorei(parameter, value);
+  CountStateChange();
+}
+
+void GlStateCache::SamplerParameter(GLuint sampler, GLenum parameter, GLenum value,
+                                    GLenum& cached) {
+  if (filtering && cached == value) return;
+  cached = value;
+  glSamplerParameteri(sampler, parameter, GLint(value));
+  CountStateChange();
+}
+
+void GlStateCache::SetSampler(int unit, const SamplerParameters& parameters) {
+  SamplerParameters& cached = samplerParameters_[unit];
+  const GLuint sampler = samplers_[unit];
+  SamplerParameter(sampler, GL_TEXTURE_MIN_FILTER, parameters.minFilter, cached.minFilter);
+  SamplerParameter(sampler, GL_TEXTURE_MAG_FILTER, parameters.magFilter, cached.magFilter);
+  SamplerParameter(sampler, GL_TEXTURE_WRAP_S, parameters.wrapS, cached.wrapS);
+  SamplerParameter(sampler, GL_TEXTURE_WRAP_T, parameters.wrapT, cached.wrapT);
+}
+
+// Unit u reads through sampler u for the context's life.
+void GlStateCache::CreateObjects() {
   vertexArrays_.assign(1, VertexArray{});
   glGenVertexArrays(1, &vertexArrays_[0].name);
   glBindVertexArray(vertexArrays_[0].name);
   currentArray_ = 0;
+  glGenSamplers(kTextureUnits, samplers_.data());
+  for (int unit = 0; unit < kTextureUnits; ++unit) glBindSampler(GLuint(unit), samplers_[unit]);
+  samplerParameters_.fill(SamplerParameters{});
 }
 
-void GlStateCache::DeleteVertexArrays() {
+void GlStateCache::DeleteObjects() {
   for (VertexArray& array : vertexArrays_) glDeleteVertexArrays(1, &array.name);
   vertexArrays_.clear();
   currentArray_ = 0;
+  glDeleteSamplers(kTextureUnits, samplers_.data());
+  samplers_.fill(0);
 }
 
 void GlStateCache::BindVertexInput(const VertexInput& input) {
@@ -151,7 +191,7 @@ void GlStateCache::SwitchVertexArray(size_t index) {
   if (filtering && currentArray_ == index) return;
   currentArray_ = index;
   glBindVertexArray(vertexArrays_[index].name);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 // Into the bound array, `array`: only what differs from what it holds.
@@ -164,7 +204,7 @@ void GlStateCache::WriteVertexInput(VertexArray& array, const VertexInput& input
         glEnableVertexAttribArray(GLuint(location));
       else
         glDisableVertexAttribArray(GLuint(location));
-      CountStateChanges(1);
+      CountStateChange();
     }
     if (!(input.enabled & bit)) continue;
     const AttributePointer& pointer = input.pointers[location];
@@ -172,7 +212,7 @@ void GlStateCache::WriteVertexInput(VertexArray& array, const VertexInput& input
     BindArrayBuffer(pointer.buffer);
     glVertexAttribPointer(GLuint(location), pointer.size, pointer.type, pointer.normalized,
                           pointer.stride, reinterpret_cast<const void*>(pointer.offset));
-    CountStateChanges(1);
+    CountStateChange();
   }
   array.input = input;
 }
@@ -197,14 +237,14 @@ void GlStateCache::ClearColor(const std::array<GLfloat, 4>& color) {
   if (filtering && clearColor_ == color) return;
   clearColor_ = color;
   glClearColor(color[0], color[1], color[2], color[3]);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 void GlStateCache::ClearDepth(GLfloat depth) {
   if (filtering && clearDepth_ == depth) return;
   clearDepth_ = depth;
   glClearDepthf(depth);
-  CountStateChanges(1);
+  CountStateChange();
 }
 
 void GlStateCache::BindFramebuffer(GLenum target, GLuint framebuffer) {
@@ -215,7 +255,52 @@ void GlStateCache::BindFramebuffer(GLenum target, GLuint framebuffer) {
   if (read) readFramebuffer_ = framebuffer;
   if (draw) drawFramebuffer_ = framebuffer;
   glBindFramebuffer(target, framebuffer);
-  CountStateChanges(1);
+  CountStateChange();
+}
+
+void GlStateCache::UploadRegisters(ProgramRegisters& program, const ConstantRegisters& registers) {
+  const RegisterSpan span = registers.TakeChanges(program, !filtering);
+  if (span.count == 0) return;
+  glUniform4fv(program.locations[span.first], GLsizei(span.count), registers.At(span.first));
+  CountCall();
+}
+
+void GlStateCache::Clear(GLbitfield mask) {
+  glClear(mask);
+  CountCall();
+}
+
+void GlStateCache::DrawArrays(GLenum mode, GLint first, GLsizei count) {
+  glDrawArrays(mode, first, count);
+  CountCall();
+}
+
+void GlStateCache::DrawElements(GLenum mode, GLsizei count, GLenum type, uintptr_t offset) {
+  glDrawElements(mode, count, type, reinterpret_cast<const void*>(offset));
+  CountCall();
+}
+
+void GlStateCache::BufferSubData(GLenum target, GLsizeiptr size, const void* data) {
+  glBufferSubData(target, 0, size, data);
+  CountCall();
+}
+
+void GlStateCache::Finish() {
+  glFinish();
+  CountCall();
+}
+
+void GlStateCache::BlitFramebuffer(GLint sourceWidth, GLint sourceHeight, GLint width, GLint height,
+                                   GLenum filter) {
+  glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                    filter);
+  CountCall();
+}
+
+void GlStateCache::ReadPixels(GLsizei width, GLsizei height, void* pixels) {
+  PixelStore(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  CountCall();
 }
 
 // GL unbinds a deleted buffer from the context and the bound vertex array; the

@@ -211,26 +211,6 @@ class PixelShader final : public DeviceChild<IDirect3DPixelShader9> {
   const CompiledShader* const compiled;
 };
 
-// The device's constant registers of one kind, and when each last changed, so
-// that a program receives only the registers that changed since it last drew.
-// A register never written needs no upload: GL starts uniforms at 0, as here.
-template <uint32_t Count>
-struct RegisterFile {
-  // Copies registers in; a register written with the values it holds is unchanged.
-  void Write(UINT start, const float* data, UINT count);
-
-  float values[Count][4] = {};
-  uint64_t changedAt[Count] = {};
-  uint64_t version = 0;
-};
-
-// A program's uniform array for one register file: where each of its registers
-// (0..n-1) is, and the file's version it last received.
-struct ProgramRegisters {
-  std::vector<GLint> locations;
-  uint64_t received = 0;
-};
-
 // A linked vertex/pixel pair.
 struct LinkedProgram {
   GLuint name = 0;
@@ -347,12 +327,16 @@ class Device final : public IDirect3DDevice9 {
   HRESULT CreateShader(const char* call, const DWORD* function, ProgramKind kind, Shader** shader);
 
   // Drawing (DeviceDraw.cpp).
-  HRESULT PrepareDraw(const char* call, INT baseVertexIndex);
+  struct DrawnVertices {
+    INT baseVertexIndex;
+    uint64_t first;  // the first vertex read, the base vertex index included
+    UINT count;
+    const char* pastTheEnd;  // the refusal when they run past a vertex buffer
+  };
+  HRESULT PrepareDraw(const char* call, const DrawnVertices& vertices);
   void ApplyRenderStates();
   void ApplySamplers(uint32_t samplerMask);
-  template <uint32_t Count>
-  void UploadRegisters(ProgramRegisters& program, const RegisterFile<Count>& file);
-  const char* ApplyVertexInput(INT baseVertexIndex);
+  const char* VertexInputOf(INT baseVertexIndex, VertexInput& input) const;
   bool VerticesFit(uint64_t firstVertex, UINT vertexCount) const;
 
   ULONG references_ = 1;
@@ -364,7 +348,6 @@ class Device final : public IDirect3DDevice9 {
   SDL_GLContext context_ = nullptr;
   bool headless_ = false;
   GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
-  std::array<GLuint, kTextureUnits> samplers_{};
   GlStateCache gl_;
   Platform::GlCounts lastFrameCounts_;
   ShaderCache shaders_;
@@ -376,17 +359,15 @@ class Device final : public IDirect3DDevice9 {
 
   // Direct3D state as the game sees it.
   std::array<DWORD, 256> renderStates_{};
-  bool renderStatesDirty_ = true;
   std::array<std::array<DWORD, 14>, kTextureUnits> samplerStates_{};
-  uint32_t dirtySamplers_ = 0xFFFFu;
   std::array<Texture*, kTextureUnits> textures_{};
   VertexShader* vertexShader_ = nullptr;
   PixelShader* pixelShader_ = nullptr;
   VertexDeclaration* declaration_ = nullptr;
   std::array<StreamSource, kTextureUnits> streams_{};
   IndexBuffer* indices_ = nullptr;
-  RegisterFile<kVertexRegisterCount> vertexRegisters_;
-  RegisterFile<kPixelRegisterCount> pixelRegisters_;
+  ConstantRegisters vertexRegisters_{kVertexRegisterCount};
+  ConstantRegisters pixelRegisters_{kPixelRegisterCount};
   bool inScene_ = false;
 };
 

@@ -135,18 +135,21 @@ HRESULT BufferStorage::Lock(const char* call, UINT offset, UINT size, void** dat
 }
 
 // Uploads the whole buffer (Lock hands out all of it and the game writes it
-// once), unless a buffer with the same contents already holds them in GL.
+// once), unless a buffer with the same contents already holds them in GL. A
+// dynamic buffer is written again and again: sharing would cost a copy of its
+// own at every Lock, so it never takes part.
 HRESULT BufferStorage::Unlock(const char* call) {
   if (!locked_) return Refuse(call, "the buffer is not locked");
   locked_ = false;
   if (!device_.IsAlive()) return Refuse(call, kDeviceReleased);
-  if (auto equal = device_.ShareBufferContents(contents_)) {
-    contents_ = std::move(equal);
-    return D3D_OK;
+  if (!(usage_ & D3DUSAGE_DYNAMIC)) {
+    if (auto equal = device_.ShareBufferContents(contents_)) {
+      contents_ = std::move(equal);
+      return D3D_OK;
+    }
   }
   contents_->Bind();
-  glBufferSubData(contents_->target, 0, GLsizeiptr(Length()), contents_->bytes.data());
-  device_.Gl().CountCalls(1);
+  device_.Gl().BufferSubData(contents_->target, GLsizeiptr(Length()), contents_->bytes.data());
   CheckGlErrors("Unlock");
   return D3D_OK;
 }
@@ -357,7 +360,7 @@ bool TextureStorage::Upload(const DecodedTexture& texture) {
   glGenTextures(1, &name_);
   if (name_ == 0) return false;
   device_.Gl().BindTexture(0, name_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  device_.Gl().PixelStore(GL_UNPACK_ALIGNMENT, 1);
   const std::vector<ImageLevel>& levels = texture.levels;
   for (size_t i = 0; i < levels.size(); ++i) {
     const GLsizei levelWidth = GLsizei(levels[i].width), levelHeight = GLsizei(levels[i].height);

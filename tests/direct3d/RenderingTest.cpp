@@ -381,6 +381,65 @@ TEST_F(RenderingTest, BuffersWithEqualContentsShareUntilOneIsWrittenAgain) {
   EXPECT_EQ(drawn(second).r, 255);
 }
 
+// A refused draw must leave GL as it was: the frame that holds only refused
+// draws sends GL what an empty frame sends, and no state change.
+TEST_F(RenderingTest, ARefusedDrawLeavesTheGlStateAsItWas) {
+  IDirect3DTexture9* color = Texture(1, 1, {255, 255, 255, 255});
+  IDirect3DTexture9* normal = Texture(1, 1, {128, 128, 255, 255});
+  const std::vector<MeshVertex> quad = FacingQuad();
+  IDirect3DVertexBuffer9* threeVertices =
+      VertexBuffer(std::vector<MeshVertex>(quad.begin(), quad.begin() + 3));
+  IDirect3DIndexBuffer9* indices = IndexBuffer({0, 1, 2, 2, 1, 3});
+  IDirect3DVertexDeclaration9* meshLayout = Declaration(Graphics::meshVertexElements);
+  UseLinePrograms();
+  DrawTriangles(Band(-1, 1, 0.5f, D3DCOLOR_XRGB(255, 0, 0)));
+  const auto present = [&] {
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    return Platform::LastFrameGlCounts(device);
+  };
+  present();
+  const Platform::GlCounts empty = present();
+
+  // Another program pair, layout and buffer, whose draws read a vertex too many.
+  UseMaterialPrograms(color, normal);
+  device->SetVertexDeclaration(meshLayout);
+  device->SetStreamSource(0, threeVertices, 0, sizeof(MeshVertex));
+  device->SetIndices(indices);
+  EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
+  const Platform::GlCounts refused = present();
+  EXPECT_EQ(refused.calls, empty.calls);
+  EXPECT_EQ(refused.stateChanges, 0u);
+}
+
+// Buffers written again and again (D3DUSAGE_DYNAMIC) keep their own GL buffer:
+// unlocking one uploads its bytes even where another buffer holds the same,
+// while a static one with those contents shares and sends GL nothing.
+TEST_F(RenderingTest, OnlyStaticBuffersShareTheirContents) {
+  const std::vector<LineVertex> red = Band(-1, 1, 0.5f, D3DCOLOR_XRGB(255, 0, 0));
+  const UINT length = UINT(red.size() * sizeof(LineVertex));
+  VertexBuffer(red);
+  for (const DWORD usage :
+       {DWORD(D3DUSAGE_WRITEONLY), DWORD(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)}) {
+    const bool dynamic = usage & D3DUSAGE_DYNAMIC;
+    SCOPED_TRACE(dynamic ? "dynamic" : "static");
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(length, usage, 0, D3DPOOL_DEFAULT, &buffer, nullptr),
+              D3D_OK);
+    Keep(buffer);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    const Platform::GlCounts empty = Platform::LastFrameGlCounts(device);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, red.data(), length);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    const Platform::GlCounts written = Platform::LastFrameGlCounts(device);
+    EXPECT_EQ(written.calls > empty.calls, dynamic);
+  }
+}
+
 TEST_F(RenderingTest, RegistersWrittenThroughOneProgramAreSeenByAnother) {
   Clear(D3DCOLOR_XRGB(0, 0, 0));
   UseMaterialPrograms(Texture(1, 1, {255, 255, 255, 255}), Texture(1, 1, {128, 128, 255, 255}));

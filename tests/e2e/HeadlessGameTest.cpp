@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,40 +100,84 @@ TEST(Game, DrawsTheFloorInItsThreeColoursTheLogoAndTheClearColourElsewhere) {
   EXPECT_EQ(frame.MeanBrightness(64, 120, 16), 0.0);
 }
 
-TEST(Game, OneFrameWithTheLeftButtonDownSwitchesEveryTileToItsOtherLook) {
+// Input that changes how the floor looks: at each spot, the mean colour of the
+// frame before the input and of a frame after it are further apart than
+// `distance`, and the tiles keep their hue.
+struct FloorChange {
+  const char* name;
+  const char* script;
+  int laterFrame;
+  std::vector<Spot> spots;
+  double distance;
+};
+
+void PrintTo(const FloorChange& change, std::ostream* out) { *out << change.name; }
+
+class FloorChanges : public ::testing::TestWithParam<FloorChange> {};
+
+TEST_P(FloorChanges, ChangeTheFloorsLookAndKeepItsHues) {
+  const FloorChange& change = GetParam();
   GameDirectory game("");
   const GameRun run = game.Run(
-      {{"QUILLON_SCRIPT", "3:click"},
-       {"QUILLON_CAPTURE", Captures({{2, game.File("before.png")}, {4, game.File("after.png")}})},
-       {"QUILLON_MAX_FRAMES", "4"}});
+      {{"QUILLON_SCRIPT", change.script},
+       {"QUILLON_CAPTURE",
+        Captures({{2, game.File("before.png")}, {change.laterFrame, game.File("after.png")}})},
+       {"QUILLON_MAX_FRAMES", std::to_string(change.laterFrame)}});
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
 
   const Picture before = LoadPicture(game.File("before.png"));
   const Picture after = LoadPicture(game.File("after.png"));
-  for (const Spot& spot : {redTile, greyTile, greenTile}) {
+  for (const Spot& spot : change.spots) {
     double a[3], b[3];
     before.MeanColor(spot.x, spot.y, sampleRadius, a);
     after.MeanColor(spot.x, spot.y, sampleRadius, b);
-    EXPECT_GT(Distance(a, b), 20.0) << spot.what;
+    EXPECT_GT(Distance(a, b), change.distance) << spot.what;
   }
   ExpectHue(after, redTile, Hue::Red);
+  ExpectHue(after, greyTile, Hue::Grey);
   ExpectHue(after, greenTile, Hue::Green);
 }
 
-TEST(Game, TiltingTheLightChangesHowBrightTheFloorIs) {
-  GameDirectory game("");
-  const GameRun run = game.Run(
-      {{"QUILLON_SCRIPT", "3:down L"},
-       {"QUILLON_CAPTURE", Captures({{2, game.File("before.png")}, {200, game.File("after.png")}})},
-       {"QUILLON_MAX_FRAMES", "200"}});
-  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+INSTANTIATE_TEST_SUITE_P(
+    Input, FloorChanges,
+    ::testing::Values(
+        // One frame with the left button down switches every tile to its other look.
+        FloorChange{"click", "3:click", 4, {redTile, greyTile, greenTile}, 20},
+        // Holding L tilts the light, which changes how bright the floor is.
+        FloorChange{"tilt the light", "3:down L", 200, {redTile, greyTile}, 10}),
+    [](const ::testing::TestParamInfo<FloorChange>& info) {
+      return info.param.laterFrame == 4 ? std::string("Click") : std::string("TiltTheLight");
+    });
 
-  const Picture before = LoadPicture(game.File("before.png"));
-  const Picture after = LoadPicture(game.File("after.png"));
-  for (const Spot& spot : {redTile, greyTile}) {
-    const double was = before.MeanBrightness(spot.x, spot.y, sampleRadius);
-    const double is = after.MeanBrightness(spot.x, spot.y, sampleRadius);
-    EXPECT_GT(std::abs(is - was), 0.1 * was) << spot.what << ": " << was << " then " << is;
+// The state cache only leaves out GL calls that change nothing: a run replayed
+// with it switched off draws every frame to the same bytes.
+TEST(Game, DrawsTheSameFramesWithTheGlStateFilteringOff) {
+  GameDirectory game("width = 320 height = 240 fullscreen = false");
+  const int frames[] = {2, 30, 33, 60};
+  const auto captures = [&](const std::string& run) {
+    std::string list;
+    for (int frame : frames)
+      list += (list.empty() ? "" : ",") + std::to_string(frame) + ":" +
+              game.File(run + std::to_string(frame) + ".png");
+    return list;
+  };
+  // Walking, then the tiles switched, then the light tilted while walking on.
+  const GameRun recorded = game.Run({{"QUILLON_SCRIPT", "3:down W;31:click;40:down L"},
+                                     {"QUILLON_RECORD", game.File("run.rec")},
+                                     {"QUILLON_CAPTURE", captures("filtered")},
+                                     {"QUILLON_MAX_FRAMES", "60"}});
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.standardError;
+  const GameRun replayed = game.Run({{"QUILLON_REPLAY", game.File("run.rec")},
+                                     {"QUILLON_GL_STATE_FILTERING", "off"},
+                                     {"QUILLON_CAPTURE", captures("unfiltered")}});
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.standardError;
+  for (int frame : frames) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const Picture filtered = LoadPicture(game.File("filtered" + std::to_string(frame) + ".png"));
+    const Picture unfiltered =
+        LoadPicture(game.File("unfiltered" + std::to_string(frame) + ".png"));
+    ASSERT_FALSE(filtered.rgba.empty());
+    EXPECT_TRUE(filtered.rgba == unfiltered.rgba);
   }
 }
 

@@ -257,6 +257,10 @@ bool UploadsCompressed(const PixelLayout& layout, const std::vector<ImageLevel>&
                        (layout.encoding == Encoding::Dxt3 && support.dxt3) ||
                        (layout.encoding == Encoding::Dxt5 && support.dxt5);
   if (!sampled || (levels.size() == 1 && fullChain > 1)) return false;
+  // Sides that are not powers of two are filtered to a new size, texel by texel.
+  if (PowerOfTwoAtLeast(levels[0].width) != levels[0].width ||
+      PowerOfTwoAtLeast(levels[0].height) != levels[0].height)
+    return false;
   for (const ImageLevel& level : levels)
     for (UINT side : {level.width, level.height})
       if (side % 4 != 0 && side > 2) return false;
@@ -314,9 +318,20 @@ bool DecodeDds(const uint8_t* data, size_t size, const TextureSupport& support,
 
 }  // namespace
 
+uint64_t PowerOfTwoAtLeast(uint64_t size) {
+  uint64_t power = 1;
+  while (power < size) power <<= 1;
+  return power;
+}
+
+// The texture made is the file's size rounded up to powers of two: that is the
+// size to hold within the limits.
 bool FitsTextureLimits(uint64_t width, uint64_t height, const TextureSupport& support) {
-  return width > 0 && height > 0 && width <= support.maxSize && height <= support.maxSize &&
-         height <= support.maxBytes / 4 / width;
+  if (width == 0 || height == 0 || width > support.maxSize || height > support.maxSize)
+    return false;
+  const uint64_t roundedWidth = PowerOfTwoAtLeast(width), roundedHeight = PowerOfTwoAtLeast(height);
+  return roundedWidth <= support.maxSize && roundedHeight <= support.maxSize &&
+         roundedHeight <= support.maxBytes / 4 / roundedWidth;
 }
 
 bool DecodeTexture(const uint8_t* data, size_t size, const TextureSupport& support,

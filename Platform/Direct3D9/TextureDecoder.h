@@ -28,7 +28,11 @@ struct TextureSupport {
   bool dxt1 = false, dxt3 = false, dxt5 = false;
 };
 
-// True when a top level of this size may be decoded for this device.
+// The texture D3DX makes of a file is the file's size with each side rounded up
+// to a power of two (and the image filtered to it).
+uint64_t PowerOfTwoAtLeast(uint64_t size);
+
+// True when a top level of this size, rounded up so, may be decoded for this device.
 bool FitsTextureLimits(uint64_t width, uint64_t height, const TextureSupport& support);
 
 enum class PixelData { Rgba8, Dxt1, Dxt3, Dxt5 };

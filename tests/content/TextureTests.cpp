@@ -67,7 +67,7 @@ const ExpectedTexture expectedTextures[] = {
     {"greenBrick.dds", 512, 512},      {"greenBrickActive.dds", 512, 512},
     {"greyBrick.dds", 512, 512},       {"greyBrickActive.dds", 512, 512},
     {"brickNormal.dds", 512, 512},     {"character.dds", 512, 512},
-    {"characterNormal.dds", 512, 512}, {"logo.dds", 256, 192},
+    {"characterNormal.dds", 512, 512}, {"logo.dds", 256, 256},
 };
 
 TEST(Textures, TheBuilderMakesExactlyTheTexturesTheGameNames) {
@@ -157,10 +157,14 @@ TEST(BrickTextures, ActiveLookIsBrighterAndVisiblyDifferent) {
   }
 }
 
+// The drawing fills the top 192 rows; the rows below it are transparent.
 TEST(Logo, HasOpaqueArtOnATransparentBackground) {
   const DdsFile logo = Texture("logo.dds");
   for (auto [x, y] : {std::pair{0u, 0u}, {255u, 0u}, {0u, 191u}, {255u, 191u}})
     EXPECT_EQ(logo.Texel(x, y).a, 0) << x << "," << y;
+  for (std::uint32_t y = 192; y < logo.height; ++y)
+    for (std::uint32_t x = 0; x < logo.width; ++x)
+      ASSERT_EQ(logo.Texel(x, y).a, 0) << x << "," << y;
   int opaque = 0, partial = 0;
   for (std::uint32_t y = 0; y < logo.height; ++y) {
     for (std::uint32_t x = 0; x < logo.width; ++x) {

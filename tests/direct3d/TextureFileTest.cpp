@@ -262,25 +262,63 @@ class TextureFileTest : public DeviceTest {
   }
 };
 
-TEST_F(TextureFileTest, ImagesWithoutMipLevelsGetAFullChain) {
-  IDirect3DTexture9* png = Texture(256, 192, std::vector<uint8_t>(256 * 192 * 4, 200));
-  ASSERT_NE(png, nullptr);
-  EXPECT_EQ(png->GetLevelCount(), 9u);
-  D3DSURFACE_DESC description{};
-  ASSERT_EQ(png->GetLevelDesc(0, &description), D3D_OK);
-  EXPECT_EQ(description.Width, 256u);
-  EXPECT_EQ(description.Height, 192u);
-  ASSERT_EQ(png->GetLevelDesc(8, &description), D3D_OK);
-  EXPECT_EQ(description.Width, 1u);
-  EXPECT_EQ(description.Height, 1u);
-  EXPECT_EQ(png->GetLevelDesc(9, &description), D3DERR_INVALIDCALL);
+// As D3DX's defaults make it: each side rounded up to a power of two, and a
+// full mip chain from that size.
+TEST_F(TextureFileTest, ImagesAreSizedAsD3dxSizesThemWithAFullChain) {
+  struct Case {
+    int width, height;
+    UINT roundedWidth, roundedHeight, levels;
+  };
+  const Case cases[] = {{3, 5, 4, 8, 4},       {256, 192, 256, 256, 9}, {64, 64, 64, 64, 7},
+                        {1, 1, 1, 1, 1},       {1, 3, 1, 4, 3},         {5, 1, 8, 1, 4},
+                        {257, 16, 512, 16, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    IDirect3DTexture9* png =
+        Texture(c.width, c.height, std::vector<uint8_t>(size_t(c.width * c.height) * 4, 200));
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->GetLevelCount(), c.levels);
+    D3DSURFACE_DESC description{};
+    ASSERT_EQ(png->GetLevelDesc(0, &description), D3D_OK);
+    EXPECT_EQ(description.Width, c.roundedWidth);
+    EXPECT_EQ(description.Height, c.roundedHeight);
+    ASSERT_EQ(png->GetLevelDesc(c.levels - 1, &description), D3D_OK);
+    EXPECT_EQ(description.Width, 1u);
+    EXPECT_EQ(description.Height, 1u);
+    EXPECT_EQ(png->GetLevelDesc(c.levels, &description), D3DERR_INVALIDCALL);
+  }
+}
 
-  IDirect3DTexture9* dds = nullptr;
-  const std::string path =
-      Write("two_levels.dds", Dds(8, 4, 2, kDxt5, Repeat(std::vector<uint8_t>(16, 0), 3)));
-  ASSERT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &dds), D3D_OK);
-  Keep(dds);
-  EXPECT_EQ(dds->GetLevelCount(), 2u);
+// A DDS file at powers of two keeps its own levels; one of another size is
+// filtered to the rounded size, keeps its format's name, and gets a full chain.
+TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    UINT width, height, levels;
+    D3DFORMAT format;
+  };
+  const std::vector<uint8_t> block(16, 0);
+  const Case cases[] = {
+      {"DXT5 8 x 4, two levels", Dds(8, 4, 2, kDxt5, Repeat(block, 3)), 8, 4, 2, D3DFMT_DXT5},
+      {"A8R8G8B8 12 x 4, two levels", Dds(12, 4, 2, kArgb, Repeat({1, 2, 3, 255}, 48 + 12)), 16, 4,
+       5, D3DFMT_A8R8G8B8},
+      {"DXT1 12 x 8", Dds(12, 8, 1, kDxt1, Repeat(Dxt1Block(0xF800, 0x001F, 0), 6)), 16, 8, 5,
+       D3DFMT_DXT1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DTexture9* dds = nullptr;
+    const std::string path = Write("levels.dds", c.file);
+    ASSERT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &dds), D3D_OK);
+    Keep(dds);
+    EXPECT_EQ(dds->GetLevelCount(), c.levels);
+    D3DSURFACE_DESC description{};
+    ASSERT_EQ(dds->GetLevelDesc(0, &description), D3D_OK);
+    EXPECT_EQ(description.Width, c.width);
+    EXPECT_EQ(description.Height, c.height);
+    EXPECT_EQ(description.Format, c.format);
+  }
 }
 
 TEST_F(TextureFileTest, UnreadableFilesGiveAFailureCodeAndNoTexture) {
@@ -371,6 +409,17 @@ TEST_F(TextureDrawingTest, SmallFilesDeclaringHugeImagesAreRefused) {
     EXPECT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &texture), D3DXERR_INVALIDDATA);
     EXPECT_EQ(texture, nullptr);
   }
+}
+
+// Rounding 3 texels up to 4 filters them as D3DX's triangle filter does an
+// enlargement: each new texel the linear blend of the two old ones around its
+// centre, wrapping around at the edges. Drawn texel for 16 pixels (point sampling).
+TEST_F(TextureDrawingTest, ARoundedImageIsFilteredToItsNewSize) {
+  IDirect3DTexture9* texture = Texture(3, 1, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255});
+  const Automation::Image drawn = Draw(texture);
+  const Rgb expected[] = {{223, 0, 32}, {96, 159, 0}, {0, 159, 96}, {32, 0, 223}};
+  for (int column = 0; column < 4; ++column)
+    ExpectColor(drawn, 16 * column + 8, 32, expected[column], 1);
 }
 
 // Whether uploaded as blocks (where the device samples them) or decoded here,

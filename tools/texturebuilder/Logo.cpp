@@ -2,6 +2,7 @@
 
 #include "Font.h"
 
+#include <cstddef>
 #include <string>
 
 namespace Content {
@@ -83,6 +84,11 @@ Color PaintLogoTexel(float x, float y) {
 
 }  // namespace
 
-Image PaintLogo() { return PaintImage(logoWidth, logoHeight, PaintLogoTexel); }
+Image PaintLogo() {
+  Image logo = PaintImage(logoWidth, logoHeight, PaintLogoTexel);
+  logo.height = logoTextureHeight;
+  logo.pixels.resize(std::size_t(logo.width) * std::size_t(logo.height), Color{0, 0, 0, 0});
+  return logo;
+}
 
 }  // namespace Content

@@ -1,5 +1,5 @@
-// The level, built once per process with the real content: the actors in table
-// order with their values, who holds what, the camera and the light, the load,
+// The level, built once per process with the real content: the player and the
+// floor as a walking player finds it, who holds what, the camera and the light, the load,
 // and the music started only once everything is loaded.
 //
 // The level uses the program-wide scene objects, so it is built once for the
@@ -8,6 +8,7 @@
 
 #include "Engine/Actor.h"
 #include "Engine/Scene.h"
+#include "Engine/World.h"
 #include "Game/Level.h"
 #include "Game/SceneObjects.h"
 #include "Graphics/Camera.h"
@@ -16,8 +17,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace AssetTest {
@@ -64,44 +67,29 @@ struct MusicWatch {
                                        << ") instead of (" << x << ", " << y << ", " << z << ")";
 }
 
-struct Row {
-  const char* tag;
-  float x, z;
-  float angle;
+// The floor as a walking player finds it: rows from the start (z = 0) to the end
+// (z = 30), every 5 units, lanes x = -5, 0 and 5. S slows the player to 1, N sets
+// the normal 2.5, F speeds it up to 5, E ends the level. Slow tiles are red,
+// fast ones green, normal ones and the end grey.
+const char* const floorRows[] = {"SNN", "SFS", "FFF", "SSF", "FFF", "SFS", "SES"};
+constexpr float laneX[] = {-5, 0, 5};
+constexpr size_t kActorCount = 1 + std::size(floorRows) * std::size(laneX);
+
+struct TileKind {
+  char letter;
+  float playerSpeed;  // what the tile sets; on the end, the speed off the tiles
   const char* material;
-  const char* mesh;
-  float speed;
 };
 
-const char* const red = "data/redBrick.material";
-const char* const green = "data/greenBrick.material";
-const char* const grey = "data/greyBrick.material";
-const char* const plane = "data/plane.mesh.bin";
+const TileKind tileKinds[] = {{'S', 1.0f, "data/redBrick.material"},
+                              {'N', 2.5f, "data/greyBrick.material"},
+                              {'F', 5.0f, "data/greenBrick.material"},
+                              {'E', 2.5f, "data/greyBrick.material"}};
 
-const Row levelTable[] = {
-    {"player", 0, 0, 180, "data/character.material", "data/character.mesh.bin", 2.5f},
-    {"slow", -5, 0, 0, red, plane, 1},
-    {"fast", 0, 5, 0, green, plane, 1},
-    {"normal", 0, 0, 0, grey, plane, 1},
-    {"slow", -5, 5, 0, red, plane, 1},
-    {"fast", 0, 10, 0, green, plane, 1},
-    {"fast", 5, 10, 0, green, plane, 1},
-    {"slow", 5, 5, 0, red, plane, 1},
-    {"normal", 5, 0, 0, grey, plane, 1},
-    {"fast", -5, 10, 0, green, plane, 1},
-    {"slow", -5, 15, 0, red, plane, 1},
-    {"slow", 0, 15, 0, red, plane, 1},
-    {"fast", 5, 15, 0, green, plane, 1},
-    {"fast", -5, 20, 0, green, plane, 1},
-    {"fast", 0, 20, 0, green, plane, 1},
-    {"fast", 5, 20, 0, green, plane, 1},
-    {"slow", -5, 25, 0, red, plane, 1},
-    {"fast", 0, 25, 0, green, plane, 1},
-    {"slow", 5, 25, 0, red, plane, 1},
-    {"slow", -5, 30, 0, red, plane, 1},
-    {"endLevel", 0, 30, 0, grey, plane, 1},
-    {"slow", 5, 30, 0, red, plane, 1},
-};
+const TileKind& KindOf(char letter) {
+  return *std::find_if(std::begin(tileKinds), std::end(tileKinds),
+                       [letter](const TileKind& kind) { return kind.letter == letter; });
+}
 
 class Level : public ::testing::Test {
  protected:
@@ -136,25 +124,67 @@ class Level : public ::testing::Test {
   static inline MusicWatch music;
 };
 
-TEST_F(Level, BothListsHoldTheTwentyTwoActorsOfTheTableInOrder) {
-  ASSERT_EQ(actorList.size(), std::size(levelTable));
-  ASSERT_EQ(Graphics::renderList.size(), std::size(levelTable));
-  for (size_t i = 0; i < std::size(levelTable); ++i) {
-    SCOPED_TRACE("row " + std::to_string(i + 1));
-    const Row& row = levelTable[i];
+// The player first, facing the floor; then one plane for each square of the
+// floor. Both lists hold each actor, in the same order.
+TEST_F(Level, BothListsHoldThePlayerAndOneTileForEverySquareOfTheFloor) {
+  ASSERT_EQ(actorList.size(), kActorCount);
+  ASSERT_EQ(Graphics::renderList.size(), kActorCount);
+  const Engine::Actor& player = *actorList[0];
+  EXPECT_STREQ(player.tag, "player");
+  EXPECT_TRUE(IsVector(player.position, 0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(player.rotationAngle, 180.0f);
+  EXPECT_STREQ(player.materialPath, "data/character.material");
+  EXPECT_STREQ(player.meshPath, "data/character.mesh.bin");
+  EXPECT_EQ(player.speed, 2.5f);
+  std::set<std::pair<float, float>> squares;
+  for (size_t i = 0; i < kActorCount; ++i) {
+    SCOPED_TRACE("actor " + std::to_string(i + 1));
     const Engine::Actor& actor = *actorList[i];
     EXPECT_EQ(Graphics::renderList[i].object, actorList[i].object);
-    EXPECT_STREQ(actor.tag, row.tag);
-    EXPECT_TRUE(IsVector(actor.position, row.x, 0.0f, row.z));
     EXPECT_TRUE(IsVector(actor.rotationAxis, 0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(actor.rotationAngle, row.angle);
-    EXPECT_STREQ(actor.materialPath, row.material);
-    EXPECT_STREQ(actor.meshPath, row.mesh);
-    EXPECT_EQ(actor.speed, row.speed);
     EXPECT_EQ(actor.camera, sceneCamera);
     EXPECT_EQ(actor.light, sceneLight);
     EXPECT_EQ(*actorList[i].count, 2);
+    if (i == 0) continue;
+    EXPECT_EQ(actor.position.y, 0.0f);
+    EXPECT_EQ(actor.rotationAngle, 0.0f);
+    EXPECT_STREQ(actor.meshPath, "data/plane.mesh.bin");
+    EXPECT_EQ(actor.speed, 1.0f);
+    EXPECT_TRUE(squares.emplace(actor.position.x, actor.position.z).second) << "a second tile";
   }
+}
+
+// Standing at the centre of each square in turn: the tile there sets the
+// player's speed, or ends the level, and has its kind's colour.
+TEST_F(Level, EachSquareOfTheFloorDoesToThePlayerWhatItsColourSays) {
+  Engine::Actor& player = *actorList[0];
+  const D3DXVECTOR3 startPosition = player.position;
+  const float startSpeed = player.speed;
+  const D3DXVECTOR3 cameraPosition = sceneCamera->position;
+  const D3DXVECTOR3 cameraTarget = sceneCamera->targetPosition;
+  for (size_t row = 0; row < std::size(floorRows); ++row) {
+    for (size_t lane = 0; lane < std::size(laneX); ++lane) {
+      const float x = laneX[lane], z = 5.0f * float(row);
+      const TileKind& kind = KindOf(floorRows[row][lane]);
+      SCOPED_TRACE(std::string(1, kind.letter) + " at x " + std::to_string(x) + ", z " +
+                   std::to_string(z));
+      player.position = D3DXVECTOR3(x, 0, z);
+      player.speed = 0.0f;
+      bool levelEnded = false;
+      UpdateWorld(levelEnded);
+      EXPECT_EQ(levelEnded, kind.letter == 'E');
+      EXPECT_EQ(player.speed, kind.playerSpeed);
+      const auto tile = std::find_if(actorList.begin() + 1, actorList.end(), [&](const auto& a) {
+        return a->position.x == x && a->position.z == z;
+      });
+      ASSERT_NE(tile, actorList.end());
+      EXPECT_STREQ((*tile)->materialPath, kind.material);
+    }
+  }
+  player.position = startPosition;
+  player.speed = startSpeed;
+  sceneCamera->position = cameraPosition;
+  sceneCamera->targetPosition = cameraTarget;
 }
 
 TEST_F(Level, TheTilesShareOneControllerAndThePlayerHasItsOwn) {
@@ -207,10 +237,10 @@ TEST_F(Level, EverythingLoadsFromTheBuiltContentActorsThenLogoThenDebugLines) {
        CallsStartingWith({"CreatePixelShader", "CreateVertexShader", "CreateVertexBuffer"}))
     order += line[6] == 'P' ? 'P' : line[6] == 'V' && line[12] == 'S' ? 'V' : 'B';
   std::string expected;
-  for (size_t i = 0; i < std::size(levelTable); ++i) expected += "PVB";
+  for (size_t i = 0; i < kActorCount; ++i) expected += "PVB";
   EXPECT_EQ(order, expected + "BVP" + "BVP");
   const std::vector<std::string> buffers = CallsNamed("CreateVertexBuffer");
-  ASSERT_EQ(buffers.size(), std::size(levelTable) + 2);
+  ASSERT_EQ(buffers.size(), kActorCount + 2);
   EXPECT_EQ(buffers[buffers.size() - 2], "CreateVertexBuffer(64, 520, 0, 0)");
   EXPECT_EQ(buffers.back(), "CreateVertexBuffer(256, 520, 0, 0)");
 }

@@ -27,16 +27,12 @@ INSTANTIATE_TEST_SUITE_P(Tags, HashedStringValues,
                                            KnownHash{"normal", 0xE68B7AD9u},
                                            KnownHash{"endLevel", 0xA99CAD14u}));
 
-// One byte b: ((offset ^ b) * prime) folded. A signed char would XOR in
-// 0xFFFFFFE9 for 0xE9 and give another value.
-uint32_t HashOfOneByte(uint32_t byte) {
-  uint32_t hash = (2166136261u ^ byte) * 16777619u;
-  return hash ^ (hash >> 16);
-}
-
+// Bytes above 127 count as unsigned, so a tag hashes alike whatever the
+// signedness of char: a signed char would XOR in 0xFFFFFFE9 for 0xE9 and give
+// 0xEBF360B7, and 0xF9F358BD for 0xFF.
 TEST(HashedString, TakesBytesAbove127AsUnsigned) {
-  EXPECT_EQ(HashedString("\xE9").GetHash(), HashOfOneByte(0xE9));
-  EXPECT_EQ(HashedString("\xFF").GetHash(), HashOfOneByte(0xFF));
+  EXPECT_EQ(HashedString("\xE9").GetHash(), 0x6C0B004Fu);
+  EXPECT_EQ(HashedString("\xFF").GetHash(), 0x7A0BF845u);
 }
 
 TEST(HashedString, ComparesByHashOnly) {

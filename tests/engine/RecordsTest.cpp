@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -86,40 +88,58 @@ INSTANTIATE_TEST_SUITE_P(TextureCounts, MaterialToggle,
                                            ToggleCase{1, 1, 0, false}, ToggleCase{1, 2, 0, false},
                                            ToggleCase{0, 1, -1, false}));
 
-TEST(MeshRecord, ClearsTheDeviceDeclarationBeforeReleasingItsOwn) {
+struct MeshRelease {
+  const char* name;
+  bool indexBuffer;  // the load got that far
+  bool fileOpen;     // the load stopped while reading the file
+  std::vector<std::string> calls;
+};
+
+void PrintTo(const MeshRelease& c, std::ostream* out) { *out << c.name; }
+
+class MeshRecordRelease : public ::testing::TestWithParam<MeshRelease> {};
+
+// A mesh releases its buffers, then clears the device's declaration before
+// releasing its own, whether its load finished or stopped halfway.
+TEST_P(MeshRecordRelease, ReleasesWhatItMadeClearingTheDeviceDeclarationFirst) {
+  const MeshRelease& c = GetParam();
   CallLog log;
   FakeDevice device(log);
   auto mesh = std::make_unique<Graphics::Mesh>();
   mesh->device = &device;
   mesh->vertexDeclaration = new FakeVertexDeclaration("vertexDeclaration", log);
   mesh->vertexBuffer = new FakeVertexBuffer("vertexBuffer", log);
-  mesh->indexBuffer = new FakeIndexBuffer("indexBuffer", log);
+  if (c.indexBuffer) mesh->indexBuffer = new FakeIndexBuffer("indexBuffer", log);
+  if (c.fileOpen) {
+    mesh->file.open(SOURCE_DIR "/CMakeLists.txt", std::ios::binary);
+    ASSERT_TRUE(mesh->file.is_open());
+  }
   mesh.reset();
-  EXPECT_THAT(log, ElementsAre("Release(vertexBuffer)", "Release(indexBuffer)",
-                               "SetVertexDeclaration(null)", "Release(vertexDeclaration)"));
+  EXPECT_EQ(log, c.calls);
 }
 
-TEST(MeshRecord, ReleasesWhatAnUnfinishedLoadMade) {
-  CallLog log;
-  FakeDevice device(log);
-  auto mesh = std::make_unique<Graphics::Mesh>();
-  mesh->device = &device;
-  mesh->vertexDeclaration = new FakeVertexDeclaration("vertexDeclaration", log);
-  mesh->vertexBuffer = new FakeVertexBuffer("vertexBuffer", log);
-  mesh->file.open(SOURCE_DIR "/CMakeLists.txt", std::ios::binary);
-  ASSERT_TRUE(mesh->file.is_open());
-  mesh.reset();
-  EXPECT_THAT(log, ElementsAre("Release(vertexBuffer)", "SetVertexDeclaration(null)",
-                               "Release(vertexDeclaration)"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Loads, MeshRecordRelease,
+    ::testing::Values(MeshRelease{"loaded",
+                                  true,
+                                  false,
+                                  {"Release(vertexBuffer)", "Release(indexBuffer)",
+                                   "SetVertexDeclaration(null)", "Release(vertexDeclaration)"}},
+                      MeshRelease{"stopped before the index buffer, its file open",
+                                  false,
+                                  true,
+                                  {"Release(vertexBuffer)", "SetVertexDeclaration(null)",
+                                   "Release(vertexDeclaration)"}}),
+    [](const ::testing::TestParamInfo<MeshRelease>& info) {
+      return info.param.indexBuffer ? std::string("Loaded") : std::string("StoppedHalfway");
+    });
 
+// How a loaded mesh draws (its 60-byte vertices, a triangle list) is checked
+// where it draws, with the real device: tests/assets/RenderTest.cpp.
 TEST(MeshRecord, AnUnloadedMeshDoesNotCallTheDevice) {
   CallLog log;
   FakeDevice device(log);
   auto mesh = std::make_unique<Graphics::Mesh>();
-  EXPECT_EQ(mesh->vertexStride, 60u);
-  EXPECT_EQ(mesh->primitiveType, D3DPT_TRIANGLELIST);
-  EXPECT_FALSE(mesh->file.is_open());
   mesh->device = &device;
   mesh.reset();
   EXPECT_THAT(log, IsEmpty());

@@ -5,8 +5,10 @@
 #   bash scripts/check-deb-clean-root.sh [FILE.deb]
 #
 # Without a file, builds and packages the checkout first. Needs root, debootstrap
-# and network access to Debian's archive. The clean root (/tmp/quillon-clean-root)
-# is made once and copied for every check, so that each check starts clean.
+# and the Debian archive as this machine's apt reaches it: the root is made from
+# the mirror of apt's own sources, through apt's proxy if it has one. The clean
+# root (/tmp/quillon-clean-root) is made once and copied for every check, so that
+# each check starts clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 base=/tmp/quillon-clean-root
@@ -19,8 +21,66 @@ if [ -z "$deb" ]; then
   deb=$(ls build/quillon_*.deb | head -n 1)
 fi
 
+release=bookworm
+
+# The first source of this machine's apt that serves $release's main component:
+# one-line entries in sources.list and sources.list.d/*.list, deb822 stanzas in
+# sources.list.d/*.sources.
+apt_mirror() {
+  local files=()
+  [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
+  for file in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] && files+=("$file")
+  done
+  [ ${#files[@]} -gt 0 ] || return 0
+  awk -v release="$release" '
+    function has(list, word) { return (" " list " ") ~ ("[ \t]" word "[ \t]") }
+    function usable(uri) { return uri ~ /^(https?|file):/ }
+    function take(uri) { if (!found && usable(uri)) { print uri; found = 1 } }
+    function stanza_end() {
+      if (types != "" && has(types, "deb") && has(suites, release) && has(components, "main") &&
+          tolower(enabled) != "no") {
+        split(uris, list, /[ \t]+/)
+        for (i = 1; i in list; ++i) take(list[i])
+      }
+      types = uris = suites = components = enabled = key = ""
+    }
+    FNR == 1 { stanza_end() }
+    /^[ \t]*#/ { next }
+    FILENAME ~ /\.sources$/ {
+      if ($0 ~ /^[ \t]*$/) { stanza_end(); next }
+      if ($0 ~ /^[ \t]/) { value = $0 }  # a field continued on this line
+      else { key = tolower($0); sub(/:.*/, "", key); value = $0; sub(/^[^:]*:/, "", value) }
+      if (key == "types") types = types " " value
+      else if (key == "uris") uris = uris " " value
+      else if (key == "suites") suites = suites " " value
+      else if (key == "components") components = components " " value
+      else if (key == "enabled") { enabled = value; gsub(/[ \t]/, "", enabled) }
+      next
+    }
+    {
+      line = $0
+      gsub(/\[[^]]*\]/, " ", line)  # options
+      n = split(line, field, /[ \t]+/)
+      first = field[1] == "" ? 2 : 1
+      if (field[first] != "deb" || field[first + 2] != release) next
+      for (i = first + 3; i <= n; ++i) if (field[i] == "main") take(field[first + 1])
+    }
+    END { stanza_end() }
+  ' "${files[@]}"
+}
+
 if [ ! -d "$base/usr" ]; then
-  debootstrap --variant=minbase bookworm "$base" http://deb.debian.org/debian > /dev/null
+  mirror=$(apt_mirror)
+  if [ -z "$mirror" ]; then
+    echo "no apt source of this machine serves $release main; cannot make the clean root" >&2
+    exit 1
+  fi
+  # debootstrap fetches with its own tools: hand it apt's proxy, if apt has one.
+  eval "$(apt-config shell http_proxy Acquire::http::Proxy https_proxy Acquire::https::Proxy)"
+  export http_proxy="${http_proxy:-}" https_proxy="${https_proxy:-}"
+  echo "making the clean root from $mirror"
+  debootstrap --variant=minbase "$release" "$base" "$mirror" > /dev/null
 fi
 # Never removes what is mounted into the root: --one-file-system stops at mounts.
 rm -rf --one-file-system "$root"

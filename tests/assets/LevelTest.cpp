@@ -212,7 +212,8 @@ TEST_F(Level, TheLogoAndTheDebugLinesAreSharedAsExpected) {
   EXPECT_EQ(logo.screenRectangle.left, -1.0f);
   EXPECT_EQ(logo.screenRectangle.top, 1.0f);
   EXPECT_NEAR(logo.screenRectangle.right, -0.6f, 1e-6);
-  EXPECT_NEAR(logo.screenRectangle.bottom, 0.6f, 1e-6);
+  // The logo's texture is 256 x 256, its drawing in the top 192 rows.
+  EXPECT_NEAR(logo.screenRectangle.bottom, 1.0f - 256.0f / 480.0f, 1e-6);
   EXPECT_EQ(logo.textureRectangle.left, 0.0f);
   EXPECT_EQ(logo.textureRectangle.right, 1.0f);
   EXPECT_EQ(logo.textureRectangle.top, 0.0f);

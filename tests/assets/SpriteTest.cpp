@@ -14,6 +14,8 @@ using ::testing::ElementsAreArray;
 
 const Graphics::Rectangle logoCorner = {-1.0f, -0.6f, 1.0f, 0.6f};
 const Graphics::Rectangle wholeTexture = {0.0f, 1.0f, 0.0f, 1.0f};
+// The built logo's texture: its 256 x 192 drawing at the top of 256 x 256 texels.
+constexpr float logoTextureHeight = 256;
 
 class SpriteLoad : public DeviceFixture {
  protected:
@@ -48,10 +50,14 @@ struct Fitting {
 
 TEST_F(SpriteLoad, KeepsTheLeftAndTopAndFitsTheRestToTheLogosPixels) {
   const Fitting cases[] = {
-      {"640 x 480", nullptr, wholeTexture, -0.6f, 0.6f},
+      {"640 x 480", nullptr, wholeTexture, -0.6f, 1.0f - logoTextureHeight / 480.0f},
       {"1280 x 720", "width = 1280\nheight = 720\nfullscreen = false\n", wholeTexture, -0.8f,
-       1.0f - 192.0f / 720.0f},
-      {"half the texture", nullptr, {0.0f, 0.5f, 0.0f, 1.0f}, -0.8f, 0.6f},
+       1.0f - logoTextureHeight / 720.0f},
+      {"half the texture",
+       nullptr,
+       {0.0f, 0.5f, 0.0f, 1.0f},
+       -0.8f,
+       1.0f - logoTextureHeight / 480.0f},
   };
   for (const Fitting& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,7 +67,7 @@ TEST_F(SpriteLoad, KeepsTheLeftAndTopAndFitsTheRestToTheLogosPixels) {
     Graphics::Sprite sprite(logoCorner, c.textureRectangle);
     EXPECT_TRUE(sprite.Load());
     EXPECT_EQ(sprite.textureWidth, 256u);
-    EXPECT_EQ(sprite.textureHeight, 192u);
+    EXPECT_EQ(sprite.textureHeight, UINT(logoTextureHeight));
     EXPECT_EQ(sprite.screenRectangle.left, -1.0f);
     EXPECT_EQ(sprite.screenRectangle.top, 1.0f);
     EXPECT_NEAR(sprite.screenRectangle.right, c.right, 1e-6);

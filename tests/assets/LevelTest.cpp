@@ -154,33 +154,45 @@ TEST_F(Level, BothListsHoldThePlayerAndOneTileForEverySquareOfTheFloor) {
   }
 }
 
-// Standing at the centre of each square in turn: the tile there sets the
-// player's speed, or ends the level, and has its kind's colour.
+// Standing at the centre of each square in turn. The tiles start switched off:
+// the player keeps the speed off the tiles (2.5) everywhere, and only the end
+// tile acts, ending the level. After one frame with the left button down they
+// are on, and each sets the speed of its kind. Every tile has its kind's colour.
 TEST_F(Level, EachSquareOfTheFloorDoesToThePlayerWhatItsColourSays) {
   Engine::Actor& player = *actorList[0];
   const D3DXVECTOR3 startPosition = player.position;
   const float startSpeed = player.speed;
   const D3DXVECTOR3 cameraPosition = sceneCamera->position;
   const D3DXVECTOR3 cameraTarget = sceneCamera->targetPosition;
-  for (size_t row = 0; row < std::size(floorRows); ++row) {
-    for (size_t lane = 0; lane < std::size(laneX); ++lane) {
-      const float x = laneX[lane], z = 5.0f * float(row);
-      const TileKind& kind = KindOf(floorRows[row][lane]);
-      SCOPED_TRACE(std::string(1, kind.letter) + " at x " + std::to_string(x) + ", z " +
-                   std::to_string(z));
-      player.position = D3DXVECTOR3(x, 0, z);
-      player.speed = 0.0f;
-      bool levelEnded = false;
-      UpdateWorld(levelEnded);
-      EXPECT_EQ(levelEnded, kind.letter == 'E');
-      EXPECT_EQ(player.speed, kind.playerSpeed);
-      const auto tile = std::find_if(actorList.begin() + 1, actorList.end(), [&](const auto& a) {
-        return a->position.x == x && a->position.z == z;
-      });
-      ASSERT_NE(tile, actorList.end());
-      EXPECT_STREQ((*tile)->materialPath, kind.material);
+  const auto clickOnce = [] {
+    bool levelEnded = false;
+    TestSeam::SetKeyDown(VK_LBUTTON, true);
+    UpdateWorld(levelEnded);
+    TestSeam::SetKeyDown(VK_LBUTTON, false);
+  };
+  for (const bool switchedOn : {false, true}) {
+    if (switchedOn) clickOnce();
+    for (size_t row = 0; row < std::size(floorRows); ++row) {
+      for (size_t lane = 0; lane < std::size(laneX); ++lane) {
+        const float x = laneX[lane], z = 5.0f * float(row);
+        const TileKind& kind = KindOf(floorRows[row][lane]);
+        SCOPED_TRACE(std::string(switchedOn ? "on: " : "off: ") + kind.letter + " at x " +
+                     std::to_string(x) + ", z " + std::to_string(z));
+        player.position = D3DXVECTOR3(x, 0, z);
+        player.speed = 0.0f;
+        bool levelEnded = false;
+        UpdateWorld(levelEnded);
+        EXPECT_EQ(levelEnded, kind.letter == 'E');
+        EXPECT_EQ(player.speed, switchedOn ? kind.playerSpeed : 2.5f);
+        const auto tile = std::find_if(actorList.begin() + 1, actorList.end(), [&](const auto& a) {
+          return a->position.x == x && a->position.z == z;
+        });
+        ASSERT_NE(tile, actorList.end());
+        EXPECT_STREQ((*tile)->materialPath, kind.material);
+      }
     }
   }
+  clickOnce();  // off again, as the other tests expect the level
   player.position = startPosition;
   player.speed = startSpeed;
   sceneCamera->position = cameraPosition;

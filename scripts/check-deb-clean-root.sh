@@ -11,6 +11,7 @@
 # each check starts clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh clean-root
 base=/tmp/quillon-clean-root
 root="$base-check"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, only those missing.
-# With the argument "web": those of the browser build and its tests as well.
+# With the argument "web": those of the browser build and its tests as well; with
+# "clean-root": those of scripts/check-deb-clean-root.sh as well.
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config clang-format
@@ -15,6 +16,7 @@ if [ "${1:-}" = web ]; then
   packages+=(emscripten chromium dpkg-dev xz-utils python3)
   command -v npm > /dev/null || packages+=(npm)
 fi
+[ "${1:-}" = clean-root ] && packages+=(debootstrap)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

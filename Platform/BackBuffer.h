@@ -28,10 +28,11 @@ namespace Platform {
 // for a device that is not ours or has been released.
 bool ReadBackBuffer(IDirect3DDevice9* device, Automation::Image& image);
 
-// What the device sent GL for drawing: every state change (bindings, enables,
-// functions, attribute pointers, sampler parameters, clear values), clears,
-// draws, constant and buffer uploads, and presenting. Creating resources and
-// programs and asking GL for errors are not counted.
+// What the device sent GL for drawing, as its state cache counted it: every
+// state change (bindings, enables, functions, attribute pointers, sampler
+// parameters, the scissor box, pixel storage, clear values), clears, draws,
+// constant and buffer uploads, presenting and reading the back buffer. Creating
+// resources and programs and asking GL for errors are not counted.
 struct GlCounts {
   uint32_t calls = 0;         // all of the above
   uint32_t stateChanges = 0;  // of which state changes
@@ -42,7 +43,8 @@ struct GlCounts {
 GlCounts LastFrameGlCounts(IDirect3DDevice9* device);
 
 // Turns the device's GL state filtering off (or on again), to show that a frame
-// looks the same whether redundant GL calls are filtered or not.
+// looks the same whether redundant GL calls are filtered or not. Off, every
+// state is sent at every draw and every program receives all of its registers.
 void SetGlStateFilteringEnabled(bool enabled);
 
 }  // namespace Platform

@@ -1,10 +1,13 @@
 // Running without a person: scripted input by frame number, answers to message
-// boxes, captures of the back buffer and a bound on frames, all set through
-// environment variables (see the README, "Running without a person").
+// boxes, captures of the back buffer, a bound on frames and a fixed-step clock,
+// all set through environment variables (see the README, "Running without a
+// person"). This half reads the variables and saves the captures; the input they
+// choose is Windows/Input.h's.
 #pragma once
 
 #include "Platform/Internal.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,13 +40,34 @@ bool ParseMessageBoxAnswer(const std::string& text, int& answer, std::string& er
 // QUILLON_MAX_FRAMES: a positive frame count.
 bool ParseFrameCount(const std::string& text, int& frames, std::string& error);
 
-// Reads the variables once. On a bad value writes the reason to standard error and
-// returns false (the entry point then exits with 2). Every other call loads lazily.
+// The performance counter's frequency under QUILLON_FIXED_STEP, counts a second.
+constexpr int64_t fixedStepFrequency = 10000000;
+// QUILLON_FIXED_STEP: S seconds a frame, a decimal number ("0.02") or a fraction of
+// whole numbers ("1/60"), more than 0 and at most 1; as counts of
+// fixedStepFrequency, round(S * fixedStepFrequency), halves away from zero, and
+// refused when that is 0. Computed in whole numbers, so that every build steps by
+// the same count.
+bool ParseFixedStep(const std::string& text, int64_t& counts, std::string& error);
+
+// The virtual-key code for a key name ("W", "Escape", "F4", "Space"...); 0 when unknown.
+int VirtualKeyFromName(const std::string& name);
+// ASCII letters made lower case, for names compared without regard to case.
+std::string LowerCase(std::string text);
+
+// The variables, as read.
+struct Settings {
+  std::vector<ScriptEvent> script;
+  std::vector<Capture> captures;
+  int messageBoxAnswer = 0;     // 0: not set
+  int maxFrames = 0;            // 0: no bound
+  int64_t fixedStepCounts = 0;  // 0: the real clock
+};
+
+// Reads the variables once. On a bad value writes "automation: VARIABLE: reason"
+// to standard error and returns false (the entry point then exits with 2).
 bool Start();
-// Applies the script's frame-1 steps once, before the first world update.
-void ApplyStartupEvents();
-// The button QUILLON_MESSAGEBOX_ANSWER chooses for a box of this type (the box's
-// default button when the asked one is not on it), or 0 when it is not set.
-int MessageBoxAnswerFor(UINT type);
+const Settings& Variables();
+// Whether any variable asks for scripted input (a script, an answer, a bound).
+bool IsScripted();
 
 }  // namespace Automation

@@ -1,8 +1,9 @@
 // Parsing of the automation variables. Kept apart from their use so that tests
-// can check the format without running frames.
+// can check the format without running frames, and free of SDL so that every
+// build's automation can read them alike.
 #include "Platform/Automation.h"
-#include "Platform/Windows/Core.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -11,6 +12,21 @@
 
 namespace Automation {
 namespace {
+
+// Keys beyond letters, digits and F1..F12.
+const struct {
+  const char* name;
+  int virtualKey;
+} namedKeys[] = {
+    {"Escape", VK_ESCAPE}, {"Return", VK_RETURN},     {"Enter", VK_RETURN},
+    {"Space", VK_SPACE},   {"Tab", VK_TAB},           {"Backspace", VK_BACK},
+    {"Left", VK_LEFT},     {"Right", VK_RIGHT},       {"Up", VK_UP},
+    {"Down", VK_DOWN},     {"Shift", VK_SHIFT},       {"RightShift", VK_SHIFT},
+    {"Ctrl", VK_CONTROL},  {"RightCtrl", VK_CONTROL}, {"Alt", VK_MENU},
+    {"RightAlt", VK_MENU}, {"CapsLock", VK_CAPITAL},
+};
+
+bool IsLetterOrDigit(int c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
@@ -63,7 +79,7 @@ bool ParseEntry(const std::string& entry, std::vector<ScriptEvent>& events, std:
   std::string rest;
   if (!SplitFrame(entry, frame, rest, error)) return false;
   const size_t space = rest.find_first_of(" \t");
-  const std::string action = Platform::LowerCase(rest.substr(0, space));
+  const std::string action = LowerCase(rest.substr(0, space));
   const std::string argument =
       space == std::string::npos ? std::string() : Trim(rest.substr(space));
   const bool takesKey = action == "down" || action == "up" || action == "key";
@@ -73,7 +89,7 @@ bool ParseEntry(const std::string& entry, std::vector<ScriptEvent>& events, std:
     return false;
   }
   if (takesKey) {
-    const int key = Platform::VirtualKeyFromName(argument);
+    const int key = VirtualKeyFromName(argument);
     if (key == 0) {
       error = "\"" + entry + "\": unknown key \"" + argument + "\"";
       return false;
@@ -104,7 +120,55 @@ bool ParseEntry(const std::string& entry, std::vector<ScriptEvent>& events, std:
   return false;
 }
 
+bool ParseDigits(const std::string& text, int64_t& value) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  value = std::strtoll(text.c_str(), nullptr, 10);
+  return true;
+}
+
+// numerator / denominator * fixedStepFrequency, rounded half away from zero,
+// without overflow for 18-digit operands (both positive).
+bool ScaleFraction(int64_t numerator, int64_t denominator, int64_t& counts) {
+  const int64_t whole = numerator / denominator;
+  if (whole > 1) return false;
+  // The rest times the frequency over the denominator, one decimal digit of the
+  // quotient at a time, so that no product needs more than 64 bits.
+  int64_t scaled = 0, remainder = numerator % denominator;
+  for (int64_t unit = fixedStepFrequency; unit > 1; unit /= 10) {
+    remainder *= 10;
+    scaled = scaled * 10 + remainder / denominator;
+    remainder %= denominator;
+  }
+  if (2 * remainder >= denominator) ++scaled;
+  counts = whole * fixedStepFrequency + scaled;
+  return counts > 0 && counts <= fixedStepFrequency;
+}
+
 }  // namespace
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+int VirtualKeyFromName(const std::string& name) {
+  if (name.size() == 1) {
+    const int c = std::toupper(static_cast<unsigned char>(name[0]));
+    if (IsLetterOrDigit(c)) return c;
+  }
+  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
+    const int number = std::atoi(name.c_str() + 1);
+    if (number >= 1 && number <= 12 &&
+        name.find_first_not_of("0123456789", 1) == std::string::npos) {
+      return VK_F1 + number - 1;
+    }
+  }
+  for (const auto& key : namedKeys) {
+    if (strcasecmp(key.name, name.c_str()) == 0) return key.virtualKey;
+  }
+  return 0;
+}
 
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
   events.clear();
@@ -134,7 +198,7 @@ bool ParseCaptures(const std::string& text, std::vector<Capture>& captures, std:
 }
 
 bool ParseMessageBoxAnswer(const std::string& text, int& answer, std::string& error) {
-  const std::string word = Platform::LowerCase(Trim(text));
+  const std::string word = LowerCase(Trim(text));
   if (word == "yes")
     answer = IDYES;
   else if (word == "no")
@@ -153,6 +217,32 @@ bool ParseMessageBoxAnswer(const std::string& text, int& answer, std::string& er
 bool ParseFrameCount(const std::string& text, int& frames, std::string& error) {
   if (ParsePositive(Trim(text), frames)) return true;
   error = "\"" + text + "\": expected a whole number of frames from 1";
+  return false;
+}
+
+bool ParseFixedStep(const std::string& text, int64_t& counts, std::string& error) {
+  const std::string value = Trim(text);
+  const size_t slash = value.find('/');
+  const size_t point = value.find('.');
+  int64_t numerator = 0, denominator = 1;
+  bool parsed = false;
+  if (slash != std::string::npos) {
+    parsed = ParseDigits(Trim(value.substr(0, slash)), numerator) &&
+             ParseDigits(Trim(value.substr(slash + 1)), denominator) && denominator > 0;
+  } else if (point != std::string::npos) {
+    // "I.F" is IF / 10^len(F); a missing side counts as 0, but not both.
+    const std::string integral = value.substr(0, point), fraction = value.substr(point + 1);
+    parsed = integral.size() + fraction.size() > 0 && integral.size() + fraction.size() <= 18 &&
+             (integral.empty() || ParseDigits(integral, numerator)) &&
+             (fraction.empty() || ParseDigits(integral + fraction, numerator));
+    for (size_t i = 0; parsed && i < fraction.size(); ++i) denominator *= 10;
+  } else {
+    parsed = ParseDigits(value, numerator);
+  }
+  if (parsed && numerator > 0 && ScaleFraction(numerator, denominator, counts)) return true;
+  error = "\"" + text +
+          "\": expected seconds a frame, a decimal number or a fraction such as 1/60, more than "
+          "0 and at most 1";
   return false;
 }
 

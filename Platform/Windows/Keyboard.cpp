@@ -1,45 +1,26 @@
 // Virtual-key codes, the asynchronous key state and the characters of keys.
-#include "Platform/Automation.h"
-#include "Platform/Record.h"
-#include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
+#include "Platform/Windows/Input.h"
 
 #include <SDL.h>
 
-#include <strings.h>
-#include <cctype>
-
 namespace {
 
-struct NamedKey {
-  const char* name;
+struct KeyPair {
   int virtualKey;
   SDL_Keycode keycode;
 };
 
 // Keys beyond letters, digits and F1..F12. The first entry of a virtual key is
 // the one GetAsyncKeyState reads; the others only translate events.
-const NamedKey namedKeys[] = {
-    {"Escape", VK_ESCAPE, SDLK_ESCAPE},
-    {"Return", VK_RETURN, SDLK_RETURN},
-    {"Enter", VK_RETURN, SDLK_KP_ENTER},
-    {"Space", VK_SPACE, SDLK_SPACE},
-    {"Tab", VK_TAB, SDLK_TAB},
-    {"Backspace", VK_BACK, SDLK_BACKSPACE},
-    {"Left", VK_LEFT, SDLK_LEFT},
-    {"Right", VK_RIGHT, SDLK_RIGHT},
-    {"Up", VK_UP, SDLK_UP},
-    {"Down", VK_DOWN, SDLK_DOWN},
-    {"Shift", VK_SHIFT, SDLK_LSHIFT},
-    {"RightShift", VK_SHIFT, SDLK_RSHIFT},
-    {"Ctrl", VK_CONTROL, SDLK_LCTRL},
-    {"RightCtrl", VK_CONTROL, SDLK_RCTRL},
-    {"Alt", VK_MENU, SDLK_LALT},
-    {"RightAlt", VK_MENU, SDLK_RALT},
-    {"CapsLock", VK_CAPITAL, SDLK_CAPSLOCK},
+const KeyPair namedKeys[] = {
+    {VK_ESCAPE, SDLK_ESCAPE}, {VK_RETURN, SDLK_RETURN},    {VK_RETURN, SDLK_KP_ENTER},
+    {VK_SPACE, SDLK_SPACE},   {VK_TAB, SDLK_TAB},          {VK_BACK, SDLK_BACKSPACE},
+    {VK_LEFT, SDLK_LEFT},     {VK_RIGHT, SDLK_RIGHT},      {VK_UP, SDLK_UP},
+    {VK_DOWN, SDLK_DOWN},     {VK_SHIFT, SDLK_LSHIFT},     {VK_SHIFT, SDLK_RSHIFT},
+    {VK_CONTROL, SDLK_LCTRL}, {VK_CONTROL, SDLK_RCTRL},    {VK_MENU, SDLK_LALT},
+    {VK_MENU, SDLK_RALT},     {VK_CAPITAL, SDLK_CAPSLOCK},
 };
-
-bool scriptedKeys[256] = {};
 
 bool IsLetter(int virtualKey) { return virtualKey >= 'A' && virtualKey <= 'Z'; }
 bool IsDigit(int virtualKey) { return virtualKey >= '0' && virtualKey <= '9'; }
@@ -49,7 +30,7 @@ SDL_Keycode KeycodeOf(int virtualKey) {
   if (IsLetter(virtualKey)) return SDLK_a + (virtualKey - 'A');
   if (IsDigit(virtualKey)) return SDLK_0 + (virtualKey - '0');
   if (IsFunctionKey(virtualKey)) return SDLK_F1 + (virtualKey - VK_F1);
-  for (const NamedKey& key : namedKeys) {
+  for (const KeyPair& key : namedKeys) {
     if (key.virtualKey == virtualKey) return key.keycode;
   }
   return SDLK_UNKNOWN;
@@ -90,12 +71,6 @@ bool IsRealKeyDown(int virtualKey) {
   return scancode != SDL_SCANCODE_UNKNOWN && SDL_GetKeyboardState(nullptr)[scancode] != 0;
 }
 
-bool IsKeyDownNow(int virtualKey) {
-  if (TestSeam::IsTestMode()) return TestSeam::IsKeyDown(virtualKey);
-  return Platform::IsScriptedKeyDown(virtualKey) || IsRealKeyDown(virtualKey) ||
-         Platform::IsGamepadKeyDown(virtualKey);
-}
-
 }  // namespace
 
 namespace Platform {
@@ -104,30 +79,12 @@ int VirtualKeyOfSdlKey(int sdlKeycode, int sdlScancode) {
   if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return 'A' + (sdlKeycode - SDLK_a);
   if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) return '0' + (sdlKeycode - SDLK_0);
   if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F12) return VK_F1 + (sdlKeycode - SDLK_F1);
-  for (const NamedKey& key : namedKeys) {
+  for (const KeyPair& key : namedKeys) {
     if (key.keycode == sdlKeycode) return key.virtualKey;
   }
   // Layouts without Latin letters: the key's position still names a letter.
   if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z) {
     return 'A' + (sdlScancode - SDL_SCANCODE_A);
-  }
-  return 0;
-}
-
-int VirtualKeyFromName(const std::string& name) {
-  if (name.size() == 1) {
-    const int c = std::toupper(static_cast<unsigned char>(name[0]));
-    if (IsLetter(c) || IsDigit(c)) return c;
-  }
-  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
-    const int number = std::atoi(name.c_str() + 1);
-    if (number >= 1 && number <= 12 &&
-        name.find_first_not_of("0123456789", 1) == std::string::npos) {
-      return VK_F1 + number - 1;
-    }
-  }
-  for (const NamedKey& key : namedKeys) {
-    if (strcasecmp(key.name, name.c_str()) == 0) return key.virtualKey;
   }
   return 0;
 }
@@ -138,18 +95,6 @@ LPARAM KeyMessageParameter(int /*virtualKey*/, bool isRelease, bool isRepeat, bo
   if (isRelease || isRepeat) parameter |= LPARAM(1) << 30;  // the key was down before
   if (isRelease) parameter |= LPARAM(1) << 31;
   return parameter;
-}
-
-void SetScriptedKeyDown(int virtualKey, bool down) {
-  if (virtualKey > 0 && virtualKey < 256) scriptedKeys[virtualKey] = down;
-}
-
-bool IsScriptedKeyDown(int virtualKey) {
-  return virtualKey > 0 && virtualKey < 256 && scriptedKeys[virtualKey];
-}
-
-void ReleaseScriptedKeys() {
-  for (bool& key : scriptedKeys) key = false;
 }
 
 int CharacterOfKey(int virtualKey, bool shiftDown, bool capsLock) {
@@ -172,20 +117,19 @@ int CharacterOfKey(int virtualKey, bool shiftDown, bool capsLock) {
   }
 }
 
-bool IsShiftDown() { return IsKeyDownNow(VK_SHIFT); }
+bool IsShiftDown() { return Input().KeyState(VK_SHIFT) < 0; }
 
-bool IsCapsLockOn() {
-  return !TestSeam::IsTestMode() && IsVideoInitialized() && IsModifierDown(KMOD_CAPS);
+bool IsCapsLockOn() { return Input().IsCapsLockOn(); }
+
+bool IsDesktopKeyDown(int virtualKey) {
+  return IsRealKeyDown(virtualKey) || IsGamepadKeyDown(virtualKey);
 }
+
+bool IsDesktopCapsLockOn() { return IsVideoInitialized() && IsModifierDown(KMOD_CAPS); }
 
 }  // namespace Platform
 
 SHORT WINAPI GetAsyncKeyState(int virtualKey) {
   if (Platform::CallFails("GetAsyncKeyState")) return 0;
-  Automation::ApplyStartupEvents();
-  SHORT state = 0;
-  if (Recording::ReplayKeyState(virtualKey, state)) return state;
-  state = IsKeyDownNow(virtualKey) ? SHORT(-32768) : SHORT(0);  // bit 15: down now
-  Recording::NoteKeyState(virtualKey, state);
-  return state;
+  return Platform::Input().KeyState(virtualKey);
 }

@@ -120,9 +120,11 @@ uint32_t Bits(uint32_t token, int first, int count) {
   return (token >> first) & ((1u << count) - 1);
 }
 
-Register RegisterOf(uint32_t token) {
+// False for the register types past the last one the format names.
+bool RegisterOf(uint32_t token, Register& reg) {
   const uint32_t type = Bits(token, 28, 3) | (Bits(token, 11, 2) << 3);
-  return Register{RegisterType(type), Bits(token, 0, 11)};
+  reg = Register{RegisterType(type), Bits(token, 0, 11)};
+  return type < uint32_t(kRegisterTypeCount);
 }
 
 // How many registers of a type the program's model has; 0 for none.
@@ -277,6 +279,7 @@ class Checker {
 
   std::string Operands(const OpcodeInfo& info, Bytecode::Instruction& instruction) {
     constexpr const char* kShort = "its length leaves out an operand";
+    constexpr const char* kUnknownType = "an unknown register type";
     uint32_t token;
     if (info.layout == Layout::Declaration) {
       if (!Take(token)) return kShort;
@@ -289,7 +292,7 @@ class Checker {
       if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
       if (token & (1u << 13)) return "relative addressing of a destination";
       Destination& d = instruction.destination;
-      d.reg = RegisterOf(token);
+      if (!RegisterOf(token, d.reg)) return kUnknownType;
       d.writeMask = uint8_t(Bits(token, 16, 4));
       d.saturate = token & (1u << 20);
       d.partialPrecision = token & (1u << 21);
@@ -307,7 +310,7 @@ class Checker {
       if (!Take(token)) return kShort;
       if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
       Source& s = instruction.sources[i];
-      s.reg = RegisterOf(token);
+      if (!RegisterOf(token, s.reg)) return kUnknownType;
       for (int c = 0; c < 4; ++c) s.swizzle[c] = uint8_t(Bits(token, 16 + 2 * c, 2));
       s.modifier = uint8_t(Bits(token, 24, 4));
       if (s.modifier > kNot) return "an unknown source modifier";
@@ -315,7 +318,7 @@ class Checker {
       if (s.relative) {
         if (!Take(token)) return kShort;
         if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
-        s.relativeRegister = RegisterOf(token);
+        if (!RegisterOf(token, s.relativeRegister)) return kUnknownType;
         s.relativeComponent = uint8_t(Bits(token, 16, 2));
       }
     }
@@ -378,8 +381,7 @@ class Checker {
                             (type == RegisterType::AddressOrTexture && program_.isPixel) ||
                             (type == RegisterType::Output && NeedsDeclaration(program_, type));
     if (!declarable) return "declares a register that takes no declaration";
-    const uint8_t mask = type == RegisterType::Sampler ? 0xF : d.writeMask;
-    if (mask == 0) return "an empty write mask";
+    const uint8_t mask = DeclaredMask(instruction);
     uint8_t& declared = state_.declaredMask[int(type)][d.reg.number];
     if (declared & mask) return "declares a register's components twice";
     declared |= mask;
@@ -548,6 +550,12 @@ std::string RegisterName(const Program& program, const Register& reg) {
     default:
       return kPrefixes[int(reg.type)] + number;
   }
+}
+
+uint8_t DeclaredMask(const Instruction& dcl) {
+  const bool whole =
+      dcl.destination.reg.type == RegisterType::Sampler || dcl.destination.writeMask == 0;
+  return whole ? 0xF : dcl.destination.writeMask;
 }
 
 const char* OpcodeName(uint16_t opcode) { return InfoOf(opcode, 3).name; }

@@ -116,6 +116,10 @@ struct Program {
   size_t tokenCount = 0;  // up to and including the end token
 };
 
+// The components a dcl declares: its write mask; all four for a sampler or an
+// empty mask (as vFace is written).
+uint8_t DeclaredMask(const Instruction& dcl);
+
 // The name the assembly gives an opcode, e.g. "texldd"; "unknown" for none.
 const char* OpcodeName(uint16_t opcode);
 

@@ -132,7 +132,7 @@ class Translator {
 
   std::string CollectDeclaration(const Instruction& instruction) {
     const Register& reg = instruction.destination.reg;
-    const uint8_t mask = instruction.destination.writeMask;
+    const uint8_t mask = DeclaredMask(instruction);
     const Semantic semantic{instruction.usage, instruction.usageIndex, mask};
     switch (reg.type) {
       case RegisterType::Sampler:

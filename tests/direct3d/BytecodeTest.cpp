@@ -90,6 +90,8 @@ TEST(BytecodeCheck, DamagedProgramsAreRefusedWithTheirReason) {
            .Tokens()},
       {"mov: writes a register it may not write",
        Code::Pixel(3, 0).Op(kMov, {Dst(kConst, 0), Src(kTemp, 0)}).Tokens()},
+      {"mov: an unknown register type",  // types run to 19; the fields hold up to 31
+       Code::Pixel(3, 0).Op(kMov, {Dst(kTemp, 0), Src(25, 0)}).Tokens()},
       {"mov: an empty write mask",
        Code::Pixel(3, 0).Op(kMov, {Dst(kTemp, 0, ""), Src(kConst, 0)}).Tokens()},
       {"the program writes no position", vertexWithoutPosition.Tokens()},

@@ -251,6 +251,27 @@ TEST_F(BytecodeTest, DerivativesFollowDirect3DsAxes) {
   ExpectColor(BackBuffer(), 20, 20, {Level(0.5), Level(0.5), 0});
 }
 
+// vs_3_0 packs TEXCOORD0 and TEXCOORD1 into one register, the ps_3_0 reads them from
+// two: each semantic carries its own components whatever register holds them.
+TEST_F(BytecodeTest, OutputsMeetInputsBySemanticNotByRegister) {
+  const Code vertex = Code::Vertex(3, 0)
+                          .Dcl(kPositionUsage, 0, Dst(kInput, 0))
+                          .Dcl(kPositionUsage, 0, Dst(kOutput, 0))
+                          .Dcl(kTexcoordUsage, 0, Dst(kOutput, 1, "xy"))
+                          .Dcl(kTexcoordUsage, 1, Dst(kOutput, 1, "zw"))
+                          .Def(0, 0.25f, 0.5f, 0.75f, 1.0f)
+                          .Op(kMov, {Dst(kOutput, 0), Src(kInput, 0)})
+                          .Op(kMov, {Dst(kOutput, 1), Src(kConst, 0)});
+  const Code pixel = Pixel3()
+                         .Dcl(kTexcoordUsage, 1, Dst(kInput, 0, "xy"))
+                         .Dcl(kTexcoordUsage, 0, Dst(kInput, 1, "xy"))
+                         .Op(kMov, {Dst(kTemp, 0, "xy"), Src(kInput, 0)})
+                         .Op(kMov, {Dst(kTemp, 0, "zw"), Src(kInput, 1, "x")})
+                         .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)});
+  DrawQuad(pixel, vertex);
+  ExpectColor(BackBuffer(), 32, 32, {Level(0.75), 255, Level(0.25)});
+}
+
 // texkill discards where any tested component is negative: the left half.
 TEST_F(BytecodeTest, TexkillDiscardsThePixel) {
   DrawQuad(Pixel3()

@@ -9,6 +9,7 @@ packages=(
   libx11-dev xvfb xfonts-base xdotool x11-utils
   desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev valgrind python3 time
+  g++-mingw-w64-x86-64 wine64
 )
 if [ "${1:-}" = web ]; then
   # The compiler, a browser for the tests, and apt-get source's unpacker.

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config clang-format
-  libsdl2-dev liblua5.2-dev lua5.2 libegl-dev libgles-dev libgl1-mesa-dri libstb-dev glslang-tools
+  libsdl2-dev liblua5.2-dev lua5.2 libegl-dev libgles-dev libgl1-mesa-dri libstb-dev glslang-tools glslang-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xfonts-base xdotool x11-utils
   desktop-file-utils appstream dpkg-dev file

@@ -166,7 +166,9 @@ HRESULT Device::PrepareDraw(const char* call, const DrawnVertices& vertices) {
   if (const char* reason = VertexInputOf(vertices.baseVertexIndex, input))
     return Refuse(call, reason);
   if (!VerticesFit(vertices.first, vertices.count)) return Refuse(call, vertices.pastTheEnd);
-  LinkedProgram* program = shaders_.Link(vertexShader_->compiled, pixelShader_->compiled, gl_);
+  LinkedProgram* program =
+      shaders_.Link(vertexShader_->compiled, pixelShader_->compiled, gl_,
+                    presentation_.BackBufferWidth, presentation_.BackBufferHeight);
   if (program == nullptr) return Refuse(call, "GL cannot link the two shaders");
   gl_.BindVertexInput(input);
   gl_.UseProgram(program->name);

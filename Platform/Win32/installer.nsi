@@ -13,10 +13,13 @@
 ;          -DCONTENT_LIST=<content.nsh> -DOUTPUT=<setup.exe> installer.nsi
 ; /S installs (or uninstalls) silently; /D=<folder> installs elsewhere.
 Unicode true
+; The x64 game's installer is a 64-bit program itself, the x86 one 32-bit.
+!if "${ARCH}" == "x64"
+  Target amd64-unicode
+!endif
 SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include LogicLib.nsh
-!include x64.nsh
 !include ${CONTENT_LIST}
 
 !define PRODUCT "Quillon"
@@ -51,12 +54,6 @@ VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 
 Function .onInit
   SetShellVarContext current
-  !if "${ARCH}" == "x64"
-    ${IfNot} ${RunningX64}
-      MessageBox MB_OK|MB_ICONSTOP "This is the 64-bit game; this Windows needs the 32-bit (x86) one." /SD IDOK
-      Abort
-    ${EndIf}
-  !endif
 FunctionEnd
 
 Section "Game"
@@ -107,6 +104,8 @@ Section "Uninstall"
   ; Folders go only when empty: whatever the player put there stays.
   RMDir "$INSTDIR\data"
   RMDir "$INSTDIR"
+  ; The installer may have made the user's programs folder; an empty one goes too.
+  RMDir "$LOCALAPPDATA\Programs"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   DeleteRegKey HKCU "${SETTINGS_KEY}"
   DeleteRegKey /ifempty HKCU "Software\${PUBLISHER}"

@@ -58,7 +58,7 @@ wine_template() {
   mkdir -p "$(dirname "$folder")"
   (
     flock 9
-    [ -f "$folder/ready" ] && exit 0
+    [ "$(cat "$folder/ready" 2> /dev/null)" = "$(wine --version)" ] && exit 0
     rm -rf "$folder"
     export WINEPREFIX=$folder
     wine_start_x
@@ -95,6 +95,22 @@ wine_run() {
   wine_status=0
   timeout --kill-after=20 "$wine_timeout" "$WINELOADER" "$@" > "$out.stdout" 2> "$out.stderr" ||
     wine_status=$?
+}
+
+# The checks every test makes before it needs Wine: exits 77 (skipped) when the
+# Windows build of ARCH is missing (a failure under QUILLON_REQUIRE_WINDOWS=1)
+# or when this machine cannot run that architecture's programs.
+wine_require() {
+  local arch=$1 file=$2
+  if [ ! -f "$file" ]; then
+    echo "No $file: run scripts/build-windows.sh first" >&2
+    [ "${QUILLON_REQUIRE_WINDOWS:-0}" = 1 ] && exit 1
+    exit 77
+  fi
+  if [ "$arch" = x86 ] && ! wine_runs_32bit; then
+    echo "This machine runs no 32-bit programs (32-bit Wine or the kernel's support missing)" >&2
+    exit 77
+  fi
 }
 
 # Waits until every program of this prefix has ended.

@@ -12,14 +12,10 @@
 namespace Automation {
 namespace {
 
-struct State {
+struct State : Settings {
   bool loaded = false;
   bool valid = true;
-  std::vector<ScriptEvent> script;
   size_t nextEvent = 0;
-  std::vector<Capture> captures;
-  int messageBoxAnswer = 0;  // 0: not set
-  int maxFrames = 0;         // 0: no bound
   bool startupApplied = false;
   int frames = 0;
   FrameStatistics* statistics = nullptr;  // QUILLON_STATS; kept to the end of the process
@@ -31,18 +27,6 @@ State& state() {
   return *instance;
 }
 
-bool ReadVariable(const char* name, std::string& value) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return false;
-  value = text;
-  return true;
-}
-
-bool Report(const char* variable, const std::string& error) {
-  std::fprintf(stderr, "automation: %s: %s\n", variable, error.c_str());
-  return false;
-}
-
 // The summary line goes to standard error when the process ends, however it ends
 // normally (the last frame, a closed window, Escape or the end of the level).
 void StartStatistics(State& s, int warmUpFrames) {
@@ -52,28 +36,8 @@ void StartStatistics(State& s, int warmUpFrames) {
 
 // Reads every variable, reporting each bad one; a bad variable is ignored.
 bool Load(State& s) {
-  bool valid = true;
-  std::string text, error;
-  if (ReadVariable("QUILLON_SCRIPT", text) && !ParseScript(text, s.script, error)) {
-    valid = Report("QUILLON_SCRIPT", error);
-  }
-  if (ReadVariable("QUILLON_CAPTURE", text) && !ParseCaptures(text, s.captures, error)) {
-    valid = Report("QUILLON_CAPTURE", error);
-  }
-  if (ReadVariable("QUILLON_MESSAGEBOX_ANSWER", text) &&
-      !ParseMessageBoxAnswer(text, s.messageBoxAnswer, error)) {
-    valid = Report("QUILLON_MESSAGEBOX_ANSWER", error);
-  }
-  if (ReadVariable("QUILLON_MAX_FRAMES", text) && !ParseFrameCount(text, s.maxFrames, error)) {
-    valid = Report("QUILLON_MAX_FRAMES", error);
-  }
-  int warmUpFrames = 0;
-  if (ReadVariable("QUILLON_STATS", text)) {
-    if (ParseFrameCount(text, warmUpFrames, error))
-      StartStatistics(s, warmUpFrames);
-    else
-      valid = Report("QUILLON_STATS", error);
-  }
+  const bool valid = ReadSettings(s);
+  if (s.statisticsWarmUp > 0) StartStatistics(s, s.statisticsWarmUp);
   return valid;
 }
 
@@ -185,8 +149,7 @@ int FramesPresented() { return state().frames; }
 
 int MessageBoxAnswerFor(UINT type) {
   const int answer = Loaded().messageBoxAnswer;
-  if (answer == 0) return 0;
-  return Platform::IsButtonOf(type, answer) ? answer : Platform::DefaultButtonOf(type);
+  return answer == 0 ? 0 : AnswerOfBox(type, answer);
 }
 
 }  // namespace Automation

@@ -4,6 +4,7 @@
 // with an OpenGL ES 3.0 context, and tells the automation when a frame is done.
 #pragma once
 
+#include "Platform/AutomationImage.h"
 #include "Platform/Windows.h"
 
 #include <cstddef>
@@ -51,13 +52,6 @@ void ForgetPendingInput();
 
 namespace Automation {
 
-// Pixels of a frame, RGBA8, rows top first.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
-
 // Called by the Direct3D stand-in at the end of every Present. Counts the frame,
 // saves the captures asked for this frame (calling readBackBuffer only then), and
 // applies the scripted input of the next frame.
@@ -65,8 +59,5 @@ void OnFramePresented(const std::function<bool(Image&)>& readBackBuffer);
 
 // Frames presented so far.
 int FramesPresented();
-
-// Writes an image as PNG; false on failure.
-bool SavePng(const Image& image, const char* path);
 
 }  // namespace Automation

@@ -2,6 +2,7 @@
 // automation). Nothing outside Platform/ includes this.
 #pragma once
 
+#include "Platform/AutomationValues.h"
 #include "Platform/Windows.h"
 #include "Platform/Windows/Resources.h"
 
@@ -23,8 +24,7 @@ int FailWith(DWORD errorCode);
 DWORD ErrorFromErrno(int error);
 // Paths written the Windows way still work: backslashes become slashes.
 std::string NativePath(const char* path);
-// ASCII letters made lower case, for names compared without regard to case.
-std::string LowerCase(std::string text);
+using Automation::LowerCase;
 
 // ---- Windows -----------------------------------------------------------------
 
@@ -58,8 +58,6 @@ void PumpEvents();
 
 // The virtual-key code of an SDL key (keycode, else scancode for letters); 0 for none.
 int VirtualKeyOfSdlKey(int sdlKeycode, int sdlScancode);
-// The virtual-key code for a key name ("W", "Escape", "F4", "Space"...); 0 when unknown.
-int VirtualKeyFromName(const std::string& name);
 // The lParam of WM_KEYDOWN/WM_KEYUP for a key.
 LPARAM KeyMessageParameter(int virtualKey, bool isRelease, bool isRepeat, bool altDown);
 // Key state set by the automation script; GetAsyncKeyState reports it as down.
@@ -84,15 +82,10 @@ bool IsGamepadKeyDown(int virtualKey);
 
 // ---- Message boxes -----------------------------------------------------------
 
-struct MessageBoxButton {
-  int id;  // IDOK, IDCANCEL, IDYES, IDNO
-  const char* label;
-};
-// The buttons of a box of this type, left to right.
-std::vector<MessageBoxButton> ButtonsOf(UINT type);
-// The button a box of this type answers with when nobody chooses (its first).
-int DefaultButtonOf(UINT type);
-bool IsButtonOf(UINT type, int button);
+// Their buttons and words are shared with the real Windows build's automation.
+using Automation::ButtonsOf;
+using Automation::DefaultButtonOf;
+using Automation::MessageBoxButton;
 // Shows a modal box to the person at the screen and returns the button pressed,
 // or 0 when no box could be shown. Natively an SDL box (MessageBoxSdl.cpp); in
 // the browser its own alert or confirm (Web/MessageBoxBrowser.cpp).

@@ -6,13 +6,11 @@
 
 #include <SDL.h>
 
-#include <strings.h>
 #include <cctype>
 
 namespace {
 
 struct NamedKey {
-  const char* name;
   int virtualKey;
   SDL_Keycode keycode;
 };
@@ -20,23 +18,12 @@ struct NamedKey {
 // Keys beyond letters, digits and F1..F12. The first entry of a virtual key is
 // the one GetAsyncKeyState reads; the others only translate events.
 const NamedKey namedKeys[] = {
-    {"Escape", VK_ESCAPE, SDLK_ESCAPE},
-    {"Return", VK_RETURN, SDLK_RETURN},
-    {"Enter", VK_RETURN, SDLK_KP_ENTER},
-    {"Space", VK_SPACE, SDLK_SPACE},
-    {"Tab", VK_TAB, SDLK_TAB},
-    {"Backspace", VK_BACK, SDLK_BACKSPACE},
-    {"Left", VK_LEFT, SDLK_LEFT},
-    {"Right", VK_RIGHT, SDLK_RIGHT},
-    {"Up", VK_UP, SDLK_UP},
-    {"Down", VK_DOWN, SDLK_DOWN},
-    {"Shift", VK_SHIFT, SDLK_LSHIFT},
-    {"RightShift", VK_SHIFT, SDLK_RSHIFT},
-    {"Ctrl", VK_CONTROL, SDLK_LCTRL},
-    {"RightCtrl", VK_CONTROL, SDLK_RCTRL},
-    {"Alt", VK_MENU, SDLK_LALT},
-    {"RightAlt", VK_MENU, SDLK_RALT},
-    {"CapsLock", VK_CAPITAL, SDLK_CAPSLOCK},
+    {VK_ESCAPE, SDLK_ESCAPE}, {VK_RETURN, SDLK_RETURN},    {VK_RETURN, SDLK_KP_ENTER},
+    {VK_SPACE, SDLK_SPACE},   {VK_TAB, SDLK_TAB},          {VK_BACK, SDLK_BACKSPACE},
+    {VK_LEFT, SDLK_LEFT},     {VK_RIGHT, SDLK_RIGHT},      {VK_UP, SDLK_UP},
+    {VK_DOWN, SDLK_DOWN},     {VK_SHIFT, SDLK_LSHIFT},     {VK_SHIFT, SDLK_RSHIFT},
+    {VK_CONTROL, SDLK_LCTRL}, {VK_CONTROL, SDLK_RCTRL},    {VK_MENU, SDLK_LALT},
+    {VK_MENU, SDLK_RALT},     {VK_CAPITAL, SDLK_CAPSLOCK},
 };
 
 bool scriptedKeys[256] = {};
@@ -110,24 +97,6 @@ int VirtualKeyOfSdlKey(int sdlKeycode, int sdlScancode) {
   // Layouts without Latin letters: the key's position still names a letter.
   if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z) {
     return 'A' + (sdlScancode - SDL_SCANCODE_A);
-  }
-  return 0;
-}
-
-int VirtualKeyFromName(const std::string& name) {
-  if (name.size() == 1) {
-    const int c = std::toupper(static_cast<unsigned char>(name[0]));
-    if (IsLetter(c) || IsDigit(c)) return c;
-  }
-  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
-    const int number = std::atoi(name.c_str() + 1);
-    if (number >= 1 && number <= 12 &&
-        name.find_first_not_of("0123456789", 1) == std::string::npos) {
-      return VK_F1 + number - 1;
-    }
-  }
-  for (const NamedKey& key : namedKeys) {
-    if (strcasecmp(key.name, name.c_str()) == 0) return key.virtualKey;
   }
   return 0;
 }

@@ -162,11 +162,6 @@ void RemoveWindow(HWND handle) {
 
 namespace Platform {
 
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 SDL_Window* SdlWindowOf(HWND handle) {
   Window* window = FindWindow(handle);
   return window ? window->sdl : nullptr;

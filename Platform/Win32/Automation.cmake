@@ -1,4 +1,5 @@
-# The automation of the Windows build (README.md here). An object library, so
+# The automation of the Windows build (README.md here), included by the Windows
+# build's CMakeLists.txt beside it. An object library, so
 # that every one of its objects goes into the executable that links it: its
 # start is a static initialiser that no code of the game refers to, which an
 # archive member would lose.

@@ -1,8 +1,8 @@
 # The automation of the Windows build (README.md here), included by the Windows
-# build's CMakeLists.txt beside it. An object library, so
-# that every one of its objects goes into the executable that links it: its
-# start is a static initialiser that no code of the game refers to, which an
-# archive member would lose.
+# build's CMakeLists.txt beside it. An object library, so that every one of its
+# objects goes into the executable that links it: its start is a static
+# initialiser that no code of the game refers to, which an archive member would
+# lose.
 #
 # Compiled against the real <windows.h> and <d3d9.h>; of Platform/ it sees only
 # the pieces every build's automation shares, through an include root of its own,
@@ -16,10 +16,10 @@ endforeach()
 file(CREATE_LINK /usr/include/stb ${root}/stb SYMBOLIC)
 
 add_library(WindowsAutomation OBJECT
-  ${CMAKE_CURRENT_SOURCE_DIR}/Automation.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/Device.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/Input.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/Patch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Automation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Device.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Patch.cpp
   ${CMAKE_SOURCE_DIR}/Platform/AutomationValues.cpp
   ${CMAKE_SOURCE_DIR}/Platform/AutomationPng.cpp
   ${CMAKE_SOURCE_DIR}/Platform/FrameStatistics.cpp)

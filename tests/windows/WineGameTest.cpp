@@ -114,6 +114,21 @@ std::string ArchitectureName(const ::testing::TestParamInfo<Architecture>& info)
   return ::testing::AssertionSuccess();
 }
 
+// Before the game starts: every bad value said, then exit code 2.
+TEST_P(WindowsBuild, BadValuesAndRecordingEndTheRunWithCodeTwo) {
+  WineGame game(GetParam(), "");
+  const GameRun run = Run(
+      game,
+      {{"QUILLON_SCRIPT", "3:jump"}, {"QUILLON_FIXED_STEP", "1/0"}, {"QUILLON_RECORD", "run.rec"}});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.standardError,
+            "automation: QUILLON_SCRIPT: \"3:jump\": unknown action \"jump\" (down, up, key, "
+            "mousedown, mouseup, click, char, close)\n"
+            "automation: QUILLON_FIXED_STEP: \"1/0\": expected seconds a frame, a decimal number "
+            "or a fraction such as 1/60, more than 0 and at most 1\n"
+            "automation: QUILLON_RECORD: recording and replaying are not in the Windows build\n");
+}
+
 TEST_P(WindowsBuild, TheWindowHasItsTitleAndTheClientAreaOfTheSettings) {
   WineGame game(GetParam(), "width = 800 height = 600 fullscreen = false");
   const GameRun run = Run(game, {{"QUILLON_WINDOW_INFO", "1"},

@@ -27,6 +27,9 @@ struct Run : Settings {
   HWND window = nullptr;
   FrameStatistics* statistics = nullptr;
   int(WINAPI* showMessageBox)(HWND, LPCSTR, LPCSTR, UINT) = nullptr;
+  // The real counter, which the frame statistics read whatever the game reads.
+  BOOL(WINAPI* realCounter)(LARGE_INTEGER*) = &QueryPerformanceCounter;
+  BOOL(WINAPI* realFrequency)(LARGE_INTEGER*) = &QueryPerformanceFrequency;
 };
 
 // Never destroyed: Present and message boxes may still come while static
@@ -95,11 +98,13 @@ bool RedirectCalls(Run& r) {
                reinterpret_cast<void**>(&r.showMessageBox)) &&
       WatchDevices();
   if (r.fixedStep > 0) {
-    redirected = redirected &&
-                 Redirect("kernel32.dll", "QueryPerformanceFrequency",
-                          reinterpret_cast<void*>(&FixedFrequency), nullptr) &&
-                 Redirect("kernel32.dll", "QueryPerformanceCounter",
-                          reinterpret_cast<void*>(&FixedCounter), nullptr);
+    redirected =
+        redirected &&
+        Redirect("kernel32.dll", "QueryPerformanceFrequency",
+                 reinterpret_cast<void*>(&FixedFrequency),
+                 reinterpret_cast<void**>(&r.realFrequency)) &&
+        Redirect("kernel32.dll", "QueryPerformanceCounter", reinterpret_cast<void*>(&FixedCounter),
+                 reinterpret_cast<void**>(&r.realCounter));
   }
   return redirected;
 }
@@ -120,9 +125,17 @@ void ApplyEventsThrough(Run& r, int frame) {
   }
 }
 
-// The summary goes to standard error however the game ends normally.
+double RealSeconds() {
+  LARGE_INTEGER count = {}, frequency = {};
+  run().realCounter(&count);
+  run().realFrequency(&frequency);
+  return frequency.QuadPart > 0 ? double(count.QuadPart) / double(frequency.QuadPart) : 0.0;
+}
+
+// The summary goes to standard error however the game ends normally. The
+// statistics start after the redirection, so that they know the real clock.
 void StartStatistics(Run& r) {
-  r.statistics = new FrameStatistics(r.statisticsWarmUp);
+  r.statistics = new FrameStatistics(r.statisticsWarmUp, RealSeconds);
   std::atexit([] { std::fprintf(stderr, "%s\n", run().statistics->Summary().c_str()); });
 }
 

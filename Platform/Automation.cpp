@@ -1,10 +1,8 @@
-// The automation at run time: reads its variables once, applies the input script
-// frame by frame, saves captures and closes the window after the last frame.
+// The automation at run time: reads its variables once, saves captures and keeps
+// the frame statistics. The input the variables ask for is Windows/Input.h's.
 #include "Platform/Automation.h"
 #include "Platform/FrameStatistics.h"
-#include "Platform/Record.h"
 #include "Platform/Screenshot.h"
-#include "Platform/Windows/Core.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +10,10 @@
 namespace Automation {
 namespace {
 
-struct State : Settings {
+struct State {
   bool loaded = false;
   bool valid = true;
-  size_t nextEvent = 0;
-  bool startupApplied = false;
+  Settings settings;
   int frames = 0;
   FrameStatistics* statistics = nullptr;  // QUILLON_STATS; kept to the end of the process
 };
@@ -36,8 +33,8 @@ void StartStatistics(State& s, int warmUpFrames) {
 
 // Reads every variable, reporting each bad one; a bad variable is ignored.
 bool Load(State& s) {
-  const bool valid = ReadSettings(s);
-  if (s.statisticsWarmUp > 0) StartStatistics(s, s.statisticsWarmUp);
+  const bool valid = ReadSettings(s.settings);
+  if (s.settings.statisticsWarmUp > 0) StartStatistics(s, s.settings.statisticsWarmUp);
   return valid;
 }
 
@@ -50,65 +47,8 @@ State& Loaded() {
   return s;
 }
 
-HWND TargetWindow() {
-  const std::vector<HWND> windows = Platform::LiveWindows();
-  return windows.empty() ? nullptr : windows.front();
-}
-
-void CloseEveryWindow() {
-  for (HWND window : Platform::LiveWindows()) Platform::PostCloseRequest(window);
-}
-
-// A scripted key behaves like a real one: its state for GetAsyncKeyState and its
-// message, a system key while Alt is held (so Alt+F4 closes the window).
-void ApplyKey(HWND target, int key, bool down) {
-  Platform::SetScriptedKeyDown(key, down);
-  if (target == nullptr) return;
-  const bool altDown = Platform::IsScriptedKeyDown(VK_MENU);
-  const UINT message =
-      altDown ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  Platform::PostToQueue(target, message, WPARAM(key),
-                        Platform::KeyMessageParameter(key, !down, false, altDown));
-}
-
-void ApplyMouseButton(HWND target, bool down) {
-  Platform::SetScriptedKeyDown(VK_LBUTTON, down);
-  if (target == nullptr) return;
-  Platform::PostToQueue(target, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0, 0);
-}
-
-void Apply(const ScriptEvent& event) {
-  const HWND target = TargetWindow();
-  switch (event.action) {
-    case Action::KeyDown:
-      ApplyKey(target, event.value, true);
-      break;
-    case Action::KeyUp:
-      ApplyKey(target, event.value, false);
-      break;
-    case Action::MouseDown:
-      ApplyMouseButton(target, true);
-      break;
-    case Action::MouseUp:
-      ApplyMouseButton(target, false);
-      break;
-    case Action::Character:
-      if (target) Platform::PostToQueue(target, WM_CHAR, WPARAM(event.value), 1);
-      break;
-    case Action::Close:
-      CloseEveryWindow();
-      break;
-  }
-}
-
-void ApplyEventsThrough(State& s, int frame) {
-  while (s.nextEvent < s.script.size() && s.script[s.nextEvent].frame <= frame) {
-    Apply(s.script[s.nextEvent++]);
-  }
-}
-
 void SaveCaptures(const State& s, const std::function<bool(Image&)>& readBackBuffer) {
-  for (const Capture& capture : s.captures) {
+  for (const Capture& capture : s.settings.captures) {
     if (capture.frame != s.frames) continue;
     Image image;
     if (!readBackBuffer || !readBackBuffer(image)) {
@@ -124,32 +64,21 @@ void SaveCaptures(const State& s, const std::function<bool(Image&)>& readBackBuf
 
 bool Start() { return Loaded().valid; }
 
-void ApplyStartupEvents() {
-  State& s = Loaded();
-  if (s.startupApplied) return;
-  s.startupApplied = true;
-  ApplyEventsThrough(s, 1);
+const Settings& Variables() { return Loaded().settings; }
+
+bool IsScripted() {
+  const Settings& settings = Variables();
+  return !settings.script.empty() || settings.messageBoxAnswer != 0 || settings.maxFrames > 0;
 }
 
-// Order matters: the frame's captures show what it drew; then the steps of the
-// next frame, so that they come before its world update.
 void OnFramePresented(const std::function<bool(Image&)>& readBackBuffer) {
   State& s = Loaded();
-  ApplyStartupEvents();
-  Recording::OnFramePresented();
   if (s.statistics) s.statistics->OnFramePresented();
   ++s.frames;
   SaveCaptures(s, readBackBuffer);
   Screenshot::OnFramePresented(readBackBuffer);
-  if (s.maxFrames > 0 && s.frames >= s.maxFrames) CloseEveryWindow();
-  ApplyEventsThrough(s, s.frames + 1);
 }
 
 int FramesPresented() { return state().frames; }
-
-int MessageBoxAnswerFor(UINT type) {
-  const int answer = Loaded().messageBoxAnswer;
-  return answer == 0 ? 0 : AnswerOfBox(type, answer);
-}
 
 }  // namespace Automation

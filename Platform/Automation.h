@@ -1,23 +1,21 @@
 // Running without a person: scripted input by frame number, answers to message
-// boxes, captures of the back buffer and a bound on frames, all set through
-// environment variables (see the README, "Running without a person").
+// boxes, captures of the back buffer, a bound on frames and a fixed-step clock,
+// all set through environment variables (see the README, "Running without a
+// person"). This half reads the variables and saves the captures; the input they
+// choose is Windows/Input.h's.
 #pragma once
 
 #include "Platform/AutomationValues.h"
 #include "Platform/Internal.h"
 
-#include <string>
-#include <vector>
-
 namespace Automation {
 
-// Reads the variables once. On a bad value writes the reason to standard error and
-// returns false (the entry point then exits with 2). Every other call loads lazily.
+// Reads the variables once (AutomationValues.h's Settings). On a bad value writes
+// "automation: VARIABLE: reason" to standard error and returns false (the entry
+// point then exits with 2).
 bool Start();
-// Applies the script's frame-1 steps once, before the first world update.
-void ApplyStartupEvents();
-// The button QUILLON_MESSAGEBOX_ANSWER chooses for a box of this type (the box's
-// default button when the asked one is not on it), or 0 when it is not set.
-int MessageBoxAnswerFor(UINT type);
+const Settings& Variables();
+// Whether any variable asks for scripted input (a script, an answer, a bound).
+bool IsScripted();
 
 }  // namespace Automation

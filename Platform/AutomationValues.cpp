@@ -295,6 +295,9 @@ bool ReadSettings(Settings& settings) {
     valid = Report("QUILLON_MESSAGEBOX_ANSWER", error);
   if (ReadVariable("QUILLON_MAX_FRAMES", text) && !ParseFrameCount(text, settings.maxFrames, error))
     valid = Report("QUILLON_MAX_FRAMES", error);
+  if (ReadVariable("QUILLON_FIXED_STEP", text) &&
+      !ParseFixedStep(text, settings.fixedStepCounts, error))
+    valid = Report("QUILLON_FIXED_STEP", error);
   if (ReadVariable("QUILLON_STATS", text) &&
       !ParseFrameCount(text, settings.statisticsWarmUp, error))
     valid = Report("QUILLON_STATS", error);

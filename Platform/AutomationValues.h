@@ -42,7 +42,7 @@ constexpr int64_t fixedStepFrequency = 10000000;
 // QUILLON_FIXED_STEP: S seconds a frame, a decimal number ("0.02") or a fraction of
 // whole numbers ("1/60"), more than 0 and at most 1; as counts of
 // fixedStepFrequency, round(S * fixedStepFrequency), halves away from zero, at
-// least 1. Computed in whole numbers, so every build steps by the same count.
+// least 1. Computed in whole numbers, so that every build steps by the same count.
 bool ParseFixedStep(const std::string& text, int64_t& counts, std::string& error);
 
 // ASCII letters made lower case, for names compared without regard to case.
@@ -54,9 +54,10 @@ int VirtualKeyFromName(const std::string& name);
 struct Settings {
   std::vector<ScriptEvent> script;
   std::vector<Capture> captures;
-  int messageBoxAnswer = 0;  // 0: not set
-  int maxFrames = 0;         // 0: no bound
-  int statisticsWarmUp = 0;  // 0: no statistics
+  int messageBoxAnswer = 0;     // 0: not set
+  int maxFrames = 0;            // 0: no bound
+  int statisticsWarmUp = 0;     // 0: no statistics
+  int64_t fixedStepCounts = 0;  // 0: the real clock
 };
 // Reads them from the environment; an empty variable counts as unset. Each bad
 // one is written to standard error as "automation: VARIABLE: reason"; false

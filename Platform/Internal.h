@@ -43,21 +43,30 @@ void SwapWindow(SDL_Window* window);
 void RememberFileRead(const void* buffer, size_t bytes);
 bool BytesReadInto(const void* buffer, size_t& bytes);
 
-// Empties the window message queue (SDL's pending events included) and releases
-// the keys the automation holds. TestSeam::Reset calls it, so that no test sees
-// the messages an earlier one left behind.
+// Empties the window message queue (SDL's pending events included).
+// TestSeam::Reset calls it, so that no test sees the messages an earlier one left
+// behind.
 void ForgetPendingInput();
 
 }  // namespace Platform
 
 namespace Automation {
 
-// Called by the Direct3D stand-in at the end of every Present. Counts the frame,
-// saves the captures asked for this frame (calling readBackBuffer only then), and
-// applies the scripted input of the next frame.
+// The frame's part of the automation, from Platform::OnFramePresented: counts the
+// frame, keeps its statistics, saves the captures and the screenshot asked for
+// this frame (calling readBackBuffer only then).
 void OnFramePresented(const std::function<bool(Image&)>& readBackBuffer);
 
 // Frames presented so far.
 int FramesPresented();
 
 }  // namespace Automation
+
+namespace Platform {
+
+// Called by the Direct3D stand-in at the end of every Present: the automation's
+// frame (Automation::OnFramePresented), then the input source's (a recording's
+// frame ends, the script's steps of the next frame, the fixed clock's step).
+void OnFramePresented(const std::function<bool(Automation::Image&)>& readBackBuffer);
+
+}  // namespace Platform

@@ -21,10 +21,10 @@
 //           'B' message box answer (i32)
 // A file that is missing, of another version, cut short (no end chunk) or damaged
 // (a checksum, a kind, an event or a count that does not fit) is refused whole.
+// The recorder and the replay are input sources (Windows/RecordedInput.cpp).
 #pragma once
 
-#include "Platform/Windows.h"
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,31 +43,5 @@ bool ReadFile(const std::string& path, Frames& frames, std::string& error);
 std::string Header();
 std::string FrameChunk(const std::string& events);
 std::string EndChunk(uint32_t frameCount);
-
-// Reads QUILLON_RECORD and QUILLON_REPLAY, once, before the game starts: opens the
-// file to write, or reads and checks the file to replay. On a bad value writes
-// "automation: VARIABLE: reason" on standard error and returns false.
-bool Start();
-
-// For each recorded call: while replaying, ReplayX gives the recorded answer and
-// returns true. Otherwise it returns false, the caller answers live and hands its
-// answer to NoteX (which writes it while recording).
-// Once a replay has run past its recording, the windows are asked to close, as by
-// their close button; keys then read as up, message boxes take their default
-// button and the counter goes on from its last recorded reading.
-bool ReplayKeyState(int virtualKey, SHORT& state);
-void NoteKeyState(int virtualKey, SHORT state);
-bool ReplayMessage(BOOL& found, MSG& message);
-void NoteMessage(BOOL found, const MSG& message);
-bool ReplayCounter(bool frequency, LONGLONG& value);
-void NoteCounter(bool frequency, LONGLONG value);
-bool ReplayMessageBox(UINT type, int& answer);
-void NoteMessageBox(int answer);
-
-// True for the whole of a replay run: the desktop's events are dropped unread.
-bool IsReplayRun();
-
-// Called at the end of every Present: a frame of the recording ends here.
-void OnFramePresented();
 
 }  // namespace Recording

@@ -1,7 +1,5 @@
 #include "Platform/TestSeam.h"
 
-#include "Platform/Internal.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,10 +42,9 @@ bool IsFailable(const char* name) {
 
 }  // namespace
 
-void Reset() {
+void ResetState() {
   state() = State();
   state().testMode = true;
-  Platform::ForgetPendingInput();
 }
 
 bool IsTestMode() { return state().testMode; }

@@ -12,11 +12,15 @@
 
 namespace TestSeam {
 
-// Forgets every failure, record, scripted answer and injected state, and turns
-// the test mode on: from then on no real message box is shown (boxes are recorded
-// and answered), and keys come from SetKeyDown instead of the real keyboard.
+// Forgets every failure, record, scripted answer, injected state and pending
+// message, and turns the test mode on: from then on the layer's input comes from
+// here (Windows/TestSeamInput.cpp): no real message box is shown (boxes are
+// recorded and answered), keys come from SetKeyDown instead of the real keyboard,
+// and the counter from SetPerformanceCounter.
 void Reset();
 bool IsTestMode();
+// Used by Reset: the seam's own state alone.
+void ResetState();
 
 // ---- Forced failures ---------------------------------------------------------
 

@@ -3,7 +3,9 @@
 # include (see "How it is built" in the README). This check covers what an
 # include path cannot: a quoted path that climbs out of its folder ("../"),
 # and, in the game's own code, the SDL, GL, EGL and X11 headers that sit on
-# every compiler's default path. Fails, naming each line, on a violation.
+# every compiler's default path, and a circle of includes between Platform/'s
+# folders (its root, Windows/, Direct3D9/, Web/): each folder may lean on those
+# below it, never back. Fails, naming each line or circle, on a violation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,5 +30,23 @@ check "climbs out of its folder" '^[[:space:]]*#[[:space:]]*include[[:space:]]*[
 check "SDL, GL, EGL and X11 are Platform's alone" \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL[0-9]*|GL|GLES[0-9]*|EGL|KHR|X11)[/_.]' \
   Engine Graphics UserSettings Game
+
+# "FOLDER INCLUDED-FOLDER" for each include of a Platform/ header from another
+# Platform/ folder; tsort names the folders of a circle.
+platform_folder_edges() {
+  local file folder header
+  for file in $(sources Platform); do
+    folder=$(dirname "$file")
+    for header in $(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"(Platform\/[^"]+)".*/\1/p' "$file"); do
+      if [ "$(dirname "$header")" != "$folder" ]; then echo "$folder $(dirname "$header")"; fi
+    done
+  done | sort -u
+}
+circle=$(platform_folder_edges | tsort 2>&1 >/dev/null || true)
+if [ -n "$circle" ]; then
+  echo "check-walls: Platform/'s folders include each other in a circle:" >&2
+  echo "$circle" | sed 's/^tsort: /  /' >&2
+  found=1
+fi
 
 exit $found

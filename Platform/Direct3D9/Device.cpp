@@ -263,7 +263,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
   gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   CheckGlErrors("Present");
   lastFrameCounts_ = gl_.TakeCounts();
-  Automation::OnFramePresented([this](Automation::Image& image) { return ReadBackBuffer(image); });
+  Platform::OnFramePresented([this](Automation::Image& image) { return ReadBackBuffer(image); });
   return D3D_OK;
 }
 

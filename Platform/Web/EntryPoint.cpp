@@ -2,9 +2,9 @@
 // environment and lines of settings.ini, the game's icon becomes the page's
 // icon, then main() hands over to the game's WinMain as on the desktop.
 // Linked into the browser build's executable only.
-#include "Platform/Automation.h"
 #include "Platform/Web/PageQuery.h"
 #include "Platform/Windows/Core.h"
+#include "Platform/Windows/Input.h"
 #include "Platform/Windows/Resources.h"
 
 #include <emscripten.h>
@@ -105,7 +105,7 @@ int main() {
   setenv("SDL_VIDEODRIVER", "emscripten", 0);
   // The swap waits for the page's animation frame itself (FrameSwapBrowser.cpp).
   setenv("SDL_EMSCRIPTEN_ASYNCIFY", "0", 1);
-  if (!ApplyPageQuery() || !Automation::Start()) std::exit(kBadStartValue);
+  if (!ApplyPageQuery() || !Platform::ChooseInput()) std::exit(kBadStartValue);
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(&moduleIdentity);
   ShowGameIconOnPage(instance);
   char commandLine[] = "";

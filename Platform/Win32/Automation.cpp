@@ -19,7 +19,6 @@ const char* const variables[] = {
     "QUILLON_WINDOW_INFO"};
 
 struct Run : Settings {
-  int64_t fixedStep = 0;  // counts a frame; 0: the real clock
   bool describeWindow = false;
   size_t nextEvent = 0;
   int frames = 0;
@@ -49,13 +48,9 @@ bool Refuse(const char* variable, const std::string& reason) {
   return false;
 }
 
-// What only this build reads; ReadSettings has the rest.
+// What only this build reads or refuses; ReadSettings has the rest.
 bool ReadWindowsSettings(Run& r) {
   bool valid = true;
-  std::string error;
-  if (const char* text = Variable("QUILLON_FIXED_STEP")) {
-    if (!ParseFixedStep(text, r.fixedStep, error)) valid = Refuse("QUILLON_FIXED_STEP", error);
-  }
   for (const char* variable : {"QUILLON_RECORD", "QUILLON_REPLAY"}) {
     if (Variable(variable))
       valid = Refuse(variable, "recording and replaying are not in the Windows build");
@@ -97,7 +92,7 @@ bool RedirectCalls(Run& r) {
       Redirect("user32.dll", "MessageBoxA", reinterpret_cast<void*>(&MessageBoxWithLine),
                reinterpret_cast<void**>(&r.showMessageBox)) &&
       WatchDevices();
-  if (r.fixedStep > 0) {
+  if (r.fixedStepCounts > 0) {
     redirected =
         redirected &&
         Redirect("kernel32.dll", "QueryPerformanceFrequency",
@@ -189,7 +184,7 @@ void BeforePresent(const std::function<bool(Image&)>& readBackBuffer) {
 void AfterPresent() {
   Run& r = run();
   ++r.frames;
-  r.counter += r.fixedStep;
+  r.counter += r.fixedStepCounts;
   if (r.statistics) r.statistics->OnFramePresented();
   if (r.maxFrames > 0 && r.frames >= r.maxFrames) PostMessageA(r.window, WM_CLOSE, 0, 0);
   ApplyEventsThrough(r, r.frames + 1);

@@ -24,7 +24,6 @@ int FailWith(DWORD errorCode);
 DWORD ErrorFromErrno(int error);
 // Paths written the Windows way still work: backslashes become slashes.
 std::string NativePath(const char* path);
-using Automation::LowerCase;
 
 // ---- Windows -----------------------------------------------------------------
 
@@ -51,8 +50,6 @@ void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostCloseRequest(HWND window);
 // Drops every queued message of a window that is being destroyed.
 void ForgetMessagesOf(HWND window);
-// Moves the window system's pending events into the queue, translated.
-void PumpEvents();
 
 // ---- Keyboard and mouse ------------------------------------------------------
 
@@ -60,13 +57,9 @@ void PumpEvents();
 int VirtualKeyOfSdlKey(int sdlKeycode, int sdlScancode);
 // The lParam of WM_KEYDOWN/WM_KEYUP for a key.
 LPARAM KeyMessageParameter(int virtualKey, bool isRelease, bool isRepeat, bool altDown);
-// Key state set by the automation script; GetAsyncKeyState reports it as down.
-void SetScriptedKeyDown(int virtualKey, bool down);
-bool IsScriptedKeyDown(int virtualKey);
-void ReleaseScriptedKeys();
 // The character TranslateMessage makes of a key, or 0 for none.
 int CharacterOfKey(int virtualKey, bool shiftDown, bool capsLock);
-// Whether Shift or Caps Lock are active, from the same source as GetAsyncKeyState.
+// Whether Shift or Caps Lock are active, from the input source GetAsyncKeyState asks.
 bool IsShiftDown();
 bool IsCapsLockOn();
 

@@ -1,8 +1,7 @@
 // The process entry: main() hands over to the game's WinMain, as Windows would.
 // Linked into the executable only.
-#include "Platform/Automation.h"
-#include "Platform/Record.h"
 #include "Platform/Windows/Core.h"
+#include "Platform/Windows/Input.h"
 
 #include <cstdlib>
 #include <string>
@@ -32,7 +31,7 @@ std::string CommandLineOf(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   // A bad automation variable or recording, already reported.
-  if (!Automation::Start() || !Recording::Start()) return 2;
+  if (!Platform::ChooseInput()) return 2;
   std::string commandLine = CommandLineOf(argc, argv);
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(&moduleIdentity);
   return WinMain(instance, nullptr, &commandLine[0], SW_SHOWDEFAULT);

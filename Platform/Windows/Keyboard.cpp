@@ -1,23 +1,19 @@
 // Virtual-key codes, the asynchronous key state and the characters of keys.
-#include "Platform/Automation.h"
-#include "Platform/Record.h"
-#include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
+#include "Platform/Windows/Input.h"
 
 #include <SDL.h>
 
-#include <cctype>
-
 namespace {
 
-struct NamedKey {
+struct KeyPair {
   int virtualKey;
   SDL_Keycode keycode;
 };
 
 // Keys beyond letters, digits and F1..F12. The first entry of a virtual key is
 // the one GetAsyncKeyState reads; the others only translate events.
-const NamedKey namedKeys[] = {
+const KeyPair namedKeys[] = {
     {VK_ESCAPE, SDLK_ESCAPE}, {VK_RETURN, SDLK_RETURN},    {VK_RETURN, SDLK_KP_ENTER},
     {VK_SPACE, SDLK_SPACE},   {VK_TAB, SDLK_TAB},          {VK_BACK, SDLK_BACKSPACE},
     {VK_LEFT, SDLK_LEFT},     {VK_RIGHT, SDLK_RIGHT},      {VK_UP, SDLK_UP},
@@ -25,8 +21,6 @@ const NamedKey namedKeys[] = {
     {VK_CONTROL, SDLK_LCTRL}, {VK_CONTROL, SDLK_RCTRL},    {VK_MENU, SDLK_LALT},
     {VK_MENU, SDLK_RALT},     {VK_CAPITAL, SDLK_CAPSLOCK},
 };
-
-bool scriptedKeys[256] = {};
 
 bool IsLetter(int virtualKey) { return virtualKey >= 'A' && virtualKey <= 'Z'; }
 bool IsDigit(int virtualKey) { return virtualKey >= '0' && virtualKey <= '9'; }
@@ -36,7 +30,7 @@ SDL_Keycode KeycodeOf(int virtualKey) {
   if (IsLetter(virtualKey)) return SDLK_a + (virtualKey - 'A');
   if (IsDigit(virtualKey)) return SDLK_0 + (virtualKey - '0');
   if (IsFunctionKey(virtualKey)) return SDLK_F1 + (virtualKey - VK_F1);
-  for (const NamedKey& key : namedKeys) {
+  for (const KeyPair& key : namedKeys) {
     if (key.virtualKey == virtualKey) return key.keycode;
   }
   return SDLK_UNKNOWN;
@@ -77,12 +71,6 @@ bool IsRealKeyDown(int virtualKey) {
   return scancode != SDL_SCANCODE_UNKNOWN && SDL_GetKeyboardState(nullptr)[scancode] != 0;
 }
 
-bool IsKeyDownNow(int virtualKey) {
-  if (TestSeam::IsTestMode()) return TestSeam::IsKeyDown(virtualKey);
-  return Platform::IsScriptedKeyDown(virtualKey) || IsRealKeyDown(virtualKey) ||
-         Platform::IsGamepadKeyDown(virtualKey);
-}
-
 }  // namespace
 
 namespace Platform {
@@ -91,7 +79,7 @@ int VirtualKeyOfSdlKey(int sdlKeycode, int sdlScancode) {
   if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return 'A' + (sdlKeycode - SDLK_a);
   if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) return '0' + (sdlKeycode - SDLK_0);
   if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F12) return VK_F1 + (sdlKeycode - SDLK_F1);
-  for (const NamedKey& key : namedKeys) {
+  for (const KeyPair& key : namedKeys) {
     if (key.keycode == sdlKeycode) return key.virtualKey;
   }
   // Layouts without Latin letters: the key's position still names a letter.
@@ -107,18 +95,6 @@ LPARAM KeyMessageParameter(int /*virtualKey*/, bool isRelease, bool isRepeat, bo
   if (isRelease || isRepeat) parameter |= LPARAM(1) << 30;  // the key was down before
   if (isRelease) parameter |= LPARAM(1) << 31;
   return parameter;
-}
-
-void SetScriptedKeyDown(int virtualKey, bool down) {
-  if (virtualKey > 0 && virtualKey < 256) scriptedKeys[virtualKey] = down;
-}
-
-bool IsScriptedKeyDown(int virtualKey) {
-  return virtualKey > 0 && virtualKey < 256 && scriptedKeys[virtualKey];
-}
-
-void ReleaseScriptedKeys() {
-  for (bool& key : scriptedKeys) key = false;
 }
 
 int CharacterOfKey(int virtualKey, bool shiftDown, bool capsLock) {
@@ -141,20 +117,19 @@ int CharacterOfKey(int virtualKey, bool shiftDown, bool capsLock) {
   }
 }
 
-bool IsShiftDown() { return IsKeyDownNow(VK_SHIFT); }
+bool IsShiftDown() { return Input().KeyState(VK_SHIFT) < 0; }
 
-bool IsCapsLockOn() {
-  return !TestSeam::IsTestMode() && IsVideoInitialized() && IsModifierDown(KMOD_CAPS);
+bool IsCapsLockOn() { return Input().IsCapsLockOn(); }
+
+bool IsDesktopKeyDown(int virtualKey) {
+  return IsRealKeyDown(virtualKey) || IsGamepadKeyDown(virtualKey);
 }
+
+bool IsDesktopCapsLockOn() { return IsVideoInitialized() && IsModifierDown(KMOD_CAPS); }
 
 }  // namespace Platform
 
 SHORT WINAPI GetAsyncKeyState(int virtualKey) {
   if (Platform::CallFails("GetAsyncKeyState")) return 0;
-  Automation::ApplyStartupEvents();
-  SHORT state = 0;
-  if (Recording::ReplayKeyState(virtualKey, state)) return state;
-  state = IsKeyDownNow(virtualKey) ? SHORT(-32768) : SHORT(0);  // bit 15: down now
-  Recording::NoteKeyState(virtualKey, state);
-  return state;
+  return Platform::Input().KeyState(virtualKey);
 }

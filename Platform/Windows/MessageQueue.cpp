@@ -1,11 +1,10 @@
 // The thread's message queue. SDL events are translated into window messages when
 // the queue is looked at; posted messages join the same first-in first-out line.
-#include "Platform/Automation.h"
 #include "Platform/Internal.h"
-#include "Platform/Record.h"
 #include "Platform/Screenshot.h"
 #include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
+#include "Platform/Windows/Input.h"
 
 #include <SDL.h>
 
@@ -114,6 +113,19 @@ void Translate(const SDL_Event& event) {
   }
 }
 
+// The window system's pending events, into the queue.
+void PumpEvents() {
+  if (!Platform::IsVideoInitialized()) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Translate(event);
+}
+
+void DropDesktopEvents() {
+  if (!Platform::IsVideoInitialized()) return;
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
   if (window != nullptr && message.hwnd != window) return false;
   if (filterMin == 0 && filterMax == 0) return true;
@@ -142,23 +154,32 @@ void ForgetMessagesOf(HWND window) {
 }
 
 void ForgetPendingInput() {
-  if (IsVideoInitialized()) {
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
+  DropDesktopEvents();
   queue().clear();
-  ReleaseScriptedKeys();
 }
 
-void PumpEvents() {
-  if (!IsVideoInitialized()) return;
-  if (Recording::IsReplayRun()) {  // a replay takes no input from the desktop
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    return;
+void AskEveryWindowToClose() {
+  const std::vector<HWND> windows = LiveWindows();
+  for (HWND window : windows) PostCloseRequest(window);
+  if (windows.empty()) PostQuitMessage(0);
+}
+
+BOOL TakeFromQueue(MSG& message, const MessageFilter& filter, bool withDesktopEvents) {
+  if (withDesktopEvents)
+    PumpEvents();
+  else
+    DropDesktopEvents();
+  std::deque<MSG>& q = queue();
+  auto found = std::find_if(q.begin(), q.end(), [&](const MSG& m) {
+    return Matches(m, filter.window, filter.first, filter.last);
+  });
+  if (found == q.end()) return FALSE;
+  message = *found;
+  if (filter.remove & PM_REMOVE) {
+    q.erase(found);
+    Screenshot::OnMessageRemoved(message);
   }
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) Translate(event);
+  return TRUE;
 }
 
 }  // namespace Platform
@@ -171,23 +192,7 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
                          UINT removeMessage) {
   if (Platform::CallFails("PeekMessageA")) return FALSE;
   if (message == nullptr) return Platform::FailWith(ERROR_INVALID_PARAMETER);
-  Automation::ApplyStartupEvents();
-  BOOL result = FALSE;
-  if (Recording::ReplayMessage(result, *message)) return result;
-  Platform::PumpEvents();
-  std::deque<MSG>& q = queue();
-  auto found = std::find_if(q.begin(), q.end(),
-                            [&](const MSG& m) { return Matches(m, window, filterMin, filterMax); });
-  if (found != q.end()) {
-    *message = *found;
-    if (removeMessage & PM_REMOVE) {
-      q.erase(found);
-      Screenshot::OnMessageRemoved(*message);
-    }
-    result = TRUE;
-  }
-  Recording::NoteMessage(result, *message);
-  return result;
+  return Platform::Input().NextMessage(*message, {window, filterMin, filterMax, removeMessage});
 }
 
 // The character goes to the front of the queue: as on Windows, it is the next

@@ -1,6 +1,7 @@
 // The window manager: a class table, and windows that each own a hidden SDL
 // window and a window procedure. Handles are numbers, so a stale handle is
 // recognised instead of followed.
+#include "Platform/Automation.h"
 #include "Platform/Internal.h"
 #include "Platform/Windows/Core.h"
 
@@ -66,7 +67,7 @@ WindowClass* FindClass(LPCSTR name) {
   if (name == nullptr) return nullptr;
   const bool byAtom = IS_INTRESOURCE(name);
   const ATOM atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
-  const std::string key = byAtom ? std::string() : Platform::LowerCase(name);
+  const std::string key = byAtom ? std::string() : Automation::LowerCase(name);
   for (WindowClass& windowClass : manager().classes) {
     if (byAtom ? windowClass.atom == atom : windowClass.key == key) return &windowClass;
   }
@@ -226,7 +227,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
   if (FindClass(windowClass->lpszClassName)) return FailWith(ERROR_CLASS_ALREADY_EXISTS);
   Manager& m = manager();
   const ATOM atom = m.nextAtom++;
-  m.classes.push_back(WindowClass{Platform::LowerCase(windowClass->lpszClassName), atom,
+  m.classes.push_back(WindowClass{Automation::LowerCase(windowClass->lpszClassName), atom,
                                   windowClass->lpfnWndProc, windowClass->hIcon,
                                   windowClass->hIconSm, 0});
   return atom;

@@ -21,8 +21,8 @@
 #include "Graphics/Render.h"
 #include "Graphics/RenderList.h"
 #include "Graphics/Sprite.h"
-#include "Platform/Automation.h"
 #include "Platform/BackBuffer.h"
+#include "Platform/Windows/Input.h"
 
 #include <sys/resource.h>
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   const int actors = std::atoi(argv[1]), frames = std::atoi(argv[2]);
   if (actors < 1 || frames < 1) return Usage();
   if (argc == 4) Platform::SetGlStateFilteringEnabled(false);
-  if (!Automation::Start()) return 2;
+  if (!Platform::ChooseInput()) return 2;
 
   static char moduleIdentity;
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(&moduleIdentity);

@@ -1,5 +1,6 @@
 // The automation variables' formats.
 #include "Platform/Automation.h"
+#include "Platform/Windows/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,7 @@ void RunScriptedFrames() {
   setenv("QUILLON_SCRIPT", "1:down W;3:up W;4:key Escape;5:click", 1);
   setenv("QUILLON_CAPTURE", "2:/tmp/platform_windows_frame2.png", 1);
   setenv("QUILLON_MAX_FRAMES", "6", 1);
+  if (!Platform::ChooseInput()) std::exit(2);
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = Ignore;
@@ -172,7 +174,7 @@ void RunScriptedFrames() {
       trace += " " + Describe(message);
     }
     trace += ";";
-    Automation::OnFramePresented([](Automation::Image& image) {
+    Platform::OnFramePresented([](Automation::Image& image) {
       image.width = 1;
       image.height = 1;
       image.rgba = {1, 2, 3, 255};

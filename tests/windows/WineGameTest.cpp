@@ -168,8 +168,8 @@ TEST_P(WindowsBuild, TheCloseButtonEndsTheGameWithCodeZero) {
   EXPECT_FALSE(fs::exists(game.File("too-late.png")));
 }
 
-// The settings' failures as the Linux build shows them (tests/shell's table), at
-// every getter; the game goes on with the defaults.
+// The settings' failures as the Linux build shows them (tests/shell's table, the
+// ones a file can cause), at every getter; the game goes on with the defaults.
 TEST_P(WindowsBuild, EachSettingsFailureShowsItsBox) {
   struct Failure {
     const char* name;
@@ -187,9 +187,11 @@ TEST_P(WindowsBuild, EachSettingsFailureShowsItsBox) {
        "instructions)"},
       {"a 1 GiB string", "local s = 'x' for i = 1, 30 do s = s .. s end",
        "Error processing user settings file: not enough memory"},
+      // Windows' C library refuses to open a folder, where Linux's opens it and
+      // fails to read it ("cannot read settings.ini: Is a directory").
       {"a folder", "",
-       "User settings file settings.ini exists but couldn't be opened or read: cannot read "
-       "settings.ini: Is a directory"},
+       "User settings file settings.ini exists but couldn't be opened or read: cannot open "
+       "settings.ini: Permission denied"},
   };
   for (const Failure& failure : failures) {
     SCOPED_TRACE(failure.name);

@@ -76,7 +76,13 @@ class WineGame {
 class WindowsBuild : public ::testing::TestWithParam<Architecture> {
  protected:
   static void SetUpTestSuite() { server = std::make_unique<XServer>(); }
-  static void TearDownTestSuite() { server.reset(); }
+  // Wine's desktop lives in the prefix's wineserver, on the X server it first
+  // met: it goes before this X server does, so that the next case's starts afresh.
+  static void TearDownTestSuite() {
+    RunCommand(std::string("WINEPREFIX=") + WINE_PREFIX +
+               " /usr/lib/wine/wineserver -k 2>/dev/null");
+    server.reset();
+  }
 
   void SetUp() override {
     ASSERT_FALSE(server->display.empty()) << server->Log();

@@ -6,6 +6,9 @@
 #include "Platform/FrameStatistics.h"
 #include "Platform/Win32/Patch.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -145,6 +148,9 @@ bool AnyVariableSet() {
 // stand-in's entry point does.
 bool Start() {
   if (!AnyVariableSet()) return false;
+  // Lines end as on Linux, "\n": in text mode the C library would write "\r\n",
+  // the automation's lines and the game's own alike.
+  _setmode(_fileno(stderr), _O_BINARY);
   Run& r = run();
   const bool valid = ReadSettings(r);
   if (!(ReadWindowsSettings(r) && valid) || !RedirectCalls(r)) {

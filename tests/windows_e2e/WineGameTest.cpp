@@ -236,8 +236,8 @@ TEST_P(WindowsBuild, WalkingForwardReachesTheEndTileAndEndsTheGame) {
 }
 
 // One scripted run on the fixed clock, captured at four moments on both builds.
-// The tolerances are what was measured (README, "Tests") with a margin: today the
-// logo's size and a half-pixel offset differ, so they only catch a frame gone wrong.
+// Today the logo's size and a half-pixel offset differ, so the bounds only catch a
+// frame gone wrong: a missed step, a frame of another moment, a missing object.
 TEST_P(WindowsBuild, FramesAgreeWithTheLinuxBuildsFramesOfTheSameRun) {
   struct Moment {
     const char* name;
@@ -245,10 +245,12 @@ TEST_P(WindowsBuild, FramesAgreeWithTheLinuxBuildsFramesOfTheSameRun) {
     double maxMean;   // levels of 255
     double maxShare;  // of pixels off by more than 8 levels
   };
-  const Moment moments[] = {{"standing", 60, 6, 0.15},
-                            {"after a click switched the tiles", 70, 6, 0.15},
-                            {"after tilting the light", 131, 6, 0.15},
-                            {"after walking", 210, 6, 0.15}};
+  // Measured on x64 (Wine 8, llvmpipe): 2.87 and 7.2 %, 3.31 and 8.8 %, 3.30 and
+  // 9.2 %, 3.97 and 12.7 %; the bounds leave half as much again.
+  const Moment moments[] = {{"standing", 60, 4.5, 0.11},
+                            {"after a click switched the tiles", 70, 5, 0.13},
+                            {"after tilting the light", 131, 5, 0.14},
+                            {"after walking", 210, 6, 0.19}};
   std::map<std::string, std::string> environment = {
       {"QUILLON_SCRIPT", "61:click;71:down L;131:up L;140:down W;200:up W"},
       {"QUILLON_FIXED_STEP", "1/60"},

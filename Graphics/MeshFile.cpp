@@ -5,7 +5,9 @@
 #include "Graphics/MeshVertex.h"
 #include "Graphics/VertexInput.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <ios>
 #include <limits>
 #include <sstream>
 
@@ -17,6 +19,16 @@ const uint32_t bytesPerVertex = sizeof(MeshVertex);
 const uint32_t bytesPerIndex = 4;
 const uint32_t indicesPerTriangle = 3;
 const uint32_t headerBytes = 8;
+// A buffer's bytes must fit a device buffer's size (UINT) and one read's count
+// (std::streamsize, 32 bits where pointers are).
+const uint64_t maxReadBytes = std::min<uint64_t>(std::numeric_limits<UINT>::max(),
+                                                 std::numeric_limits<std::streamsize>::max());
+
+// A buffer's size in bytes for reading it, within maxReadBytes (FindFileFault
+// refused every file beyond it).
+std::streamsize ReadBytes(uint32_t count, uint32_t bytesPerElement) {
+  return static_cast<std::streamsize>(uint64_t{count} * bytesPerElement);
+}
 
 // What is wrong with a mesh file whose header has been read, or "" when its
 // counts fit its size and a device buffer. The indices are checked once they
@@ -33,8 +45,7 @@ std::string FindFileFault(const std::string& path, bool headerRead, uint64_t fil
     fault << " has no vertices";
   } else if (indexCount % indicesPerTriangle != 0) {
     fault << " has " << indexCount << " indices, which is not a whole number of triangles";
-  } else if (vertexBytes > std::numeric_limits<UINT>::max() ||
-             indexBytes > std::numeric_limits<UINT>::max()) {
+  } else if (vertexBytes > maxReadBytes || indexBytes > maxReadBytes) {
     fault << " is too large for a device buffer";
   } else if (fileSize < headerBytes + vertexBytes + indexBytes) {
     fault << " is shorter than its " << vertexCount << " vertices and " << indexCount << " indices";
@@ -120,7 +131,7 @@ bool Mesh::CreateVertexBuffer(DWORD usage) {
     ShowErrorBox(window, "DirectX failed to lock the vertex buffer", "No Vertex Buffer");
     return false;
   }
-  file.read(static_cast<char*>(vertices), std::streamsize{vertexCount} * bytesPerVertex);
+  file.read(static_cast<char*>(vertices), ReadBytes(vertexCount, bytesPerVertex));
   if (FAILED(vertexBuffer->Unlock())) {
     ShowErrorBox(window, "DirectX failed to unlock the vertex buffer", "No Vertex Buffer");
     return false;
@@ -139,7 +150,7 @@ bool Mesh::CreateIndexBuffer(DWORD usage) {
     ShowErrorBox(window, "DirectX failed to lock the index buffer", "No Index Buffer");
     return false;
   }
-  file.read(static_cast<char*>(memory), std::streamsize{indexCount} * bytesPerIndex);
+  file.read(static_cast<char*>(memory), ReadBytes(indexCount, bytesPerIndex));
   file.close();
   // Checked where they were read to, so the indices are read once and not copied.
   const std::string fault =

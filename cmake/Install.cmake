@@ -35,7 +35,7 @@ endforeach()
 # library names them: they are listed by hand.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillon)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Ottel's Quillon Game: walk a tiled floor to its far end")
 set(CPACK_PACKAGE_CONTACT "Quillon developers <dev@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -15,8 +15,7 @@ export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 
 echo "Building the content (native build)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j "$jobs" --target \
-  shaders content_meshes content_materials content_textures content_sound icon_resources
+cmake --build build -j "$jobs" --target game_content
 
 bash scripts/web-libraries.sh build/web-libraries
 sdl=$(ls -d build/web-libraries/sdl2-"$(dpkg-query -W -f '${source:Version}' libsdl2-dev)")

@@ -1,10 +1,11 @@
 // Draws the game's two icons (ids 107 and 108) and writes them as a C++ source
 // that registers them as the executable's icon resources.
 //
-//   iconbuilder OUTPUT.cpp [PNG_FOLDER SIZE...]
+//   iconbuilder OUTPUT.cpp [ICON_FOLDER SIZE...]
 //
-// With PNG_FOLDER, the same picture is also written there as iconSIZE.png at each
-// SIZE given (the desktop's icon sizes).
+// With ICON_FOLDER, the same pictures are also written there as quillon.ico, the
+// icon file a Windows build compiles into its program, and as iconSIZE.png at
+// each SIZE given (the desktop's icon sizes).
 // The picture: a sword with golden quillons on a blue badge with a golden rim.
 // Every shape is a distance function sampled 4 x 4 times per pixel, so each size
 // is drawn for itself (not scaled) and the output is the same on every run. Each
@@ -13,12 +14,13 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "ByteWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -256,40 +258,147 @@ struct Picture {
   int bitsPerPixel;
 };
 
+// A picture drawn once, in every form the outputs need.
+struct DrawnPicture {
+  Picture picture;
+  std::vector<uint8_t> rgba;
+  PalettedImage paletted;            // empty at 32 bits per pixel
+  std::vector<uint8_t> transparent;  // one per pixel, 1 where nothing shows
+};
+
+DrawnPicture DrawPicture(const Picture& picture) {
+  DrawnPicture drawn{picture, Draw(picture.size), {}, {}};
+  if (picture.bitsPerPixel < 32) {
+    drawn.paletted = Quantize(drawn.rgba, picture.bitsPerPixel);
+    for (bool transparent : drawn.paletted.transparent) drawn.transparent.push_back(transparent);
+  } else {
+    for (size_t i = 3; i < drawn.rgba.size(); i += 4)
+      drawn.transparent.push_back(drawn.rgba[i] < 128);
+  }
+  return drawn;
+}
+
 // Writes one picture's arrays; returns its entry of the image table.
-std::string WritePicture(FILE* file, const Picture& picture) {
-  const std::vector<uint8_t> rgba = Draw(picture.size);
+std::string WritePicture(FILE* file, const DrawnPicture& drawn) {
+  const Picture& picture = drawn.picture;
   const std::string name =
       "image" + std::to_string(picture.size) + "x" + std::to_string(picture.bitsPerPixel);
   std::string entry = "{" + std::to_string(picture.size) + ", " + std::to_string(picture.size) +
                       ", " + std::to_string(picture.bitsPerPixel) + ", " + name;
   if (picture.bitsPerPixel == 32) {
-    WriteArray(file, name, rgba);
+    WriteArray(file, name, drawn.rgba);
     entry += ", nullptr, nullptr}";
   } else {
-    const PalettedImage paletted = Quantize(rgba, picture.bitsPerPixel);
-    std::vector<uint8_t> palette, mask;
-    for (const Rgb8& c : paletted.palette) palette.insert(palette.end(), {c.r, c.g, c.b});
-    for (bool transparent : paletted.transparent) mask.push_back(transparent ? 1 : 0);
-    WriteArray(file, name, Pack(paletted.indices, picture.size, picture.bitsPerPixel));
+    std::vector<uint8_t> palette;
+    for (const Rgb8& c : drawn.paletted.palette) palette.insert(palette.end(), {c.r, c.g, c.b});
+    WriteArray(file, name, Pack(drawn.paletted.indices, picture.size, picture.bitsPerPixel));
     WriteArray(file, name + "palette", palette);
-    WriteArray(file, name + "mask", Pack(mask, picture.size, 1));
+    WriteArray(file, name + "mask", Pack(drawn.transparent, picture.size, 1));
     entry += ", " + name + "palette, " + name + "mask}";
   }
   return entry;
+}
+
+// Rows packed top first to whole bytes, as a device-independent bitmap keeps
+// them: bottom row first, each row padded to a multiple of four bytes.
+void WriteBitmapRows(Content::ByteWriter& out, const std::vector<uint8_t>& packed, int height) {
+  const size_t rowBytes = packed.size() / size_t(height);
+  const size_t padding = (4 - rowBytes % 4) % 4;
+  for (int y = height - 1; y >= 0; --y) {
+    for (size_t x = 0; x < rowBytes; ++x) out.U8(packed[size_t(y) * rowBytes + x]);
+    out.Zeros(padding);
+  }
+}
+
+// One image of an icon file: a bitmap header whose height counts the colour
+// rows and the mask rows, the palette (blue, green, red, 0), the colours, and
+// the mask (1 where the picture is transparent).
+Content::Bytes IconImage(const DrawnPicture& drawn) {
+  const int size = drawn.picture.size, bits = drawn.picture.bitsPerPixel;
+  Content::ByteWriter out;
+  const uint32_t paletteSize = bits < 32 ? uint32_t(1) << bits : 0;
+  out.U32(40);
+  out.U32(uint32_t(size));
+  out.U32(uint32_t(size) * 2);
+  out.U16(1);
+  out.U16(uint16_t(bits));
+  out.U32(0);    // uncompressed
+  out.U32(0);    // image size: may be 0 when uncompressed
+  out.Zeros(8);  // pixels per metre
+  out.U32(paletteSize);
+  out.U32(0);
+  std::vector<uint8_t> colours;
+  if (bits == 32) {
+    for (size_t i = 0; i < drawn.rgba.size(); i += 4) {
+      colours.insert(colours.end(),
+                     {drawn.rgba[i + 2], drawn.rgba[i + 1], drawn.rgba[i], drawn.rgba[i + 3]});
+    }
+  } else {
+    for (const Rgb8& c : drawn.paletted.palette) {
+      out.U8(c.b);
+      out.U8(c.g);
+      out.U8(c.r);
+      out.U8(0);
+    }
+    colours = Pack(drawn.paletted.indices, size, bits);
+  }
+  WriteBitmapRows(out, colours, size);
+  WriteBitmapRows(out, Pack(drawn.transparent, size, 1), size);
+  return out.Take();
+}
+
+// An icon file: its directory (one entry per image) and then the images.
+Content::Bytes IconFile(const std::vector<DrawnPicture>& pictures) {
+  const size_t directoryBytes = 6 + 16 * pictures.size();
+  Content::ByteWriter out;
+  out.U16(0);
+  out.U16(1);  // an icon, not a cursor
+  out.U16(uint16_t(pictures.size()));
+  std::vector<Content::Bytes> images;
+  size_t offset = directoryBytes;
+  for (const DrawnPicture& drawn : pictures) {
+    images.push_back(IconImage(drawn));
+    const int size = drawn.picture.size, bits = drawn.picture.bitsPerPixel;
+    out.U8(uint8_t(size));  // sizes up to 255 (256 would be written as 0)
+    out.U8(uint8_t(size));
+    out.U8(bits < 8 ? uint8_t(1 << bits) : 0);  // colours, 0 for 256 and more
+    out.U8(0);
+    out.U16(1);  // planes
+    out.U16(uint16_t(bits));
+    out.U32(uint32_t(images.back().size()));
+    out.U32(uint32_t(offset));
+    offset += images.back().size();
+  }
+  Content::Bytes file = out.Take();
+  for (const Content::Bytes& image : images) file.insert(file.end(), image.begin(), image.end());
+  return file;
+}
+
+bool WriteFile(const std::string& path, const Content::Bytes& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    std::perror(path.c_str());
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: iconbuilder OUTPUT.cpp [PNG_FOLDER SIZE...]\n");
+    std::fprintf(stderr, "usage: iconbuilder OUTPUT.cpp [ICON_FOLDER SIZE...]\n");
     return 2;
   }
   // The pictures an icon carries, for displays of 16 colours, 256 colours and
   // true colour.
-  const Picture pictures[] = {{32, 4}, {16, 4},  {48, 8},  {32, 8},
-                              {16, 8}, {48, 32}, {32, 32}, {16, 32}};
+  std::vector<DrawnPicture> pictures;
+  for (const Picture& picture :
+       {Picture{32, 4}, Picture{16, 4}, Picture{48, 8}, Picture{32, 8}, Picture{16, 8},
+        Picture{48, 32}, Picture{32, 32}, Picture{16, 32}}) {
+    pictures.push_back(DrawPicture(picture));
+  }
   FILE* file = std::fopen(argv[1], "w");
   if (file == nullptr) {
     std::perror(argv[1]);
@@ -301,8 +410,9 @@ int main(int argc, char** argv) {
                "// eight pictures each, registered before the entry point runs.\n"
                "#include \"Platform/Windows/Resources.h\"\n\nnamespace {\n\n");
   std::string table;
-  for (const Picture& picture : pictures) table += "    " + WritePicture(file, picture) + ",\n";
-  const size_t count = std::size(pictures);
+  for (const DrawnPicture& picture : pictures)
+    table += "    " + WritePicture(file, picture) + ",\n";
+  const size_t count = pictures.size();
   std::fprintf(file,
                "const Platform::IconImage images[] = {\n%s};\n\n"
                "const Platform::IconResource largeIcon(107, images, %zu);\n"
@@ -310,6 +420,7 @@ int main(int argc, char** argv) {
                "}  // namespace\n",
                table.c_str(), count, count);
   if (std::fclose(file) != 0) return 1;
+  if (argc > 2 && !WriteFile(std::string(argv[2]) + "/quillon.ico", IconFile(pictures))) return 1;
   for (int i = 3; i < argc; ++i) {
     const int size = std::atoi(argv[i]);
     if (size < 1 || size > 1024) {

@@ -1,0 +1,2 @@
+// On Windows the game uses the real Windows API.
+#include <windows.h>

@@ -1,0 +1,5 @@
+# Windows on x64 (see MinGW.cmake).
+set(MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+set(QUILLON_WINDOWS_ARCH x64)
+include(${CMAKE_CURRENT_LIST_DIR}/MinGW.cmake)

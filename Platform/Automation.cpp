@@ -25,18 +25,6 @@ State& state() {
   return *instance;
 }
 
-bool ReadVariable(const char* name, std::string& value) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return false;
-  value = text;
-  return true;
-}
-
-bool Report(const char* variable, const std::string& error) {
-  std::fprintf(stderr, "automation: %s: %s\n", variable, error.c_str());
-  return false;
-}
-
 // The summary line goes to standard error when the process ends, however it ends
 // normally (the last frame, a closed window, Escape or the end of the level).
 void StartStatistics(State& s, int warmUpFrames) {
@@ -46,39 +34,15 @@ void StartStatistics(State& s, int warmUpFrames) {
 
 // Reads every variable, reporting each bad one; a bad variable is ignored.
 bool Load(State& s) {
-  bool valid = true;
-  Settings& settings = s.settings;
-  std::string text, error;
-  if (ReadVariable("QUILLON_SCRIPT", text) && !ParseScript(text, settings.script, error)) {
-    valid = Report("QUILLON_SCRIPT", error);
-  }
-  if (ReadVariable("QUILLON_CAPTURE", text) && !ParseCaptures(text, settings.captures, error)) {
-    valid = Report("QUILLON_CAPTURE", error);
-  }
-  if (ReadVariable("QUILLON_MESSAGEBOX_ANSWER", text) &&
-      !ParseMessageBoxAnswer(text, settings.messageBoxAnswer, error)) {
-    valid = Report("QUILLON_MESSAGEBOX_ANSWER", error);
-  }
-  if (ReadVariable("QUILLON_MAX_FRAMES", text) &&
-      !ParseFrameCount(text, settings.maxFrames, error)) {
-    valid = Report("QUILLON_MAX_FRAMES", error);
-  }
+  bool valid = ReadSettings(s.settings);
+  if (s.settings.statisticsWarmUp > 0) StartStatistics(s, s.settings.statisticsWarmUp);
+  // The state cache belongs to the stand-in's device alone, so its switch is read here.
+  std::string text;
   if (ReadVariable("QUILLON_GL_STATE_FILTERING", text)) {
     if (text == "on" || text == "off")
       Platform::SetGlStateFilteringEnabled(text == "on");
     else
       valid = Report("QUILLON_GL_STATE_FILTERING", "on or off, not \"" + text + "\"");
-  }
-  if (ReadVariable("QUILLON_FIXED_STEP", text) &&
-      !ParseFixedStep(text, settings.fixedStepCounts, error)) {
-    valid = Report("QUILLON_FIXED_STEP", error);
-  }
-  int warmUpFrames = 0;
-  if (ReadVariable("QUILLON_STATS", text)) {
-    if (ParseFrameCount(text, warmUpFrames, error))
-      StartStatistics(s, warmUpFrames);
-    else
-      valid = Report("QUILLON_STATS", error);
   }
   return valid;
 }

@@ -1,8 +1,10 @@
 #include "Platform/FrameStatistics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace Automation {
 namespace {
@@ -16,15 +18,19 @@ double Percentile(std::vector<double> sorted, double fraction) {
 
 }  // namespace
 
-FrameStatistics::FrameStatistics(int warmUpFrames) : warmUpFrames_(warmUpFrames) {
+double FrameStatistics::SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+FrameStatistics::FrameStatistics(int warmUpFrames, Clock clock)
+    : warmUpFrames_(warmUpFrames), clock_(std::move(clock)) {
   // Room for long runs up front: the measured frames should not allocate.
   frameSeconds_.reserve(1 << 16);
 }
 
 void FrameStatistics::OnFramePresented() {
-  const Clock::time_point now = Clock::now();
-  if (++presented_ > warmUpFrames_)
-    frameSeconds_.push_back(std::chrono::duration<double>(now - lastPresent_).count());
+  const double now = clock_();
+  if (++presented_ > warmUpFrames_) frameSeconds_.push_back(now - lastPresent_);
   lastPresent_ = now;
 }
 

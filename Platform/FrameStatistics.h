@@ -3,7 +3,7 @@
 // reference program in bench/, so that both report in the same words.
 #pragma once
 
-#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,9 +11,16 @@ namespace Automation {
 
 class FrameStatistics {
  public:
+  // Seconds on a clock that runs at the machine's pace, from any start.
+  using Clock = std::function<double()>;
+  // The steady clock of the C++ library.
+  static double SteadySeconds();
+
   // The first `warmUpFrames` presents are left out (1: only the first frame,
-  // whose time holds the start-up).
-  explicit FrameStatistics(int warmUpFrames);
+  // whose time holds the start-up). The Windows build passes its own clock: the
+  // library's steady clock may read the performance counter the fixed step
+  // replaces.
+  explicit FrameStatistics(int warmUpFrames, Clock clock = SteadySeconds);
 
   // Call once per presented frame.
   void OnFramePresented();
@@ -23,10 +30,10 @@ class FrameStatistics {
   std::string Summary() const;
 
  private:
-  using Clock = std::chrono::steady_clock;
   int warmUpFrames_;
+  Clock clock_;
   int presented_ = 0;
-  Clock::time_point lastPresent_;
+  double lastPresent_ = 0;
   std::vector<double> frameSeconds_;
 };
 

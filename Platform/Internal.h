@@ -4,6 +4,7 @@
 // with an OpenGL ES 3.0 context, and tells the automation when a frame is done.
 #pragma once
 
+#include "Platform/AutomationImage.h"
 #include "Platform/Windows.h"
 
 #include <cstddef>
@@ -51,13 +52,6 @@ void ForgetPendingInput();
 
 namespace Automation {
 
-// Pixels of a frame, RGBA8, rows top first.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
-
 // The frame's part of the automation, from Platform::OnFramePresented: counts the
 // frame, keeps its statistics, saves the captures and the screenshot asked for
 // this frame (calling readBackBuffer only then).
@@ -65,9 +59,6 @@ void OnFramePresented(const std::function<bool(Image&)>& readBackBuffer);
 
 // Frames presented so far.
 int FramesPresented();
-
-// Writes an image as PNG; false on failure.
-bool SavePng(const Image& image, const char* path);
 
 }  // namespace Automation
 

@@ -2,6 +2,7 @@
 // automation). Nothing outside Platform/ includes this.
 #pragma once
 
+#include "Platform/AutomationValues.h"
 #include "Platform/Windows.h"
 #include "Platform/Windows/Resources.h"
 
@@ -74,15 +75,10 @@ bool IsGamepadKeyDown(int virtualKey);
 
 // ---- Message boxes -----------------------------------------------------------
 
-struct MessageBoxButton {
-  int id;  // IDOK, IDCANCEL, IDYES, IDNO
-  const char* label;
-};
-// The buttons of a box of this type, left to right.
-std::vector<MessageBoxButton> ButtonsOf(UINT type);
-// The button a box of this type answers with when nobody chooses (its first).
-int DefaultButtonOf(UINT type);
-bool IsButtonOf(UINT type, int button);
+// Their buttons and words are shared with the real Windows build's automation.
+using Automation::ButtonsOf;
+using Automation::DefaultButtonOf;
+using Automation::MessageBoxButton;
 // Shows a modal box to the person at the screen and returns the button pressed,
 // or 0 when no box could be shown. Natively an SDL box (MessageBoxSdl.cpp); in
 // the browser its own alert or confirm (Web/MessageBoxBrowser.cpp).

@@ -31,7 +31,7 @@ class Script : public InputSource {
   int MessageBoxAnswer(const MessageBoxQuestion& question) override {
     const int answer = settings_.messageBoxAnswer;
     if (answer == 0) return person_->MessageBoxAnswer(question);
-    return IsButtonOf(question.type, answer) ? answer : DefaultButtonOf(question.type);
+    return Automation::AnswerOfBox(question.type, answer);
   }
   bool IsCapsLockOn() override { return person_->IsCapsLockOn(); }
 

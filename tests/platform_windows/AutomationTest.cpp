@@ -84,6 +84,28 @@ TEST(AutomationTest, CapturesAnswersAndFrameCounts) {
   EXPECT_FALSE(Automation::ParseFrameCount("ten", frames, error));
 }
 
+// The same count on every build: whole-number arithmetic, halves rounded up.
+TEST(AutomationTest, FixedStepsAreCountsOfATenMillionthOfASecond) {
+  const std::pair<const char*, int64_t> good[] = {
+      {"1/60", 166667},  {"0.02", 200000}, {"1", 10000000},     {" 2/3 ", 6666667}, {".5", 5000000},
+      {"0.00000005", 1}, {"1.", 10000000}, {"60/60", 10000000}, {"1/20000000", 1}};
+  for (const auto& [text, counts] : good) {
+    int64_t parsed = 0;
+    std::string error;
+    EXPECT_TRUE(Automation::ParseFixedStep(text, parsed, error)) << text << ": " << error;
+    EXPECT_EQ(parsed, counts) << text;
+  }
+  for (const char* text : {"0", "0/1", "1/0", "61/60", "1.5", "0.00000004", "1/60000000", "-1",
+                           "1e-2", "abc", ".", "1/", "/2", "1/2/3", "1/100000000000000000"}) {
+    int64_t parsed = 0;
+    std::string error;
+    EXPECT_FALSE(Automation::ParseFixedStep(text, parsed, error)) << text;
+    EXPECT_EQ(error, std::string("\"") + text +
+                         "\": expected seconds a frame, a decimal number or a fraction such as "
+                         "1/60, more than 0 and at most 1");
+  }
+}
+
 TEST(AutomationTest, SavesPngsOfTheRightSizeOnly) {
   Automation::Image image;
   image.width = 2;

@@ -1,12 +1,12 @@
-// Parsing of the automation variables. Kept apart from their use so that tests
-// can check the format without running frames, and free of SDL so that every
-// build's automation can read them alike.
-#include "Platform/Automation.h"
+// Parsing of the automation variables and the words of message boxes. Kept apart
+// from their use so that tests can check the format without running frames, and
+// so that every build's automation reads them alike.
+#include "Platform/AutomationValues.h"
+#include "Platform/WindowsApi.h"
 
-#include <strings.h>
 #include <algorithm>
 #include <cctype>
-#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -18,15 +18,13 @@ const struct {
   const char* name;
   int virtualKey;
 } namedKeys[] = {
-    {"Escape", VK_ESCAPE}, {"Return", VK_RETURN},     {"Enter", VK_RETURN},
-    {"Space", VK_SPACE},   {"Tab", VK_TAB},           {"Backspace", VK_BACK},
-    {"Left", VK_LEFT},     {"Right", VK_RIGHT},       {"Up", VK_UP},
-    {"Down", VK_DOWN},     {"Shift", VK_SHIFT},       {"RightShift", VK_SHIFT},
-    {"Ctrl", VK_CONTROL},  {"RightCtrl", VK_CONTROL}, {"Alt", VK_MENU},
-    {"RightAlt", VK_MENU}, {"CapsLock", VK_CAPITAL},
+    {"escape", VK_ESCAPE}, {"return", VK_RETURN},     {"enter", VK_RETURN},
+    {"space", VK_SPACE},   {"tab", VK_TAB},           {"backspace", VK_BACK},
+    {"left", VK_LEFT},     {"right", VK_RIGHT},       {"up", VK_UP},
+    {"down", VK_DOWN},     {"shift", VK_SHIFT},       {"rightshift", VK_SHIFT},
+    {"ctrl", VK_CONTROL},  {"rightctrl", VK_CONTROL}, {"alt", VK_MENU},
+    {"rightalt", VK_MENU}, {"capslock", VK_CAPITAL},
 };
-
-bool IsLetterOrDigit(int c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
@@ -120,21 +118,51 @@ bool ParseEntry(const std::string& entry, std::vector<ScriptEvent>& events, std:
   return false;
 }
 
+const char* IconWordOf(unsigned type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONERROR:
+      return "error";
+    case MB_ICONWARNING:
+      return "warning";
+    case MB_ICONQUESTION:
+      return "question";
+    default:
+      return "information";
+  }
+}
+
+// Line breaks ("\r\n", "\n" or "\r") written as the two characters \n.
+std::string OnOneLine(const std::string& text) {
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      line += "\\n";
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  return line;
+}
+
+// Whole digits into `value`, false on anything else or past 17 digits (so that
+// ScaleFraction never overflows).
 bool ParseDigits(const std::string& text, int64_t& value) {
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+  if (text.empty() || text.size() > 17 || text.find_first_not_of("0123456789") != std::string::npos)
     return false;
   value = std::strtoll(text.c_str(), nullptr, 10);
   return true;
 }
 
 // numerator / denominator * fixedStepFrequency, rounded half away from zero,
-// without overflow for 18-digit operands (both positive).
+// without overflow for 17-digit operands (both positive).
 bool ScaleFraction(int64_t numerator, int64_t denominator, int64_t& counts) {
   const int64_t whole = numerator / denominator;
   if (whole > 1) return false;
-  // The rest times the frequency over the denominator, one decimal digit of the
-  // quotient at a time, so that no product needs more than 64 bits.
-  int64_t scaled = 0, remainder = numerator % denominator;
+  const int64_t rest = numerator % denominator;  // below denominator
+  // rest * frequency / denominator, in decimal digits of the quotient, so that no
+  // product needs more than 64 bits (rest < 10^17, times 10 per digit).
+  int64_t scaled = 0, remainder = rest;
   for (int64_t unit = fixedStepFrequency; unit > 1; unit /= 10) {
     remainder *= 10;
     scaled = scaled * 10 + remainder / denominator;
@@ -147,25 +175,34 @@ bool ScaleFraction(int64_t numerator, int64_t denominator, int64_t& counts) {
 
 }  // namespace
 
+bool ReadVariable(const char* name, std::string& value) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return false;
+  value = text;
+  return true;
+}
+
+bool Report(const char* variable, const std::string& error) {
+  std::fprintf(stderr, "automation: %s: %s\n", variable, error.c_str());
+  return false;
+}
+
 std::string LowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
 int VirtualKeyFromName(const std::string& name) {
-  if (name.size() == 1) {
-    const int c = std::toupper(static_cast<unsigned char>(name[0]));
-    if (IsLetterOrDigit(c)) return c;
-  }
-  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
-    const int number = std::atoi(name.c_str() + 1);
-    if (number >= 1 && number <= 12 &&
-        name.find_first_not_of("0123456789", 1) == std::string::npos) {
-      return VK_F1 + number - 1;
-    }
+  const std::string lower = LowerCase(name);
+  if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0])))
+    return std::toupper(static_cast<unsigned char>(lower[0]));
+  if (lower.size() >= 2 && lower[0] == 'f' &&
+      lower.find_first_not_of("0123456789", 1) == std::string::npos) {
+    const int number = std::atoi(lower.c_str() + 1);
+    if (number >= 1 && number <= 12) return VK_F1 + number - 1;
   }
   for (const auto& key : namedKeys) {
-    if (strcasecmp(key.name, name.c_str()) == 0) return key.virtualKey;
+    if (lower == key.name) return key.virtualKey;
   }
   return 0;
 }
@@ -232,7 +269,7 @@ bool ParseFixedStep(const std::string& text, int64_t& counts, std::string& error
   } else if (point != std::string::npos) {
     // "I.F" is IF / 10^len(F); a missing side counts as 0, but not both.
     const std::string integral = value.substr(0, point), fraction = value.substr(point + 1);
-    parsed = integral.size() + fraction.size() > 0 && integral.size() + fraction.size() <= 18 &&
+    parsed = integral.size() + fraction.size() > 0 && integral.size() + fraction.size() <= 17 &&
              (integral.empty() || ParseDigits(integral, numerator)) &&
              (fraction.empty() || ParseDigits(integral + fraction, numerator));
     for (size_t i = 0; parsed && i < fraction.size(); ++i) denominator *= 10;
@@ -244,6 +281,52 @@ bool ParseFixedStep(const std::string& text, int64_t& counts, std::string& error
           "\": expected seconds a frame, a decimal number or a fraction such as 1/60, more than "
           "0 and at most 1";
   return false;
+}
+
+bool ReadSettings(Settings& settings) {
+  bool valid = true;
+  std::string text, error;
+  if (ReadVariable("QUILLON_SCRIPT", text) && !ParseScript(text, settings.script, error))
+    valid = Report("QUILLON_SCRIPT", error);
+  if (ReadVariable("QUILLON_CAPTURE", text) && !ParseCaptures(text, settings.captures, error))
+    valid = Report("QUILLON_CAPTURE", error);
+  if (ReadVariable("QUILLON_MESSAGEBOX_ANSWER", text) &&
+      !ParseMessageBoxAnswer(text, settings.messageBoxAnswer, error))
+    valid = Report("QUILLON_MESSAGEBOX_ANSWER", error);
+  if (ReadVariable("QUILLON_MAX_FRAMES", text) && !ParseFrameCount(text, settings.maxFrames, error))
+    valid = Report("QUILLON_MAX_FRAMES", error);
+  if (ReadVariable("QUILLON_FIXED_STEP", text) &&
+      !ParseFixedStep(text, settings.fixedStepCounts, error))
+    valid = Report("QUILLON_FIXED_STEP", error);
+  if (ReadVariable("QUILLON_STATS", text) &&
+      !ParseFrameCount(text, settings.statisticsWarmUp, error))
+    valid = Report("QUILLON_STATS", error);
+  return valid;
+}
+
+std::string MessageBoxLine(const std::string& text, const std::string& caption, unsigned type) {
+  return std::string("message box [") + IconWordOf(type) + "] " + OnOneLine(caption) + ": " +
+         OnOneLine(text);
+}
+
+std::vector<MessageBoxButton> ButtonsOf(unsigned type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+      return {{IDYES, "Yes"}, {IDNO, "No"}};
+    default:
+      return {{IDOK, "OK"}};
+  }
+}
+
+int DefaultButtonOf(unsigned type) { return ButtonsOf(type).front().id; }
+
+int AnswerOfBox(unsigned type, int asked) {
+  for (const MessageBoxButton& button : ButtonsOf(type)) {
+    if (button.id == asked) return asked;
+  }
+  return DefaultButtonOf(type);
 }
 
 }  // namespace Automation

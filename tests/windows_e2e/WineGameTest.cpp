@@ -1,0 +1,293 @@
+// The Windows build (build-windows/<arch>/game) under Wine, driven by the same
+// automation variables as the Linux build: what a player sees of the window and
+// its boxes and exit codes, and its frames against the Linux build's frames of
+// the same scripted run on a fixed clock.
+#include "../e2e/GameRun.h"
+#include "../e2e/XServer.h"
+#include "FrameDifference.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Architecture {
+  const char* name;
+  const char* loader;  // Wine's loader for programs of this architecture
+};
+
+const Architecture architectures[] = {{"x86", "/usr/lib/wine/wine"},
+                                      {"x64", "/usr/lib/wine/wine64"}};
+
+const char* const windowTitle = "Ottel's Quillon Game";
+
+std::string GameFolder(const Architecture& architecture) {
+  return std::string(WINDOWS_BUILD) + "/" + architecture.name + "/game";
+}
+
+// A folder of its own for one run of the Windows game: links to its executable and
+// to each content file (so that a test can take one away), and the settings.
+class WineGame {
+ public:
+  WineGame(const Architecture& architecture, const std::string& settings)
+      : architecture(architecture) {
+    char pattern[] = "/tmp/quillon-wine-XXXXXX";
+    path = mkdtemp(pattern);
+    const fs::path game = GameFolder(architecture);
+    fs::create_symlink(game / "quillon.exe", fs::path(path) / "quillon.exe");
+    fs::create_directory(fs::path(path) / "data");
+    for (const fs::directory_entry& file : fs::directory_iterator(game / "data"))
+      fs::create_symlink(file.path(), fs::path(path) / "data" / file.path().filename());
+    if (!settings.empty()) std::ofstream(File("settings.ini")) << settings;
+  }
+  ~WineGame() { fs::remove_all(path); }
+
+  std::string File(const std::string& name) const { return path + "/" + name; }
+
+  GameRun Run(const std::string& display, std::map<std::string, std::string> environment,
+              int timeoutSeconds = 180) const {
+    environment["WINEPREFIX"] = WINE_PREFIX;
+    environment["WINEDEBUG"] = "-all";
+    // No Mono or Gecko installers; no sound device, so PlaySoundA fails quietly.
+    environment["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winealsa.drv,winepulse.drv=";
+    environment["DISPLAY"] = display;
+    ChildProcess game = ChildProcess::Start({architecture.loader, "quillon.exe"}, environment, path,
+                                            File("stderr.txt"), File("stdout.txt"));
+    GameRun run;
+    run.exitCode = game.Wait(timeoutSeconds);
+    game.Kill();
+    run.standardError = ReadWholeFile(File("stderr.txt"));
+    run.standardOutput = ReadWholeFile(File("stdout.txt"));
+    return run;
+  }
+
+ private:
+  const Architecture& architecture;
+  std::string path;
+};
+
+class WindowsBuild : public ::testing::TestWithParam<Architecture> {
+ protected:
+  static void SetUpTestSuite() { server = std::make_unique<XServer>(); }
+  // Wine's desktop lives in the prefix's wineserver, on the X server it first
+  // met: it goes before this X server does, so that the next case's starts afresh.
+  static void TearDownTestSuite() {
+    RunCommand(std::string("WINEPREFIX=") + WINE_PREFIX +
+               " /usr/lib/wine/wineserver -k 2>/dev/null");
+    server.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(server->display.empty()) << server->Log();
+    if (!fs::exists(GameFolder(GetParam()) + "/quillon.exe"))
+      GTEST_SKIP() << "no Windows build in " << GameFolder(GetParam());
+    // Wine's 32-bit loader is a 32-bit Linux program; some kernels run none.
+    if (RunCommand(std::string(GetParam().loader) + " --version 2>&1").rfind("wine-", 0) != 0)
+      GTEST_SKIP() << "this machine cannot run " << GetParam().loader;
+  }
+
+  GameRun Run(const WineGame& game, const std::map<std::string, std::string>& environment,
+              int timeoutSeconds = 180) {
+    return game.Run(server->display, environment, timeoutSeconds);
+  }
+
+  static std::unique_ptr<XServer> server;
+};
+
+std::unique_ptr<XServer> WindowsBuild::server;
+
+std::string ArchitectureName(const ::testing::TestParamInfo<Architecture>& info) {
+  return info.param.name;
+}
+
+// Every line of `text` is `line`, and there is at least one.
+::testing::AssertionResult EveryLineIs(const std::string& text, const std::string& line) {
+  std::istringstream lines(text);
+  std::string each;
+  int count = 0;
+  while (std::getline(lines, each)) {
+    if (each != line) return ::testing::AssertionFailure() << "line \"" << each << "\"";
+    ++count;
+  }
+  if (count == 0) return ::testing::AssertionFailure() << "no line";
+  return ::testing::AssertionSuccess();
+}
+
+// Before the game starts: every bad value said, then exit code 2.
+TEST_P(WindowsBuild, BadValuesAndRecordingEndTheRunWithCodeTwo) {
+  WineGame game(GetParam(), "");
+  const GameRun run = Run(
+      game,
+      {{"QUILLON_SCRIPT", "3:jump"}, {"QUILLON_FIXED_STEP", "1/0"}, {"QUILLON_RECORD", "run.rec"}});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.standardError,
+            "automation: QUILLON_SCRIPT: \"3:jump\": unknown action \"jump\" (down, up, key, "
+            "mousedown, mouseup, click, char, close)\n"
+            "automation: QUILLON_FIXED_STEP: \"1/0\": expected seconds a frame, a decimal number "
+            "or a fraction such as 1/60, more than 0 and at most 1\n"
+            "automation: QUILLON_RECORD: recording and replaying are not in the Windows build\n");
+}
+
+TEST_P(WindowsBuild, TheWindowHasItsTitleAndTheClientAreaOfTheSettings) {
+  WineGame game(GetParam(), "width = 800 height = 600 fullscreen = false");
+  const GameRun run = Run(game, {{"QUILLON_WINDOW_INFO", "1"},
+                                 {"QUILLON_CAPTURE", "2:frame.png"},
+                                 {"QUILLON_MAX_FRAMES", "2"}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardError,
+            std::string("window: \"") + windowTitle + "\", client area 800 x 600\n");
+  Picture frame;
+  ASSERT_TRUE(frame.Load(game.File("frame.png")));
+  EXPECT_EQ(frame.width, 800);
+  EXPECT_EQ(frame.height, 600);
+}
+
+TEST_P(WindowsBuild, EscapeAsksWhetherToQuitAndYesEndsWithCodeOne) {
+  for (const auto& [answer, exitCode] : {std::pair{"yes", 1}, std::pair{"no", 0}}) {
+    SCOPED_TRACE(answer);
+    WineGame game(GetParam(), "");
+    const GameRun run = Run(game, {{"QUILLON_SCRIPT", "5:key Escape"},
+                                   {"QUILLON_MESSAGEBOX_ANSWER", answer},
+                                   {"QUILLON_MAX_FRAMES", "30"}});
+    EXPECT_EQ(run.exitCode, exitCode);
+    EXPECT_EQ(run.standardError,
+              "message box [question] Exit Program?: Are you sure you want to quit?\n");
+  }
+}
+
+// The close request of frame 10 ends the game before the capture of frame 60,
+// which the frame limit would come after.
+TEST_P(WindowsBuild, TheCloseButtonEndsTheGameWithCodeZero) {
+  WineGame game(GetParam(), "");
+  const GameRun run = Run(game, {{"QUILLON_SCRIPT", "10:close"},
+                                 {"QUILLON_CAPTURE", "60:too-late.png"},
+                                 {"QUILLON_MAX_FRAMES", "60"}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_FALSE(fs::exists(game.File("too-late.png")));
+}
+
+// The settings' failures as the Linux build shows them (tests/shell's table, the
+// ones a file can cause), at every getter; the game goes on with the defaults.
+TEST_P(WindowsBuild, EachSettingsFailureShowsItsBox) {
+  struct Failure {
+    const char* name;
+    std::string file;  // empty: a folder named settings.ini
+    std::string box;
+  };
+  const Failure failures[] = {
+      {"syntax", "width = 800\nheight = = 600\n",
+       "Syntax error in settings.ini: settings.ini(2): error: unexpected symbol near '='"},
+      {"a library call", "width = 800\nprint('hello')\n",
+       "Error in settings.ini: settings.ini(2): error: attempt to call global 'print' (a nil "
+       "value)"},
+      {"endless", "width = 800\nwhile true do end",
+       "Error in settings.ini: settings.ini(2): error: instruction budget exceeded (1000000 "
+       "instructions)"},
+      {"a 1 GiB string", "local s = 'x' for i = 1, 30 do s = s .. s end",
+       "Error processing user settings file: not enough memory"},
+      // Windows' C library refuses to open a folder, where Linux's opens it and
+      // fails to read it ("cannot read settings.ini: Is a directory").
+      {"a folder", "",
+       "User settings file settings.ini exists but couldn't be opened or read: cannot open "
+       "settings.ini: Permission denied"},
+  };
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    WineGame game(GetParam(), failure.file);
+    if (failure.file.empty()) fs::create_directory(game.File("settings.ini"));
+    const GameRun run =
+        Run(game, {{"QUILLON_MESSAGEBOX_ANSWER", "ok"}, {"QUILLON_MAX_FRAMES", "2"}});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(
+        EveryLineIs(run.standardError, "message box [error] No User Settings: " + failure.box));
+  }
+}
+
+TEST_P(WindowsBuild, AMissingVertexProgramShowsNoVertexShader) {
+  WineGame game(GetParam(), "");
+  fs::remove(game.File("data/vertexShader.shd"));
+  const GameRun run = Run(game, {{"QUILLON_MESSAGEBOX_ANSWER", "ok"}, {"QUILLON_MAX_FRAMES", "2"}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(EveryLineIs(
+      run.standardError,
+      "message box [error] No Vertex Shader: DirectX failed to create the vertex shader"));
+}
+
+// As the Linux build's walk: the game ends with the wParam of the last message
+// it handled, the second click's button-up (0), before the frame limit.
+TEST_P(WindowsBuild, WalkingForwardReachesTheEndTileAndEndsTheGame) {
+  WineGame game(GetParam(), "width = 320 height = 240 fullscreen = false");
+  const GameRun run = Run(game,
+                          {{"QUILLON_SCRIPT", "3:down W;2:click;4:click"},
+                           {"QUILLON_FIXED_STEP", "1/60"},
+                           {"QUILLON_CAPTURE", "3000:too-late.png"},
+                           {"QUILLON_MAX_FRAMES", "3000"}},
+                          600);
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_FALSE(fs::exists(game.File("too-late.png")));
+}
+
+// One scripted run on the fixed clock, captured at four moments on both builds.
+// Today the logo's size and a half-pixel offset differ, so the bounds only catch a
+// frame gone wrong: a missed step, a frame of another moment, a missing object.
+TEST_P(WindowsBuild, FramesAgreeWithTheLinuxBuildsFramesOfTheSameRun) {
+  struct Moment {
+    const char* name;
+    int frame;
+    double maxMean;   // levels of 255
+    double maxShare;  // of pixels off by more than 8 levels
+  };
+  // Measured on x64 (Wine 8, llvmpipe): 2.87 and 7.2 %, 3.31 and 8.8 %, 3.30 and
+  // 9.2 %, 3.97 and 12.7 %; the bounds leave half as much again.
+  const Moment moments[] = {{"standing", 60, 4.5, 0.11},
+                            {"after a click switched the tiles", 70, 5, 0.13},
+                            {"after tilting the light", 131, 5, 0.14},
+                            {"after walking", 210, 6, 0.19}};
+  std::map<std::string, std::string> environment = {
+      {"QUILLON_SCRIPT", "61:click;71:down L;131:up L;140:down W;200:up W"},
+      {"QUILLON_FIXED_STEP", "1/60"},
+      {"QUILLON_MAX_FRAMES", "210"}};
+  std::string captures;
+  for (const Moment& moment : moments)
+    captures += (captures.empty() ? "" : ",") + std::to_string(moment.frame) + ":" +
+                std::to_string(moment.frame) + ".png";
+  environment["QUILLON_CAPTURE"] = captures;
+
+  WineGame windows(GetParam(), "");
+  const GameRun windowsRun = Run(windows, environment);
+  ASSERT_EQ(windowsRun.exitCode, 0) << windowsRun.standardError;
+  GameDirectory linux("");
+  environment["QUILLON_CAPTURE"].clear();
+  for (const Moment& moment : moments)
+    environment["QUILLON_CAPTURE"] += (moment.frame == moments[0].frame ? "" : ",") +
+                                      std::to_string(moment.frame) + ":" +
+                                      linux.File(std::to_string(moment.frame) + ".png");
+  const GameRun linuxRun = linux.Run(environment);
+  ASSERT_EQ(linuxRun.exitCode, 0) << linuxRun.standardError;
+
+  for (const Moment& moment : moments) {
+    const std::string name = std::to_string(moment.frame) + ".png";
+    Picture windowsFrame, linuxFrame;
+    ASSERT_TRUE(windowsFrame.Load(windows.File(name))) << moment.name;
+    ASSERT_TRUE(linuxFrame.Load(linux.File(name))) << moment.name;
+    const FrameDifference difference = Compare(windowsFrame, linuxFrame);
+    std::cout << GetParam().name << ", " << moment.name << " (frame " << moment.frame
+              << "): " << Describe(difference) << std::endl;
+    RecordProperty(moment.name, Describe(difference));
+    ASSERT_TRUE(difference.sameSize) << moment.name;
+    EXPECT_LE(difference.meanAbsolute, moment.maxMean) << moment.name;
+    EXPECT_LE(difference.shareOffBy8, moment.maxShare) << moment.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, WindowsBuild, ::testing::ValuesIn(architectures), ArchitectureName);
+
+}  // namespace

@@ -96,6 +96,7 @@ std::string RecordedRun(const GameDirectory& game, int frames) {
   const std::string recording = game.File("short.rec");
   const GameRun run = game.Run({{"QUILLON_RECORD", recording},
                                 {"QUILLON_SCRIPT", "3:down W;4:click"},
+                                {"QUILLON_FIXED_STEP", "1/60"},
                                 {"QUILLON_MAX_FRAMES", std::to_string(frames)}});
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   return ReadWholeFile(recording);

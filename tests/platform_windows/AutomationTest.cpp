@@ -84,6 +84,38 @@ TEST(AutomationTest, CapturesAnswersAndFrameCounts) {
   EXPECT_FALSE(Automation::ParseFrameCount("ten", frames, error));
 }
 
+// Counts of a 10 MHz counter: every build must step by the same count, so the
+// rounding (half away from zero) and the bounds are fixed here.
+TEST(AutomationTest, AFixedStepIsSecondsAFrameAsCountsOfTenMegahertz) {
+  const struct {
+    const char* text;
+    int64_t counts;  // 0: refused
+  } cases[] = {
+      {"1/60", 166667},  {"0.02", 200000},
+      {" 1 ", 10000000}, {"1.0", 10000000},
+      {".5", 5000000},   {"3/4", 7500000},
+      {"0.00000005", 1}, {"0.000000149", 1},
+      {"1/20000000", 1}, {"2/3", 6666667},
+      {"0", 0},          {"0.00000004", 0},
+      {"1.0000001", 0},  {"2", 0},
+      {"-1/60", 0},      {"1/0", 0},
+      {"", 0},           {".", 0},
+      {"1/60s", 0},      {"1e-2", 0},
+      {"0x10", 0},       {"99999999999999999999/1", 0},
+  };
+  for (const auto& c : cases) {
+    int64_t counts = -1;
+    std::string error;
+    const bool parsed = Automation::ParseFixedStep(c.text, counts, error);
+    EXPECT_EQ(parsed, c.counts != 0) << c.text << ": " << error;
+    if (parsed) {
+      EXPECT_EQ(counts, c.counts) << c.text;
+    } else {
+      EXPECT_NE(error.find("at most 1"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(AutomationTest, SavesPngsOfTheRightSizeOnly) {
   Automation::Image image;
   image.width = 2;

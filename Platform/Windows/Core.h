@@ -35,6 +35,8 @@ void NoteClientResized(HWND window, int width, int height);
 // Calls the window's procedure at once (SendMessage); 0 for an unknown window.
 LRESULT SendToProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool IsVideoInitialized();
+// The exit code of a run whose display went away under it.
+constexpr int displayLostExitCode = 3;
 // Stops the sound and shuts SDL down; for process exit, after every static
 // destructor of the game has run.
 void ShutDownSdl();

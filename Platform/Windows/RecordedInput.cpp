@@ -275,6 +275,12 @@ bool ReplayInput(const std::string& path, std::unique_ptr<InputSource>& replay,
                  std::string& error) {
   Recording::Frames frames;
   if (!Recording::ReadFile(path, frames, error)) return false;
+  if (frames.cutShort) {
+    std::fprintf(
+        stderr,
+        "replay: the recording has no end (its run died); its %zu whole frames are played\n",
+        frames.events.size());
+  }
   replay = std::make_unique<Replay>(std::move(frames));
   return true;
 }

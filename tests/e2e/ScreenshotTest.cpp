@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +93,28 @@ TEST(Screenshot, AFolderThatCannotBeMadeIsOneLineAndTheGameGoesOn) {
                                    game.File("a file/shots") + ": Not a directory\n");
   EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1);
   EXPECT_TRUE(fs::exists(game.File("frame10.png")));  // the game went on to its end
+}
+
+// A full disk: a file system of 16 KiB, smaller than any frame's picture.
+TEST(Screenshot, AFullDiskIsOneLineAndTheGameGoesOn) {
+  GameDirectory game("");
+  NamePicturesFolder(game, "small");
+  fs::create_directories(game.File("small"));
+  const std::string mount = "mount -t tmpfs -o size=16k quillon-test " + game.File("small");
+  if (getuid() != 0 || std::system((mount + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "a small file system needs root";
+  }
+  const GameRun run = PressF12AtFrameTen(game, game.Path());
+  std::system(("umount " + game.File("small")).c_str());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(
+      run.standardError.rfind("screenshot: could not write " + game.File("small/quillon-"), 0), 0u)
+      << run.standardError;
+  EXPECT_NE(run.standardError.find(".png: No space left on device\n"), std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1);
+  EXPECT_TRUE(fs::exists(game.File("frame10.png")));
 }
 
 }  // namespace

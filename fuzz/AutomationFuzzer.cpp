@@ -1,5 +1,5 @@
-// The automation's environment values through their parsers: the input is
-// given to each of the four, as any of the variables could hold it.
+// The automation's environment values through their parsers, in memory: the
+// input is given to each of them, as any of the variables could hold it.
 #include "Platform/Automation.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -19,5 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Automation::ParseMessageBoxAnswer(text, answer, error);
   int frames = 0;
   Automation::ParseFrameCount(text, frames, error);
+  int64_t counts = 0;
+  Automation::ParseFixedStep(text, counts, error);
   return 0;
 }

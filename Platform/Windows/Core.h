@@ -9,6 +9,7 @@
 #include <vector>
 
 union SDL_Event;
+struct SDL_AudioSpec;
 
 namespace Platform {
 
@@ -41,6 +42,11 @@ constexpr int displayLostExitCode = 3;
 // destructor of the game has run.
 void ShutDownSdl();
 void CloseSoundDevice();
+// A WAV file's bytes decoded and converted to `target`'s format, as PlaySoundA
+// plays them; false for bytes that are no WAV SDL reads or whose chunks pass the
+// file's end.
+bool DecodeWav(const std::vector<uint8_t>& file, const SDL_AudioSpec& target,
+               std::vector<uint8_t>& out);
 
 // ---- Messages ----------------------------------------------------------------
 

@@ -1,7 +1,9 @@
 // Texture files in memory: the bytes straight into the decoder (DDS ourselves;
-// PNG, JPEG, TGA and BMP through stb_image), with no window, device or file. The
-// device's limits are a small texture's, so that no input is slow for its size
-// alone; the DXT formats count as sampled, so their blocks are taken as stored.
+// PNG, JPEG, TGA and BMP through stb_image), with no window, device or file.
+// The device's limits are a small texture's (256 x 256), so that no input is
+// slow for the size it declares alone (a few bytes can declare megapixels that
+// stb_image then fills); first as a device that samples DXT, which keeps the
+// blocks as stored, then as one that does not, which decodes them.
 #include "Platform/Direct3D9/TextureDecoder.h"
 
 #include <cstddef>
@@ -9,12 +11,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Direct3D9::TextureSupport support;
-  support.maxSize = 1024;
-  support.maxBytes = 1024 * 1024 * 4;
+  support.maxSize = 256;
+  support.maxBytes = 256 * 256 * 4;
   support.dxt1 = support.dxt3 = support.dxt5 = true;
   Direct3D9::DecodedTexture texture;
   Direct3D9::DecodeTexture(data, size, support, texture);
-  // And as a device that samples no DXT format, which decodes the blocks itself.
   support.dxt1 = support.dxt3 = support.dxt5 = false;
   Direct3D9::DecodeTexture(data, size, support, texture);
   return 0;

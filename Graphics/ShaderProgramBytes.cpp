@@ -24,7 +24,7 @@ bool IsProgramWithinBytes(const void* contents, size_t size) {
   if (contents == nullptr || count == 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(contents);
   const uint32_t version = TokenAt(bytes, 0);
-  if (version >> 16 != kVertexVersion && version >> 16 != kPixelVersion) return true;
+  if (version >> 16 != kVertexVersion && version >> 16 != kPixelVersion) return false;
   const bool hasLengths = (version >> 8 & 0xFF) >= 2;
   for (size_t at = 1; at < count;) {
     const uint32_t token = TokenAt(bytes, at);

@@ -10,8 +10,7 @@ namespace Graphics {
 // when the end token lies within `size` bytes, reached as they read: comment blocks by
 // their length, instructions by their length field (programs of shader model 1, which
 // have none, token by token, with def's four values skipped). Contents that do not start
-// with a version token are left to the device to judge, while the build still writes
-// programs of its own older format.
+// with a version token are no program.
 bool IsProgramWithinBytes(const void* contents, size_t size);
 
 }  // namespace Graphics

@@ -5,7 +5,7 @@
 // highp: on llvmpipe mediump costs more, and Direct3D 9 computes in full precision.
 #include "Platform/Direct3D9/BytecodeToGlsl.h"
 
-#include "Platform/Direct3D9/ProgramFile.h"
+#include "Platform/Direct3D9/ShaderModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -179,35 +179,6 @@ class ConstantTable final : public ID3DXConstantTable {
   ULONG references_ = 1;
 };
 
-// The build's older program files carry a table of their own; a matrix there holds its rows.
-ConstantTableContents FromProgramFile(const ProgramView& program) {
-  ConstantTableContents contents{program.kind == ProgramKind::Pixel, "", {}};
-  for (uint32_t i = 0; i < program.constantCount; ++i) {
-    const ConstantRecord& record = program.constants[i];
-    ConstantDescription c{
-        record.name,
-        record.registerSet == uint32_t(RegisterSet::Sampler) ? RegisterSetKind::Sampler
-                                                             : RegisterSetKind::Float4,
-        uint16_t(record.firstRegister),
-        uint16_t(record.registerCount),
-        record.registerSet == uint32_t(RegisterSet::Sampler) ? ParameterClass::Object
-        : record.rows > 1                                    ? ParameterClass::MatrixRows
-                                                             : ParameterClass::Vector,
-        0,
-        uint16_t(record.rows),
-        uint16_t(record.columns),
-        1,
-        {}};
-    if (record.defaultCount > 0) {
-      c.defaults.assign(size_t(record.registerCount) * 4, 0.0f);
-      for (uint32_t k = 0; k < record.defaultCount; ++k)
-        c.defaults[k / record.columns * 4 + k % record.columns] = record.defaults[k];
-    }
-    contents.constants.push_back(std::move(c));
-  }
-  return contents;
-}
-
 }  // namespace
 }  // namespace Direct3D9
 
@@ -223,16 +194,8 @@ HRESULT WINAPI D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTa
     return Refuse(call, "the program is not a file's contents as ReadFile read them",
                   D3DXERR_INVALIDDATA);
   ConstantTableContents contents;
-  const bool isBytecode = bytes >= 4 && (*function >> 16 == 0xFFFE || *function >> 16 == 0xFFFF);
-  if (isBytecode) {
-    if (const char* reason = ReadConstantTable(function, bytes, contents))
-      return Refuse(call, reason, D3DXERR_INVALIDDATA);
-  } else {
-    ProgramView program;
-    if (const char* reason = ParseProgram(function, bytes, program))
-      return Refuse(call, reason, D3DXERR_INVALIDDATA);
-    contents = FromProgramFile(program);
-  }
+  if (const char* reason = ReadConstantTable(function, bytes, contents))
+    return Refuse(call, reason, D3DXERR_INVALIDDATA);
   *table = new ConstantTable(std::move(contents));
   return D3D_OK;
 }

@@ -68,7 +68,7 @@ const char* FindTable(const uint8_t* bytes, size_t available, const uint8_t*& ta
     }
     at += 1 + length;
   }
-  return "the program does not end inside the bytes read";
+  return "no end token inside the program's bytes";
 }
 
 uint32_t RegisterLimit(RegisterSetKind set, bool isPixel) {

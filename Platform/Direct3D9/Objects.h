@@ -11,7 +11,7 @@
 
 #include "Platform/Direct3D9.h"
 #include "Platform/Direct3D9/Gl.h"
-#include "Platform/Direct3D9/ProgramFile.h"
+#include "Platform/Direct3D9/ShaderModel.h"
 #include "Platform/Direct3D9/TextureDecoder.h"
 #include "Platform/Internal.h"
 
@@ -248,13 +248,9 @@ class ShaderCache {
   LinkedProgram* lastProgram_ = nullptr;
 };
 
-// A program handed over as a bare pointer, checked against the bytes the layer's
-// ReadFile put there: null when it is a whole program file, else the reason.
-const char* ParseProgramRead(const DWORD* function, ProgramView& view);
-
 // The GL source of a program handed to CreateVertexShader or CreatePixelShader:
-// Direct3D 9 bytecode translated, or a program file's body. Empty when it is one,
-// else why it is refused.
+// its Direct3D 9 bytecode translated. Empty when it is bytecode the translator
+// takes, else why it is refused.
 std::string ShaderSourceOf(const DWORD* function, ShaderSource& source);
 
 // ---- Device -------------------------------------------------------------------

@@ -32,14 +32,6 @@ GLuint CompileStage(GLenum stage, const char* body) {
   return 0;
 }
 
-uint32_t SamplerMaskOf(const ProgramView& program) {
-  uint32_t mask = 0;
-  for (uint32_t i = 0; i < program.constantCount; ++i)
-    if (program.constants[i].registerSet == uint32_t(RegisterSet::Sampler))
-      mask |= 1u << program.constants[i].firstRegister;
-  return mask;
-}
-
 // Each register's own location: an upload may start at any of them.
 std::vector<GLint> RegisterLocations(GLuint program, const char* array,
                                      const CompiledShader& shader) {
@@ -139,28 +131,15 @@ constexpr const char* kNotRead = "the program is not a file's contents as ReadFi
 
 }  // namespace
 
-const char* ParseProgramRead(const DWORD* function, ProgramView& view) {
-  size_t bytes = 0;
-  if (function == nullptr) return kNullArgument;
-  if (!Platform::BytesReadInto(function, bytes)) return kNotRead;
-  return ParseProgram(function, bytes, view);
-}
-
 std::string ShaderSourceOf(const DWORD* function, ShaderSource& source) {
   size_t bytes = 0;
   if (function == nullptr) return kNullArgument;
   if (!Platform::BytesReadInto(function, bytes)) return kNotRead;
-  if (Bytecode::LooksLikeBytecode(function, bytes)) {
-    GlslProgram glsl;
-    std::string reason = TranslateBytecode(function, bytes, glsl);
-    if (!reason.empty()) return reason;
-    source = ShaderSource{glsl.isPixel ? ProgramKind::Pixel : ProgramKind::Vertex,
-                          std::move(glsl.text), glsl.registerCount, glsl.samplerMask};
-    return "";
-  }
-  ProgramView program;
-  if (const char* reason = ParseProgram(function, bytes, program)) return reason;
-  source = ShaderSource{program.kind, program.body, program.registerCount, SamplerMaskOf(program)};
+  GlslProgram glsl;
+  std::string reason = TranslateBytecode(function, bytes, glsl);
+  if (!reason.empty()) return reason;
+  source = ShaderSource{glsl.isPixel ? ProgramKind::Pixel : ProgramKind::Vertex,
+                        std::move(glsl.text), glsl.registerCount, glsl.samplerMask};
   return "";
 }
 

@@ -1,6 +1,7 @@
 #include "bench/reference/ReferenceScene.h"
 
-#include "Platform/Direct3D9/ProgramFile.h"
+#include "Platform/Direct3D9/BytecodeToGlsl.h"
+#include "Platform/Direct3D9/ConstantTableReader.h"
 
 #include <lua.hpp>
 
@@ -130,45 +131,49 @@ GLuint CompileStage(GLenum stage, const char* body, const std::string& path) {
   return 0;
 }
 
-const Direct3D9::ConstantRecord* FindConstant(const Direct3D9::ProgramView& view,
-                                              const char* name) {
-  for (uint32_t i = 0; i < view.constantCount; ++i)
-    if (std::strcmp(view.constants[i].name, name) == 0) return &view.constants[i];
+const Direct3D9::ConstantDescription* FindConstant(const Direct3D9::ConstantTableContents& table,
+                                                   const char* name) {
+  for (const Direct3D9::ConstantDescription& constant : table.constants)
+    if (constant.name == name) return &constant;
   return nullptr;
 }
 
 // The uniform that holds a constant's first register; -1 when the program has none.
-GLint RegisterLocation(GLuint program, const Direct3D9::ProgramView& view, const char* name) {
-  const Direct3D9::ConstantRecord* constant = FindConstant(view, name);
+GLint RegisterLocation(GLuint program, const Direct3D9::ConstantTableContents& table,
+                       const char* name) {
+  const Direct3D9::ConstantDescription* constant = FindConstant(table, name);
   if (constant == nullptr) return -1;
   const char* file =
-      view.kind == Direct3D9::ProgramKind::Vertex ? "shd_vs_registers" : "shd_ps_registers";
+      table.isPixelProgram ? Direct3D9::kPixelRegisters : Direct3D9::kVertexRegisters;
   const std::string element =
-      std::string(file) + "[" + std::to_string(constant->firstRegister) + "]";
+      std::string(file) + "[" + std::to_string(constant->registerIndex) + "]";
   return glGetUniformLocation(program, element.c_str());
 }
 
 // Samplers read the texture unit of their stage.
-GLuint BindSampler(GLuint program, const Direct3D9::ProgramView& view, const char* name) {
-  const Direct3D9::ConstantRecord* constant = FindConstant(view, name);
+GLuint BindSampler(GLuint program, const Direct3D9::ConstantTableContents& table,
+                   const char* name) {
+  const Direct3D9::ConstantDescription* constant = FindConstant(table, name);
   if (constant == nullptr) return 0;
-  const std::string uniform = "shd_sampler" + std::to_string(constant->firstRegister);
-  glUniform1i(glGetUniformLocation(program, uniform.c_str()), GLint(constant->firstRegister));
-  return constant->firstRegister;
+  const std::string uniform = "shd_sampler" + std::to_string(constant->registerIndex);
+  glUniform1i(glGetUniformLocation(program, uniform.c_str()), GLint(constant->registerIndex));
+  return constant->registerIndex;
 }
 
+// A program file: its bytecode translated as the layer translates it, and its constant table.
 struct ProgramFile {
-  std::vector<uint8_t> bytes;
-  Direct3D9::ProgramView view;
+  Direct3D9::ConstantTableContents table;
   GLuint shader = 0;
 
-  bool Load(const std::string& path, Direct3D9::ProgramKind kind) {
+  bool Load(const std::string& path, bool isPixel) {
+    std::vector<uint8_t> bytes;
     if (!ReadFile(path, bytes)) return false;
-    if (Direct3D9::ParseProgram(bytes.data(), bytes.size(), view) != nullptr || view.kind != kind)
-      return Fail(path + ": not a program file of that kind");
-    shader =
-        CompileStage(kind == Direct3D9::ProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
-                     view.body, path);
+    Direct3D9::GlslProgram glsl;
+    if (!Direct3D9::TranslateBytecode(bytes.data(), bytes.size(), glsl).empty() ||
+        glsl.isPixel != isPixel ||
+        Direct3D9::ReadConstantTable(bytes.data(), bytes.size(), table) != nullptr)
+      return Fail(path + ": not a program of that kind");
+    shader = CompileStage(isPixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, glsl.text.c_str(), path);
     return shader != 0;
   }
 };
@@ -177,10 +182,19 @@ void SetVector(GLint location, const float value[3]) {
   if (location >= 0) glUniform4f(location, value[0], value[1], value[2], 0);
 }
 
+// The programs pack matrices by columns: a register holds a column of the matrix.
+void SetMatrix(GLint location, const Matrix& matrix) {
+  Matrix columns;
+  for (size_t row = 0; row < 4; ++row)
+    for (size_t column = 0; column < 4; ++column)
+      columns[column * 4 + row] = matrix[row * 4 + column];
+  glUniform4fv(location, 4, columns.data());
+}
+
 // Sends a matrix only when it differs from what the uniform holds.
 void SetMatrixIfChanged(GLint location, const Matrix& matrix, Matrix& sent) {
   if (location < 0 || matrix == sent) return;
-  glUniform4fv(location, 4, matrix.data());
+  SetMatrix(location, matrix);
   sent = matrix;
 }
 
@@ -212,6 +226,8 @@ bool Scene::Load(int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glClearColor(0, 0, 0, 1);
   glClearDepthf(1);
+  width_ = width;
+  height_ = height;
   viewToScreen_ = Perspective(kFieldOfView, float(width) / float(height), kNearPlane, kFarPlane);
   const float eye[3] = {-kCameraPosition[0], -kCameraPosition[1], -kCameraPosition[2]};
   worldToView_ = Translation(eye);
@@ -289,9 +305,7 @@ Program* Scene::LoadProgram(const std::string& vertexPath, const std::string& fr
   auto found = programs_.find(key);
   if (found != programs_.end()) return &found->second;
   ProgramFile vertex, fragment;
-  if (!vertex.Load(vertexPath, Direct3D9::ProgramKind::Vertex) ||
-      !fragment.Load(fragmentPath, Direct3D9::ProgramKind::Pixel))
-    return nullptr;
+  if (!vertex.Load(vertexPath, false) || !fragment.Load(fragmentPath, true)) return nullptr;
   Program program;
   program.name = glCreateProgram();
   glAttachShader(program.name, vertex.shader);
@@ -307,16 +321,21 @@ Program* Scene::LoadProgram(const std::string& vertexPath, const std::string& fr
     return nullptr;
   }
   glUseProgram(program.name);
-  program.worldToView = RegisterLocation(program.name, vertex.view, "g_transform_worldToView");
-  program.viewToScreen = RegisterLocation(program.name, vertex.view, "g_transform_viewToScreen");
-  program.modelToWorld = RegisterLocation(program.name, vertex.view, "g_transform_modelToWorld");
-  program.colorModifier = RegisterLocation(program.name, fragment.view, "g_colorModifier");
+  // Direct3D's pixel centres, as the layer places them (Platform/Direct3D9/README.md).
+  constexpr float kShareOfHalfPixel = 63.0f / 64.0f;
+  const GLint offset = glGetUniformLocation(program.name, Direct3D9::kPixelCentreOffset);
+  if (offset >= 0)
+    glUniform2f(offset, kShareOfHalfPixel / float(width_), -kShareOfHalfPixel / float(height_));
+  program.worldToView = RegisterLocation(program.name, vertex.table, "g_transform_worldToView");
+  program.viewToScreen = RegisterLocation(program.name, vertex.table, "g_transform_viewToScreen");
+  program.modelToWorld = RegisterLocation(program.name, vertex.table, "g_transform_modelToWorld");
+  program.colorModifier = RegisterLocation(program.name, fragment.table, "g_colorModifier");
   program.lightDirection =
-      RegisterLocation(program.name, fragment.view, "g_light_directional_direction");
-  program.ambient = RegisterLocation(program.name, fragment.view, "g_light_ambient");
-  program.lightColor = RegisterLocation(program.name, fragment.view, "g_light_directional_color");
-  program.colorUnit = BindSampler(program.name, fragment.view, "g_color_sampler");
-  program.normalUnit = BindSampler(program.name, fragment.view, "g_normal_sampler");
+      RegisterLocation(program.name, fragment.table, "g_light_directional_direction");
+  program.ambient = RegisterLocation(program.name, fragment.table, "g_light_ambient");
+  program.lightColor = RegisterLocation(program.name, fragment.table, "g_light_directional_color");
+  program.colorUnit = BindSampler(program.name, fragment.table, "g_color_sampler");
+  program.normalUnit = BindSampler(program.name, fragment.table, "g_normal_sampler");
   // Never a value a frame sends, so that the first frame sends every one.
   program.sentWorldToView.fill(NAN);
   program.sentViewToScreen.fill(NAN);
@@ -488,7 +507,7 @@ void Scene::Draw() {
     BindTexture(program.colorUnit, actor.material.textures[actor.showsSecondTexture ? 1 : 0]);
     BindTexture(program.normalUnit, actor.material.normalTexture);
     const Matrix model = ModelToWorld(actor.angleDegrees, actor.position);
-    glUniform4fv(program.modelToWorld, 4, model.data());
+    SetMatrix(program.modelToWorld, model);
     BindVertexArray(actor.mesh->vertexArray);
     glDrawElements(GL_TRIANGLES, actor.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   }

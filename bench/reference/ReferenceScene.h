@@ -80,6 +80,7 @@ class Scene {
   void BindTexture(GLuint unit, GLuint texture);
   void BindVertexArray(GLuint vertexArray);
 
+  int width_ = 0, height_ = 0;
   Matrix worldToView_{}, viewToScreen_{};
   std::array<float, 3> lightDirection_{};
   std::map<std::string, Program> programs_;  // by "vertex|fragment" path

@@ -11,7 +11,7 @@ using namespace D3dTest;
 namespace {
 
 std::vector<uint8_t> AssembledProgram(const char* name) {
-  std::ifstream file(std::string(D3D9_SHADER_DIR) + "/" + name + ".shd", std::ios::binary);
+  std::ifstream file(ProgramPath(name), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
                               std::istreambuf_iterator<char>());
 }
@@ -149,9 +149,9 @@ TEST_F(ConstantTableTest, TablesThatLeaveTheirBlockAreRefusedWithAReason) {
   const std::vector<uint8_t> good = ShaderAssembler::Assemble(
       "ps_3_0\n.constant g_tint float3 c2\n.default g_tint 1 1 1\nmov oC0, c2\n");
   const BadBlock cases[] = {
-      {"cut short", 0, 0, 40, "the program does not end inside the bytes read"},
+      {"cut short", 0, 0, 40, "no end token inside the program's bytes"},
       {"a comment longer than the file", 4, 0xFFFE | 0x4000u << 16, 0,
-       "the program does not end inside the bytes read"},
+       "no end token inside the program's bytes"},
       {"header size past the table", 12, 0x10000, 0,
        "the constant table's header gives a wrong size"},
       {"constant count past the table", 24, 0x10000000, 0,

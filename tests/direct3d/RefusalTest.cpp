@@ -133,9 +133,12 @@ TEST_F(RefusalTest, AProgramCutShortByUpTo16BytesIsRefused) {
     EXPECT_EQ(D3DXGetShaderConstantTable(static_cast<DWORD*>(block), &table), D3DXERR_INVALIDDATA);
     EXPECT_EQ(shader, nullptr);
     EXPECT_EQ(table, nullptr);
-    EXPECT_EQ(Refusals(), (std::vector<std::string>{
-                              "refused CreateVertexShader: shorter than its header says",
-                              "refused D3DXGetShaderConstantTable: shorter than its header says"}));
+    // The device names the first thing it finds past the end: the end token, or an instruction.
+    const std::vector<std::string> refusals = Refusals();
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[0].rfind("refused CreateVertexShader: ", 0), 0u);
+    EXPECT_EQ(refusals[1],
+              "refused D3DXGetShaderConstantTable: no end token inside the program's bytes");
     std::free(block);
   }
 }

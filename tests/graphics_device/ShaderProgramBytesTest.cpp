@@ -23,7 +23,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes AssembledProgram(const std::string& name) {
-  std::ifstream file(std::string(D3D9_SHADER_DIR) + "/" + name + ".shd", std::ios::binary);
+  std::ifstream file(TestSupport::ProgramPath(name.c_str()), std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
@@ -102,10 +102,9 @@ TEST(ProgramWithinBytes, ShaderModelOneIsWalkedTokenByToken) {
   EXPECT_FALSE(Fits(FromTokens(std::vector<uint32_t>(program.begin(), program.end() - 1))));
 }
 
-// Until the build writes only bytecode, its older program files go to the device as they are.
-TEST(ProgramWithinBytes, ContentWithoutAVersionTokenIsLeftToTheDevice) {
-  EXPECT_TRUE(Fits({'Q', 'S', 'H', 'D', 1, 0, 0, 0}));
-  EXPECT_FALSE(Fits({'Q', 'S', 'H'}));
+TEST(ProgramWithinBytes, ContentWithoutAVersionTokenIsNoProgram) {
+  EXPECT_FALSE(Fits({'Q', 'S', 'H', 'D', 0xFF, 0xFF, 0, 0}));
+  EXPECT_FALSE(Fits({0x00, 0x03, 0xFF}));
 }
 
 class CutProgramTest : public ::testing::Test {

@@ -380,9 +380,8 @@ class Assembler {
     if (control != 0 && base == "if") shape = {kIfC, 0, 2};
     if (control != 0 && base == "break") shape = {kBreakC, 0, 2};
     if (base == "setp" && control == 0) Fail("setp takes a comparison: setp_gt, setp_eq, ...");
-    if (base == "sincos" && !isPixel_ && operands.size() == 3 && (version_ & 0xFF00) == 0x200)
-      shape.sources = 3;
-    if (base == "sincos" && isPixel_ && (version_ & 0xFF00) == 0x200) shape.sources = 3;
+    // Shader model 2's sincos also reads the two constants of its series.
+    if (base == "sincos" && (version_ & 0xFF00) == 0x200) shape.sources = 3;
     if (int(operands.size()) != shape.destinations + shape.sources)
       Fail("'" + base + "' takes " + std::to_string(shape.destinations + shape.sources) +
            " operands");

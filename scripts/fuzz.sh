@@ -5,7 +5,7 @@
 #   bash scripts/fuzz.sh [SECONDS] [NAME...]
 #
 # SECONDS per fuzzer (default 60); NAMEs among automation, mesh, texture,
-# shader, material, settings, sound (default all). FUZZ_FLAGS adds libFuzzer
+# shader, material, settings, sound, bytecode (default all). FUZZ_FLAGS adds libFuzzer
 # flags. New inputs go to build-asan/fuzz/work/NAME (the seeds stay as built),
 # findings (crash-*, leak-*, timeout-*, oom-*; slow-unit-* are only noted) to
 # build-asan/fuzz/findings/NAME,
@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(automation mesh texture shader material settings sound)
+[ ${#names[@]} -eq 0 ] && names=(automation mesh texture shader material settings sound bytecode)
 
 bash scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-asan -DQUILLON_FUZZ=ON \

@@ -5,8 +5,8 @@
 #   bash scripts/fuzz.sh [SECONDS] [NAME...]
 #
 # SECONDS per fuzzer (default 60); NAMEs among automation, mesh, texture,
-# shader, material, settings, sound, bytecode (default all). FUZZ_FLAGS adds libFuzzer
-# flags. New inputs go to build-asan/fuzz/work/NAME (the seeds stay as built),
+# shader, material, settings, sound, constanttable, bytecode (default all). FUZZ_FLAGS adds
+# libFuzzer flags. New inputs go to build-asan/fuzz/work/NAME (the seeds stay as built),
 # findings (crash-*, leak-*, timeout-*, oom-*; slow-unit-* are only noted) to
 # build-asan/fuzz/findings/NAME,
 # the whole output to build-asan/fuzz/logs/NAME.log. Exits 1 if any fuzzer
@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(automation mesh texture shader material settings sound bytecode)
+[ ${#names[@]} -eq 0 ] && names=(automation mesh texture shader material settings sound constanttable bytecode)
 
 bash scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-asan -DQUILLON_FUZZ=ON \

@@ -297,6 +297,13 @@ void WriteThroughTables(IDirect3DDevice9* device, const std::string& shdFolder) 
   device->GetVertexShaderConstantF(8, registers, 4);
   SayRegisters("SetFloatArray(1..6) on MATRIX_COLUMNS c8 over zeros", registers, 4);
 
+  // A constant's name in place of its handle.
+  device->SetVertexShaderConstantF(8, zeros, 4);
+  const HRESULT byName = vertexTable->SetMatrix(device, "g_transform_modelToWorld", &matrix);
+  device->GetVertexShaderConstantF(8, registers, 1);
+  Say("  SetMatrix with the name as handle: 0x%08lx, c8 {%g %g %g %g}\n",
+      static_cast<unsigned long>(byName), registers[0], registers[1], registers[2], registers[3]);
+
   const float filler[4] = {9, 9, 9, 9};
   device->SetPixelShaderConstantF(2, filler, 1);
   const float three[3] = {0.25f, 0.5f, 0.75f};

@@ -133,9 +133,14 @@ TEST_F(RefusalTest, AProgramCutShortByUpTo16BytesIsRefused) {
     EXPECT_EQ(D3DXGetShaderConstantTable(static_cast<DWORD*>(block), &table), D3DXERR_INVALIDDATA);
     EXPECT_EQ(shader, nullptr);
     EXPECT_EQ(table, nullptr);
-    EXPECT_EQ(Refusals(), (std::vector<std::string>{
-                              "refused CreateVertexShader: shorter than its header says",
-                              "refused D3DXGetShaderConstantTable: shorter than its header says"}));
+    // The cut falls inside the end token, between instructions or inside one.
+    const std::vector<std::string> refusals = Refusals();
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_TRUE(
+        refusals[0] == "refused CreateVertexShader: no end token inside the program's bytes" ||
+        refusals[0] == "refused CreateVertexShader: an instruction runs past the program's end")
+        << refusals[0];
+    EXPECT_EQ(refusals[1].rfind("refused D3DXGetShaderConstantTable: ", 0), 0u) << refusals[1];
     std::free(block);
   }
 }

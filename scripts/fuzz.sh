@@ -6,7 +6,7 @@
 #
 # SECONDS per fuzzer (default 60); NAMEs among the parsers on memory
 # (texture_bytes, mesh_bytes, wav, lua_chunk, recording, automation,
-# constanttable) and the whole scenes (mesh, texture, shader, material, settings,
+# constanttable, bytecode) and the whole scenes (mesh, texture, shader, material, settings,
 # sound); default all. A parser's new inputs that add coverage are merged into its
 # committed corpus, fuzz/seeds/NAME, so that the next run starts where this one
 # stopped. FUZZ_FLAGS adds libFuzzer
@@ -22,7 +22,7 @@ seconds=${1:-60}
 shift || true
 names=("$@")
 [ ${#names[@]} -eq 0 ] &&
-  names=(texture_bytes mesh_bytes wav lua_chunk recording automation constanttable
+  names=(texture_bytes mesh_bytes wav lua_chunk recording automation constanttable bytecode
     mesh texture shader material settings sound)
 
 bash scripts/install-deps.sh

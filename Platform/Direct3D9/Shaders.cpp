@@ -89,8 +89,8 @@ LinkedProgram* ShaderCache::LinkPair(const CompiledShader* vertex, const Compile
     return nullptr;
   }
   program.name = name;
-  program.vertexRegisters.locations = RegisterLocations(name, "shd_vs_registers", *vertex);
-  program.pixelRegisters.locations = RegisterLocations(name, "shd_ps_registers", *pixel);
+  program.vertexRegisters.locations = RegisterLocations(name, kVertexRegisters, *vertex);
+  program.pixelRegisters.locations = RegisterLocations(name, kPixelRegisters, *pixel);
   program.samplerMask = vertex->samplerMask | pixel->samplerMask;
   // Sampler uniforms read the texture unit of their stage, for the program's life.
   gl.UseProgram(name);

@@ -117,6 +117,17 @@ TEST(BytecodeCheck, CommentsAreSkipped) {
   EXPECT_EQ(TranslationRefusal(code.Tokens()), "");
 }
 
+// vFace is declared without a mask; any dcl without one declares all four components.
+TEST(BytecodeCheck, ADeclarationWithoutAMaskDeclaresAllFourComponents) {
+  const std::vector<uint32_t> tokens = Code::Pixel(3, 0)
+                                           .Dcl(kTexcoordUsage, 0, Dst(kInput, 0, ""))
+                                           .Op(kMov, {Dst(kColorOut, 0), Src(kInput, 0)})
+                                           .Tokens();
+  Direct3D9::GlslProgram glsl;
+  ASSERT_EQ(Direct3D9::TranslateBytecode(tokens.data(), tokens.size() * 4, glsl), "");
+  EXPECT_NE(glsl.text.find("v0.xyzw = shd_texcoord0.xyzw;"), std::string::npos) << glsl.text;
+}
+
 // ---- Through the device --------------------------------------------------------
 
 struct QuadVertex {

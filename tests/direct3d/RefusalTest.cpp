@@ -133,10 +133,13 @@ TEST_F(RefusalTest, AProgramCutShortByUpTo16BytesIsRefused) {
     EXPECT_EQ(D3DXGetShaderConstantTable(static_cast<DWORD*>(block), &table), D3DXERR_INVALIDDATA);
     EXPECT_EQ(shader, nullptr);
     EXPECT_EQ(table, nullptr);
-    // The device names the first thing it finds past the end: the end token, or an instruction.
+    // The cut falls inside the end token, between instructions or inside one.
     const std::vector<std::string> refusals = Refusals();
     ASSERT_EQ(refusals.size(), 2u);
-    EXPECT_EQ(refusals[0].rfind("refused CreateVertexShader: ", 0), 0u);
+    EXPECT_TRUE(
+        refusals[0] == "refused CreateVertexShader: no end token inside the program's bytes" ||
+        refusals[0] == "refused CreateVertexShader: an instruction runs past the program's end")
+        << refusals[0];
     EXPECT_EQ(refusals[1],
               "refused D3DXGetShaderConstantTable: no end token inside the program's bytes");
     std::free(block);

@@ -13,7 +13,11 @@ file(MAKE_DIRECTORY ${root}/Platform)
 foreach(path AutomationImage.h AutomationValues.h FrameStatistics.h WindowsApi.h Win32)
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/Platform/${path} ${root}/Platform/${path} SYMBOLIC)
 endforeach()
-file(CREATE_LINK /usr/include/stb ${root}/stb SYMBOLIC)
+# stb apart, as a system folder, as /usr/include is to the native build: its
+# warnings are not ours.
+file(REMOVE_RECURSE ${root}-system)
+file(MAKE_DIRECTORY ${root}-system)
+file(CREATE_LINK /usr/include/stb ${root}-system/stb SYMBOLIC)
 
 add_library(WindowsAutomation OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/Automation.cpp
@@ -24,6 +28,7 @@ add_library(WindowsAutomation OBJECT
   ${CMAKE_SOURCE_DIR}/Platform/AutomationPng.cpp
   ${CMAKE_SOURCE_DIR}/Platform/FrameStatistics.cpp)
 target_include_directories(WindowsAutomation PRIVATE ${root})
+target_include_directories(WindowsAutomation SYSTEM PRIVATE ${root}-system)
 # user32 (message boxes, input, windows) and kernel32 come with every Windows
 # program; d3d9 is the game's own.
 target_link_libraries(WindowsAutomation INTERFACE d3d9)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -86,8 +87,12 @@ class WindowsBuild : public ::testing::TestWithParam<Architecture> {
 
   void SetUp() override {
     ASSERT_FALSE(server->display.empty()) << server->Log();
-    if (!fs::exists(GameFolder(GetParam()) + "/quillon.exe"))
+    if (!fs::exists(GameFolder(GetParam()) + "/quillon.exe")) {
+      const char* required = std::getenv("QUILLON_REQUIRE_WINDOWS");
+      if (required != nullptr && std::string(required) == "1")
+        FAIL() << "no Windows build in " << GameFolder(GetParam());
       GTEST_SKIP() << "no Windows build in " << GameFolder(GetParam());
+    }
     // Wine's 32-bit loader is a 32-bit Linux program; some kernels run none.
     if (RunCommand(std::string(GetParam().loader) + " --version 2>&1").rfind("wine-", 0) != 0)
       GTEST_SKIP() << "this machine cannot run " << GetParam().loader;

@@ -5,8 +5,7 @@
 #   build-windows/quillon-<version>-<arch>.zip         the portable game
 # Installs what is missing first. The content is built by the native build
 # (build/); Lua 5.2 is cross-built from Debian's source package, once per
-# version (build-windows/<arch>/lua5.2-<version>/). The shader programs are the
-# native build's Direct3D 9 bytecode (build/shaders-d3d9/).
+# version (build-windows/<arch>/lua5.2-<version>/).
 # Usage: build-windows.sh [ARCH...]   (x86, x64; both by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +32,7 @@ for arch in "${architectures[@]}"; do
   echo "Building the game for Windows ($arch)"
   cmake -S . -B "$folder" --toolchain "$root/cmake/mingw-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DQUILLON_NATIVE_BUILD="$root/build" -DQUILLON_LUA_ROOT="$lua" \
-    -DQUILLON_SHADER_DIR="$root/build/shaders-d3d9" -DQUILLON_PACKAGE_DIR="$root/build-windows" \
+    -DQUILLON_PACKAGE_DIR="$root/build-windows" \
     > /dev/null
   cmake --build "$folder" -j "$jobs" --target all packages
 done

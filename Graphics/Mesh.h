@@ -47,4 +47,9 @@ class Mesh {
   std::ifstream file;  // open only while loading; closed by its own destructor otherwise
 };
 
+// What Load finds wrong with a mesh file of these bytes (its counts against its
+// size, then every index against the vertices), or "" for one it draws: the same
+// checks on memory, with no device, for the fuzzer.
+std::string FindMeshFileFault(const uint8_t* bytes, size_t size);
+
 }  // namespace Graphics

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ios>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 namespace Graphics {
 
@@ -96,6 +98,18 @@ void Refuse(Mesh& mesh, const std::string& fault) {
 }
 
 }  // namespace
+
+std::string FindMeshFileFault(const uint8_t* bytes, size_t size) {
+  uint32_t counts[2] = {0, 0};
+  const bool headerRead = size >= headerBytes;
+  if (headerRead) std::memcpy(counts, bytes, headerBytes);
+  std::string fault = FindFileFault("in memory", headerRead, size, counts[0], counts[1]);
+  if (!fault.empty()) return fault;
+  std::vector<uint32_t> indices(counts[1]);
+  std::memcpy(indices.data(), bytes + headerBytes + uint64_t{counts[0]} * bytesPerVertex,
+              indices.size() * bytesPerIndex);
+  return FindIndexBeyondVertices(indices.data(), counts[1], counts[0]);
+}
 
 bool Mesh::Load(IDirect3DDevice9* device, HWND window, std::string path) {
   this->device = device;

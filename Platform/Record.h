@@ -19,8 +19,10 @@
 //           'N' no message
 //           'Q' counts per second (i64), 'C' counter reading (i64)
 //           'B' message box answer (i32)
-// A file that is missing, of another version, cut short (no end chunk) or damaged
-// (a checksum, a kind, an event or a count that does not fit) is refused whole.
+// A file that is missing, of another version or damaged (a checksum, a kind, an
+// event or a count that does not fit) is refused whole. A file cut short (no end
+// chunk: the recorded run died) keeps its whole frames; a chunk cut in its middle
+// is dropped.
 // The recorder and the replay are input sources (Windows/RecordedInput.cpp).
 #pragma once
 
@@ -33,11 +35,14 @@ namespace Recording {
 // The frames of a recording file, each the raw events of one 'F' chunk.
 struct Frames {
   std::vector<std::string> events;
+  bool cutShort = false;  // the file has no end chunk
 };
 
 // Reads and checks a whole recording; false with the reason ("truncated",
 // "corrupt: ...", "version 2, this game replays version 1", ...).
 bool ReadFile(const std::string& path, Frames& frames, std::string& error);
+// The same, for the file's bytes.
+bool Parse(const std::string& bytes, Frames& frames, std::string& error);
 
 // The bytes of a file holding these frames, as the recorder writes them.
 std::string Header();

@@ -67,8 +67,10 @@ bool ReadFile(const std::string& path, Frames& frames, std::string& error) {
   if (!file) return Refuse(error, std::string("cannot open: ") + std::strerror(errno));
   std::ostringstream contents;
   contents << file.rdbuf();
-  const std::string bytes = contents.str();
+  return Parse(contents.str(), frames, error);
+}
 
+bool Parse(const std::string& bytes, Frames& frames, std::string& error) {
   Reader reader(bytes);
   std::string fileMagic;
   uint32_t fileVersion = 0;
@@ -82,6 +84,7 @@ bool ReadFile(const std::string& path, Frames& frames, std::string& error) {
                              std::to_string(version));
   }
   frames.events.clear();
+  frames.cutShort = false;
   while (!reader.AtEnd()) {
     const size_t chunkStart = reader.Position();
     uint8_t kind = 0;
@@ -89,7 +92,7 @@ bool ReadFile(const std::string& path, Frames& frames, std::string& error) {
     std::string payload;
     if (!reader.Number(kind) || !reader.Number(length) || !reader.Bytes(length, payload) ||
         !reader.Number(crc)) {
-      return Refuse(error, "truncated");
+      break;  // the run died while writing this chunk
     }
     const std::string where = "chunk at byte " + std::to_string(chunkStart);
     if (Crc32(bytes.substr(chunkStart, reader.Position() - chunkStart - 4)) != crc) {
@@ -110,7 +113,10 @@ bool ReadFile(const std::string& path, Frames& frames, std::string& error) {
       return Refuse(error, "corrupt: unknown " + where);
     }
   }
-  return Refuse(error, "truncated");
+  // A run that died (killed, crashed, the machine off) wrote no end: its whole
+  // frames are kept.
+  frames.cutShort = true;
+  return true;
 }
 
 }  // namespace Recording

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Screenshot {
@@ -61,6 +62,21 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, int& error)
   if (close(file) != 0 && error == 0) error = errno;
   if (error != 0) unlink(path.c_str());
   return error == 0;
+}
+
+// The folder and every missing folder above it, as `mkdir -p` and the desktop's
+// own folder tools make them: 0755 less the umask, like the rest of the home's
+// standard folders. 0 when the folder is there, else the error of the step that
+// failed.
+int MakeFolder(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string step = folder.substr(0, slash);
+    if (mkdir(step.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+    if (slash == std::string::npos) break;
+  }
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) return errno;
+  return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }
 
 }  // namespace
@@ -119,6 +135,10 @@ std::string Save(const Automation::Image& image, const std::string& folder, std:
   if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(),
                               image.width * 4)) {
     error = "the frame could not be encoded";
+    return "";
+  }
+  if (const int failure = MakeFolder(folder)) {
+    error = "could not make the folder " + folder + ": " + std::strerror(failure);
     return "";
   }
   const std::string stem = folder + "/" + FileName(when).substr(0, FileName(when).size() - 4);

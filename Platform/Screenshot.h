@@ -28,7 +28,8 @@ std::string PicturesFolder();
 std::string FileName(std::time_t when);
 
 // Writes the image as a new PNG file in `folder` named for `when` (a second file in
-// the same second gets "-2", "-3", ...; nothing is overwritten). The path written,
+// the same second gets "-2", "-3", ...; nothing is overwritten), making the folder
+// first when it is missing (0755 less the umask, as `mkdir -p` would). The path written,
 // or empty with the reason in `error`.
 std::string Save(const Automation::Image& image, const std::string& folder, std::time_t when,
                  std::string& error);

@@ -1,5 +1,5 @@
-// The automation's environment values through their parsers: the input is
-// given to each of the five, as any of the variables could hold it.
+// The automation's environment values through their parsers, in memory: the
+// input is given to each of them, as any of the variables could hold it.
 #include "Platform/Automation.h"
 #include "fuzz/FuzzSupport.h"
 

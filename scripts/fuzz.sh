@@ -4,8 +4,11 @@
 #
 #   bash scripts/fuzz.sh [SECONDS] [NAME...]
 #
-# SECONDS per fuzzer (default 60); NAMEs among automation, mesh, texture,
-# shader, material, settings, sound (default all). FUZZ_FLAGS adds libFuzzer
+# SECONDS per fuzzer (default 60); NAMEs among the parsers on memory
+# (texture_bytes, mesh_bytes, wav, lua_chunk, recording, automation) and the
+# whole scenes (mesh, texture, shader, material, settings, sound); default all.
+# A parser's new inputs that add coverage are merged into its committed corpus,
+# fuzz/seeds/NAME, so that the next run starts where this one stopped. FUZZ_FLAGS adds libFuzzer
 # flags. New inputs go to build-asan/fuzz/work/NAME (the seeds stay as built),
 # findings (crash-*, leak-*, timeout-*, oom-*; slow-unit-* are only noted) to
 # build-asan/fuzz/findings/NAME,
@@ -17,7 +20,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(automation mesh texture shader material settings sound)
+[ ${#names[@]} -eq 0 ] &&
+  names=(texture_bytes mesh_bytes wav lua_chunk recording automation
+    mesh texture shader material settings sound)
 
 bash scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-asan -DQUILLON_FUZZ=ON \
@@ -32,10 +37,12 @@ for name in "${names[@]}"; do
   log=$fuzz/logs/$name.log
   # close_fd_mask=2: the loaders' own words (message boxes on standard error)
   # stay out of the log; libFuzzer's and the sanitizers' reports do not.
+  corpus=$fuzz/corpus/$name
+  [ -d "$corpus" ] || corpus=$PWD/fuzz/seeds/$name
   # shellcheck disable=SC2086
   if nice "$fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
       -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$fuzz/findings/$name/" \
-      ${FUZZ_FLAGS:-} "$fuzz/work/$name" "$fuzz/corpus/$name" > "$log" 2>&1 &&
+      ${FUZZ_FLAGS:-} "$fuzz/work/$name" "$corpus" > "$log" 2>&1 &&
     ! ls "$fuzz/findings/$name" | grep -qv '^slow-unit-'; then
     result=clean
   else
@@ -47,5 +54,8 @@ for name in "${names[@]}"; do
   [ -n "$runs" ] || runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
   coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
   echo "fuzz_$name: ${seconds}s, ${runs:-?} executions, ${coverage:-no coverage line}: $result"
+  if [ "$corpus" = "$PWD/fuzz/seeds/$name" ]; then
+    "$fuzz/fuzz_$name" -merge=1 "$corpus" "$fuzz/work/$name" > "$fuzz/logs/$name-merge.log" 2>&1 || true
+  fi
 done
 exit $status

@@ -15,6 +15,8 @@ fi
 # One cycle of input, repeated: forward and back for equal frames in the
 # first row (so the player never drifts toward the end tile), strafing both
 # ways, turning both ways, one click, and every light key held for a while.
+# The fixed-step clock makes "equal frames" equal distances, however long each
+# frame takes.
 cycle=400
 steps=(
   "0:down W" "0:down L" "40:up W" "40:down S" "40:up L" "40:down J"
@@ -40,7 +42,7 @@ capture=""
 for mark in "${marks[@]}"; do capture+="$mark:$work/frame$mark.png,"; done
 
 cd "${SOAK_GAME_DIR:-build/game}"
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QUILLON_MESSAGEBOX_ANSWER=yes \
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QUILLON_MESSAGEBOX_ANSWER=yes QUILLON_FIXED_STEP=1/60 \
   QUILLON_SCRIPT="${script%;}" QUILLON_CAPTURE="${capture%,}" QUILLON_MAX_FRAMES="$frames" \
   ./quillon 2> "$work/stderr" &
 pid=$!

@@ -10,6 +10,7 @@
 #include <vector>
 
 union SDL_Event;
+struct SDL_AudioSpec;
 
 namespace Platform {
 
@@ -36,10 +37,17 @@ void NoteClientResized(HWND window, int width, int height);
 // Calls the window's procedure at once (SendMessage); 0 for an unknown window.
 LRESULT SendToProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool IsVideoInitialized();
+// The exit code of a run whose display went away under it.
+constexpr int displayLostExitCode = 3;
 // Stops the sound and shuts SDL down; for process exit, after every static
 // destructor of the game has run.
 void ShutDownSdl();
 void CloseSoundDevice();
+// A WAV file's bytes decoded and converted to `target`'s format, as PlaySoundA
+// plays them; false for bytes that are no WAV SDL reads or whose chunks pass the
+// file's end.
+bool DecodeWav(const std::vector<uint8_t>& file, const SDL_AudioSpec& target,
+               std::vector<uint8_t>& out);
 
 // ---- Messages ----------------------------------------------------------------
 

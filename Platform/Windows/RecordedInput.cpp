@@ -22,11 +22,19 @@ using Recording::Reader;
 
 // ---- Recording -----------------------------------------------------------------
 
+class Recorder;
+// The recorder writes its end from an exit handler; null once another source
+// has taken its place (TestSeam::Reset in a test).
+Recorder* recorder = nullptr;
+
 class Recorder : public InputSource {
  public:
   Recorder(std::unique_ptr<InputSource> input, std::FILE* file, std::string path)
       : input_(std::move(input)), file_(file), path_(std::move(path)) {
     Write(Recording::Header());
+  }
+  ~Recorder() override {
+    if (recorder == this) recorder = nullptr;
   }
 
   SHORT KeyState(int virtualKey) override {
@@ -110,10 +118,6 @@ class Recorder : public InputSource {
   std::string frame_;  // the events of the frame being played
   uint32_t framesWritten_ = 0;
 };
-
-// The recorder writes its end from an exit handler; it lives as long as the
-// chosen source, which is never destroyed.
-Recorder* recorder = nullptr;
 
 // ---- Replaying -----------------------------------------------------------------
 
@@ -267,7 +271,9 @@ bool RecordingTee(const std::string& path, std::unique_ptr<InputSource>& input,
   auto tee = std::make_unique<Recorder>(std::move(input), file, path);
   recorder = tee.get();
   input = std::move(tee);
-  std::atexit([] { recorder->Finish(); });
+  std::atexit([] {
+    if (recorder != nullptr) recorder->Finish();
+  });
   return true;
 }
 
@@ -275,6 +281,12 @@ bool ReplayInput(const std::string& path, std::unique_ptr<InputSource>& replay,
                  std::string& error) {
   Recording::Frames frames;
   if (!Recording::ReadFile(path, frames, error)) return false;
+  if (frames.cutShort) {
+    std::fprintf(
+        stderr,
+        "replay: the recording has no end (its run died); its %zu whole frames are played\n",
+        frames.events.size());
+  }
   replay = std::make_unique<Replay>(std::move(frames));
   return true;
 }

@@ -160,20 +160,9 @@ bool Convert(const Format& from, const Uint8* data, size_t length, const Format&
   return converted && !out.empty();
 }
 
-// Decodes any WAV that SDL reads (PCM 8 to 32 bits, float, mu-law, A-law, ADPCM)
-// and converts it to the device's format.
 bool LoadConverted(const std::string& path, const SDL_AudioSpec& target, std::vector<Uint8>& out) {
   std::vector<Uint8> file;
-  if (!ReadWholeFile(path, file) || file.size() > size_t(INT_MAX) || !ChunksFitTheFile(file))
-    return false;
-  SDL_AudioSpec source{};
-  Uint8* data = nullptr;
-  Uint32 length = 0;
-  SDL_RWops* wav = SDL_RWFromConstMem(file.data(), int(file.size()));
-  if (SDL_LoadWAV_RW(wav, 1, &source, &data, &length) == nullptr) return false;
-  const bool converted = Convert(FormatOf(source), data, length, FormatOf(target), out);
-  SDL_FreeWAV(data);
-  return converted;
+  return ReadWholeFile(path, file) && Platform::DecodeWav(file, target, out);
 }
 
 // The default sound, played where a named sound cannot be: two soft bell
@@ -230,6 +219,25 @@ bool IsPlaying(Player& p) {
 }  // namespace
 
 namespace Platform {
+
+// Any WAV that SDL reads (PCM 8 to 32 bits, float, mu-law, A-law, ADPCM), converted.
+// A rate beyond what sound hardware plays is refused before conversion: SDL 2.26's
+// resampler computes a negative buffer size for a ratio of a few hundred (a file
+// of 64 bytes at 16 MHz), which only a failing allocation stops.
+bool DecodeWav(const std::vector<Uint8>& file, const SDL_AudioSpec& target,
+               std::vector<Uint8>& out) {
+  if (file.size() > size_t(INT_MAX) || !ChunksFitTheFile(file)) return false;
+  SDL_AudioSpec source{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  SDL_RWops* wav = SDL_RWFromConstMem(file.data(), int(file.size()));
+  if (SDL_LoadWAV_RW(wav, 1, &source, &data, &length) == nullptr) return false;
+  const int highestRate = 384000;
+  const bool converted = source.freq > 0 && source.freq <= highestRate &&
+                         Convert(FormatOf(source), data, length, FormatOf(target), out);
+  SDL_FreeWAV(data);
+  return converted;
+}
 
 void CloseSoundDevice() {
   Player& p = player();

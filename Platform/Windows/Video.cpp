@@ -9,6 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <X11/Xlib.h>
+#endif
+
 namespace {
 
 bool videoTried = false;
@@ -44,6 +50,27 @@ void SetContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// Xlib calls this once the connection to the X server is gone, and ends the
+// process with exit() when it returns. The exit handlers would then shut SDL down
+// over the dead connection and wait in it for an answer that never comes, using a
+// core for ever. Nothing that needs the display can run any more, so the process
+// ends here, with one line that says why (stdio may hold a lock: write(2)).
+#ifdef SDL_VIDEO_DRIVER_X11
+int EndOnLostDisplay(Display*) {
+  static const char line[] = "platform: the connection to the display was lost; the game ends\n";
+  if (write(STDERR_FILENO, line, sizeof(line) - 1) < 0) {
+    // Nothing more can be said.
+  }
+  _exit(Platform::displayLostExitCode);
+}
+#endif
+
+void WatchForLostDisplay() {
+#ifdef SDL_VIDEO_DRIVER_X11
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(EndOnLostDisplay);
+#endif
+}
+
 }  // namespace
 
 namespace Platform {
@@ -58,6 +85,7 @@ bool InitializeVideo() {
     std::fprintf(stderr, "platform: no video driver works: %s\n", SDL_GetError());
     return false;
   }
+  WatchForLostDisplay();
   SetContextAttributes();
   SDL_StopTextInput();  // characters come from TranslateMessage, not from text events
   videoReady = true;

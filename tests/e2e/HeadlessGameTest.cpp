@@ -121,6 +121,7 @@ TEST(Game, TiltingTheLightChangesHowBrightTheFloorIs) {
   GameDirectory game("");
   const GameRun run = game.Run(
       {{"QUILLON_SCRIPT", "3:down L"},
+       {"QUILLON_FIXED_STEP", "1/60"},
        {"QUILLON_CAPTURE", Captures({{2, game.File("before.png")}, {200, game.File("after.png")}})},
        {"QUILLON_MAX_FRAMES", "200"}});
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
@@ -171,12 +172,12 @@ TEST(Game, WalkingForwardReachesTheEndTileAndEndsTheGame) {
   GameDirectory game("width = 320 height = 240 fullscreen = false");
   // The game ends with the code of the last message it handled: the clicks (two,
   // so the tiles end as they began) leave a button-up message, whose code is 0.
-  // Had the end tile not ended the game, the last frame would be captured. W goes
-  // down after the second frame, whose step spans the whole loading time: on a busy
-  // machine that one step would carry the player past the end tile.
+  // Had the end tile not ended the game, the last frame would be captured. On the
+  // fixed-step clock no frame, however long it takes, steps over the end tile.
   const int frameLimit = 20000;
   const GameRun run =
       game.Run({{"QUILLON_SCRIPT", "3:down W;2:click;4:click"},
+                {"QUILLON_FIXED_STEP", "1/60"},
                 {"QUILLON_CAPTURE", Captures({{frameLimit, game.File("too-late.png")}})},
                 {"QUILLON_MAX_FRAMES", std::to_string(frameLimit)}},
                240);

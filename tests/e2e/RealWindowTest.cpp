@@ -60,6 +60,17 @@ TEST_F(RealWindow, EscapeAsksAndYesEndsTheGameWithCodeOne) {
             std::string::npos);
 }
 
+// When the X session ends, the game ends too, saying why, instead of waiting on
+// the dead connection; the bound is a safety net, not a measure of time.
+TEST_F(RealWindow, TheDisplayGoingAwayEndsTheGameWithALineAndCodeThree) {
+  server.Stop();
+  EXPECT_EQ(game.Wait(30), 3) << ReadStandardError(directory.File("stderr.txt"));
+  EXPECT_NE(ReadStandardError(directory.File("stderr.txt"))
+                .find("platform: the connection to the display was lost; the game ends\n"),
+            std::string::npos)
+      << ReadStandardError(directory.File("stderr.txt"));
+}
+
 TEST_F(RealWindow, TheCloseButtonEndsTheGameAtOnceWithCodeZero) {
   server.Run(std::string(SEND_CLOSE_REQUEST) + " " + window);
   EXPECT_EQ(game.Wait(60), 0);

@@ -96,6 +96,7 @@ std::string RecordedRun(const GameDirectory& game, int frames) {
   const std::string recording = game.File("short.rec");
   const GameRun run = game.Run({{"QUILLON_RECORD", recording},
                                 {"QUILLON_SCRIPT", "3:down W;4:click"},
+                                {"QUILLON_FIXED_STEP", "1/60"},
                                 {"QUILLON_MAX_FRAMES", std::to_string(frames)}});
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   return ReadWholeFile(recording);
@@ -110,7 +111,6 @@ struct Spoiled {
 TEST(RecordAndReplay, ARecordingThatIsNotWholeIsRefusedBeforeTheGameStarts) {
   GameDirectory game("");
   const std::string whole = RecordedRun(game, 6);
-  const size_t endChunkSize = 1 + 4 + 4 + 4;
   const Spoiled cases[] = {
       {"empty", [](std::string) { return std::string(); }, "empty file"},
       {"text", [](std::string) { return std::string("width = 640\n"); }, "not a recording"},
@@ -120,11 +120,7 @@ TEST(RecordAndReplay, ARecordingThatIsNotWholeIsRefusedBeforeTheGameStarts) {
          return bytes;
        },
        "version 2, this game replays version 1"},
-      {"cut in half", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); },
-       "truncated"},
-      {"without its end",
-       [endChunkSize](std::string bytes) { return bytes.substr(0, bytes.size() - endChunkSize); },
-       "truncated"},
+      {"cut inside its header", [](std::string bytes) { return bytes.substr(0, 10); }, "truncated"},
       {"damaged",
        [](std::string bytes) {
          bytes[bytes.size() / 2] ^= 0x20;
@@ -156,6 +152,64 @@ TEST(RecordAndReplay, ARecordingThatIsNotWholeIsRefusedBeforeTheGameStarts) {
   EXPECT_EQ(both.exitCode, 2);
   EXPECT_EQ(both.standardError,
             "automation: QUILLON_REPLAY: cannot be used together with QUILLON_RECORD\n");
+}
+
+// A run that dies while recording leaves its whole frames: the replay plays them
+// and then ends as a replay past its end does.
+TEST(RecordAndReplay, ARecordingWhoseRunDiedReplaysItsWholeFrames) {
+  GameDirectory game("");
+  const std::string killed = game.File("killed.rec");
+  ChildProcess player = ChildProcess::Start({std::string(GAME_DIR) + "/quillon"},
+                                            {{"SDL_VIDEODRIVER", "offscreen"},
+                                             {"SDL_AUDIODRIVER", "dummy"},
+                                             {"QUILLON_RECORD", killed},
+                                             {"QUILLON_SCRIPT", "3:down W;4:click"},
+                                             {"QUILLON_FIXED_STEP", "1/60"},
+                                             {"QUILLON_CAPTURE", "30:" + game.File("thirty.png")},
+                                             {"QUILLON_MAX_FRAMES", "100000"}},
+                                            game.Path(), game.File("killed-stderr.txt"));
+  for (int tries = 0; tries < 1200 && !Picture().Load(game.File("thirty.png")); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  player.Kill();  // SIGKILL: no exit handler writes the end
+  ASSERT_TRUE(Picture().Load(game.File("thirty.png")))
+      << ReadWholeFile(game.File("killed-stderr.txt"));
+
+  const std::string whole = RecordedRun(game, 12);
+  // The whole run without its end chunk closed itself within its frames.
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool goesPastItsEnd;
+  } cases[] = {{"killed", ReadWholeFile(killed), true},
+               {"whole, without its end", whole.substr(0, whole.size() - (1 + 4 + 4 + 4)), false},
+               {"whole, cut inside a frame", whole.substr(0, whole.size() / 2), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(game.File("cut.rec"), c.bytes);
+    const GameRun replay = game.Run({{"QUILLON_REPLAY", game.File("cut.rec")}});
+    EXPECT_EQ(replay.exitCode, 0);
+    EXPECT_EQ(
+        replay.standardError.rfind("replay: the recording has no end (its run died); its ", 0), 0u)
+        << replay.standardError;
+    EXPECT_EQ(
+        replay.standardError.find(
+            "replay: the run went past its recording; the game is closed\n") != std::string::npos,
+        c.goesPastItsEnd)
+        << replay.standardError;
+  }
+}
+
+// A disk that fills while recording costs the recording, not the game.
+TEST(RecordAndReplay, ADiskThatIsFullIsOneLineAndTheGameGoesOn) {
+  GameDirectory game("");
+  const GameRun run = game.Run({{"QUILLON_RECORD", "/dev/full"},
+                                {"QUILLON_CAPTURE", "20:" + game.File("last.png")},
+                                {"QUILLON_MAX_FRAMES", "20"}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardError,
+            "automation: QUILLON_RECORD: could not write /dev/full: No space left on device\n");
+  EXPECT_TRUE(Picture().Load(game.File("last.png")));  // the game went on to its end
 }
 
 TEST(RecordAndReplay, AReplayThatRunsPastItsRecordingClosesTheGame) {

@@ -51,9 +51,11 @@ class XServer {
   }
   // Ended so that it removes its lock file and socket for the next server.
   ~XServer() {
-    server.Stop();
+    Stop();
     if (!logPath.empty()) unlink(logPath.c_str());
   }
+  // The server goes away under its clients, as when an X session ends.
+  void Stop() { server.Stop(); }
 
   // What the server said on standard error, for a test that failed to reach it.
   std::string Log() const { return "X server " + display + " said: " + ReadWholeFile(logPath); }

@@ -5,6 +5,7 @@
 // the end tile.
 #include "Platform/Automation.h"
 #include "Platform/Windows.h"
+#include "Platform/Windows/Input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -197,9 +198,9 @@ TEST(GamepadDeathTest, EachControlDrivesItsKeyAndAControllerCanComeAndGo) {
   EXPECT_EXIT(PlayWithAVirtualController(), testing::ExitedWithCode(0), "");
 }
 
-// Runs the whole game in a fresh process, the left stick pushed forward once the
-// third frame is on screen: the second frame's step spans the whole loading time,
-// which on a busy machine would carry the player past the end tile in one step.
+// Runs the whole game in a fresh process, as the entry point would start it, on the
+// fixed-step clock (so that no frame, however long, steps over the end tile), the
+// left stick pushed forward once the third frame is on screen.
 void WalkToTheEndTileWithTheLeftStick() {
   char pattern[] = "/tmp/quillon-pad-XXXXXX";
   const std::filesystem::path folder = mkdtemp(pattern);
@@ -211,6 +212,8 @@ void WalkToTheEndTileWithTheLeftStick() {
   setenv("QUILLON_MAX_FRAMES", std::to_string(frameLimit).c_str(), 1);
   const std::filesystem::path thirdFrame = folder / "frame3.png";
   setenv("QUILLON_CAPTURE", ("3:" + thirdFrame.string()).c_str(), 1);
+  setenv("QUILLON_FIXED_STEP", "1/60", 1);
+  if (!Platform::ChooseInput()) std::_Exit(2);
   SDL_Joystick* pad = PlugInVirtualController();
   // SDL guards a joystick's state with its own lock, so another thread may move it.
   std::thread player([pad, thirdFrame] {

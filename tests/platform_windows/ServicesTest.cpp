@@ -158,8 +158,8 @@ TEST_F(ServicesTest, IconsAreTheExecutablesRegisteredResources) {
 
 // 0.2 s of a mono square wave at 8 kHz in the given WAV encoding (format tag 1
 // PCM, 3 float, 7 mu-law), small enough to convert at once.
-std::vector<uint8_t> ToneWav(int formatTag, int bits) {
-  const uint32_t rate = 8000, samples = 1600, blockAlign = uint32_t(bits / 8);
+std::vector<uint8_t> ToneWav(int formatTag, int bits, uint32_t rate = 8000) {
+  const uint32_t samples = 1600, blockAlign = uint32_t(bits / 8);
   const uint32_t dataSize = samples * blockAlign;
   std::vector<uint8_t> bytes;
   auto put = [&bytes](uint32_t value, uint32_t size) {
@@ -245,11 +245,14 @@ TEST_F(ServicesTest, ASoundThatCannotBePlayedGivesTheDefaultChimeUnlessNoDefault
   if (!PlaySoundA((folder + "/sound.wav").c_str(), nullptr, SND_ASYNC))
     GTEST_SKIP() << "no audio device here";
   WriteFile(folder + "/data.bin", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  // Found by fuzz_wav: SDL's resampler asked calloc for a negative count.
+  WriteFile(folder + "/fast.wav", ToneWav(1, 8, 16441536));
   const struct {
     const char* why;
     std::string path;
   } unplayable[] = {{"missing", folder + "/missing.wav"},
                     {"not a WAV", folder + "/data.bin"},
+                    {"a rate no sound device plays (16 MHz)", folder + "/fast.wav"},
                     {"a folder", folder}};
   for (const auto& c : unplayable) {
     SCOPED_TRACE(c.why);

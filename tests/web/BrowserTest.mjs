@@ -29,10 +29,11 @@ const cases = {
   async heldKeyWalks({ browser, url }) {
     const native = runNativeGame(
       { QUILLON_SCRIPT: "10:down W;30:up W", QUILLON_CAPTURE: "5:before.png,40:after.png",
-        QUILLON_MAX_FRAMES: "40" }, ["before.png", "after.png"]);
+        QUILLON_MAX_FRAMES: "40", QUILLON_FIXED_STEP: "1/60" }, ["before.png", "after.png"]);
     assert.equal(native.exitCode, 0, native.standardError);
     const run = await openGame(browser, url,
-      "?QUILLON_CAPTURE=5:/before.png,20:/held.png,40:/after.png&QUILLON_MAX_FRAMES=40");
+      "?QUILLON_CAPTURE=5:/before.png,20:/held.png,40:/after.png&QUILLON_MAX_FRAMES=40" +
+      "&QUILLON_FIXED_STEP=1/60");
     await waitForFile(run, "/before.png");
     await run.page.keyboard.down("w");
     await waitForFile(run, "/held.png");
@@ -48,17 +49,16 @@ const cases = {
   // Walking forward reaches the end tile and ends the game with the native code:
   // that of the last message handled, W's character (the walk starts after the
   // click's messages are handled, one per frame). Tiles start inactive, so the
-  // click switches their speeds on: the walk crosses fast tiles at 5 units per
-  // second, and a frame walks its own time's worth, so a frame of over a second
-  // would step over the end tile. Each frame waits for the page's animation
-  // frame, which keeps SwiftShader's frames short and even.
+  // click switches their speeds on. On the fixed-step clock each frame walks a
+  // sixtieth of a second's worth, however long the page took to draw it.
   async walkToTheEndTile({ browser, url }) {
     const script = "2:click;10:down W";
-    const native = runNativeGame({ QUILLON_SCRIPT: script, QUILLON_MAX_FRAMES: "20000" });
+    const native = runNativeGame({ QUILLON_SCRIPT: script, QUILLON_MAX_FRAMES: "20000",
+      QUILLON_FIXED_STEP: "1/60" });
     assert.equal(native.exitCode, "w".charCodeAt(0), native.standardError);
     const run = await openGame(browser, url,
       `?QUILLON_SCRIPT=${encodeURIComponent(script)}&QUILLON_MAX_FRAMES=5000` +
-      "&QUILLON_CAPTURE=5000:/too-late.png");
+      "&QUILLON_FIXED_STEP=1/60&QUILLON_CAPTURE=5000:/too-late.png");
     assert.equal(await waitForExit(run), native.exitCode, run.consoleLines.join("\n"));
     assert.equal(await readGameFile(run, "/too-late.png"), null, "the level did not end");
     assert.deepEqual(run.consoleLines.filter((line) => line.startsWith("page error")), []);

@@ -1,6 +1,7 @@
 #include "Graphics/ShaderFile.h"
 
 #include "Engine/WindowsError.h"
+#include "Graphics/ShaderProgramBytes.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -8,7 +9,13 @@
 namespace Graphics {
 
 bool ReadShaderFile(const char* path, void*& contents, std::string* message) {
+  DWORD bytesRead = 0;
+  return ReadShaderFile(path, contents, message, bytesRead);
+}
+
+bool ReadShaderFile(const char* path, void*& contents, std::string* message, DWORD& bytesRead) {
   contents = nullptr;
+  bytesRead = 0;
   bool failed = false;
   // The error text is taken right after the failed call, and only when wanted.
   auto fail = [&](const char* text) {
@@ -36,11 +43,11 @@ bool ReadShaderFile(const char* path, void*& contents, std::string* message) {
         *message = text.str();
       }
     } else {
-      DWORD bytesRead = 0;
       if (!ReadFile(file, contents, byteCount, &bytesRead, nullptr)) {
         fail("Windows failed to read the contents of shader: ");
         std::free(contents);
         contents = nullptr;
+        bytesRead = 0;
       }
     }
   }
@@ -77,11 +84,16 @@ bool CreateFromFile(const ShaderFile& file, Shader** shader, const char* text,
   // creation fail, and that box says what is missing.
   void* code = nullptr;
   std::string message;
-  ReadShaderFile(file.path, code, &message);
-  const HRESULT created = CreateProgram(file.device, code, shader);
+  DWORD size = 0;
+  ReadShaderFile(file.path, code, &message, size);
+  // A program whose end lies past what the file held would be read past its block; a
+  // failed read's null the device refuses by itself.
+  const bool whole = code == nullptr || IsProgramWithinBytes(code, size);
+  const HRESULT created = whole ? CreateProgram(file.device, code, shader) : D3DERR_INVALIDCALL;
   if (FAILED(created)) *shader = nullptr;
   if (file.constantTable != nullptr) {
-    if (FAILED(D3DXGetShaderConstantTable(static_cast<const DWORD*>(code), file.constantTable)))
+    if (!whole ||
+        FAILED(D3DXGetShaderConstantTable(static_cast<const DWORD*>(code), file.constantTable)))
       *file.constantTable = nullptr;
     if (*file.constantTable != nullptr) {
       LookUpConstants(file, *file.constantTable);

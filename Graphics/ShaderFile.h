@@ -17,6 +17,8 @@ namespace Graphics {
 // is null, except when only the close failed after a good read: the block is
 // then still handed back. `message` (may be null) receives why it failed.
 bool ReadShaderFile(const char* path, void*& contents, std::string* message);
+// The same, and `bytesRead` receives how many bytes the read put into the block (0 when none).
+bool ReadShaderFile(const char* path, void*& contents, std::string* message, DWORD& bytesRead);
 
 // A constant to look up, in order, and where its results go.
 struct ShaderConstant {
@@ -37,7 +39,9 @@ struct ShaderFile {
 };
 
 // Reads the file, creates the program into *shader (null when the device refuses
-// it), takes the constant table whatever the creation gave, looks up the
+// it, or when the program's end lies past the bytes the file held: then the device
+// and D3DX are not given it and no table is taken), takes the constant table
+// whatever the creation gave, looks up the
 // constants and binds the samplers found, frees the file's bytes. On a refused
 // program shows "DirectX failed to create the vertex shader" ("No Vertex Shader")
 // or its fragment counterpart, and returns false.

@@ -1,8 +1,11 @@
 // Makes the fuzzers' seed corpora from the game's built content: small copies
 // of its textures in every image format and DDS encoding the loader reads,
 // short cuts of its music in every WAV sample format, a cut of the character
-// mesh, and its programs as they are. Usage: seedmaker GAME_DATA_DIR CORPUS_DIR
+// mesh, and its programs as they are; for the bytecode translator, the game's
+// programs and the tests' small programs of every instruction family.
+// Usage: seedmaker GAME_DATA_DIR CORPUS_DIR
 #include "Platform/Direct3D9/TextureDecoder.h"
+#include "tests/support/BytecodeCases.h"
 
 // A writer of our own, with every format; the game's holds only PNG writing.
 #define STB_IMAGE_WRITE_STATIC
@@ -363,17 +366,32 @@ void CopyAll(const fs::path& data, const char* extension, const fs::path& out) {
                     fs::copy_options::overwrite_existing);
 }
 
+// The game's programs that are bytecode, and the tests' programs.
+void MakeBytecodeSeeds(const fs::path& data, const fs::path& out) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+    if (entry.path().extension() != ".shd") continue;
+    const Bytes program = ReadFile(entry.path());
+    if (Direct3D9::Bytecode::LooksLikeBytecode(program.data(), program.size()))
+      WriteFile(out / entry.path().filename(), program);
+  }
+  int number = 0;
+  for (const BytecodeCases::DrawCase& c : BytecodeCases::DrawCases())
+    WriteFile(out / ("case" + std::to_string(++number) + ".shd"), c.program.Bytes());
+  WriteFile(out / "passThrough.shd", ShaderTokens::PassThroughVertexProgram().Bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) Fail("usage: seedmaker GAME_DATA_DIR CORPUS_DIR");
   const fs::path data = argv[1], corpus = argv[2];
-  for (const char* name : {"texture", "sound", "mesh", "shader", "material"})
+  for (const char* name : {"texture", "sound", "mesh", "shader", "material", "bytecode"})
     fs::create_directories(corpus / name);
   MakeTextureSeeds(data, corpus / "texture");
   MakeSoundSeeds(data / "LevelOne.wav", corpus / "sound");
   MakeMeshSeeds(data, corpus / "mesh");
   CopyAll(data, ".shd", corpus / "shader");
   CopyAll(data, ".material", corpus / "material");
+  MakeBytecodeSeeds(data, corpus / "bytecode");
   return 0;
 }

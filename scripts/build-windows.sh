@@ -5,8 +5,8 @@
 #   build-windows/quillon-<version>-<arch>.zip         the portable game
 # Installs what is missing first. The content is built by the native build
 # (build/); Lua 5.2 is cross-built from Debian's source package, once per
-# version (build-windows/<arch>/lua5.2-<version>/). Direct3D 9 bytecode programs
-# in build/shaders-d3d9/, when the native build makes them, replace the content's.
+# version (build-windows/<arch>/lua5.2-<version>/). The shader programs are the
+# native build's Direct3D 9 bytecode (build/shaders-d3d9/).
 # Usage: build-windows.sh [ARCH...]   (x86, x64; both by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +20,6 @@ source scripts/source-libraries.sh
 echo "Building the content (native build)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j "$jobs" --target game_content
-shaders=()
-[ -d build/shaders-d3d9 ] && shaders=(-DQUILLON_SHADER_DIR="$root/build/shaders-d3d9")
 
 for arch in "${architectures[@]}"; do
   case "$arch" in
@@ -35,7 +33,8 @@ for arch in "${architectures[@]}"; do
   echo "Building the game for Windows ($arch)"
   cmake -S . -B "$folder" --toolchain "$root/cmake/mingw-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DQUILLON_NATIVE_BUILD="$root/build" -DQUILLON_LUA_ROOT="$lua" \
-    -DQUILLON_PACKAGE_DIR="$root/build-windows" "${shaders[@]}" > /dev/null
+    -DQUILLON_SHADER_DIR="$root/build/shaders-d3d9" -DQUILLON_PACKAGE_DIR="$root/build-windows" \
+    > /dev/null
   cmake --build "$folder" -j "$jobs" --target all packages
 done
 echo "Built: $(ls "$root"/build-windows/quillon-* | tr '\n' ' ')"

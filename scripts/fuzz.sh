@@ -5,8 +5,9 @@
 #   bash scripts/fuzz.sh [SECONDS] [NAME...]
 #
 # SECONDS per fuzzer (default 60); NAMEs among the parsers on memory
-# (texture_bytes, mesh_bytes, wav, lua_chunk, recording, automation) and the
-# whole scenes (mesh, texture, shader, material, settings, sound); default all.
+# (texture_bytes, mesh_bytes, wav, lua_chunk, recording, automation,
+# constanttable) and the whole scenes (mesh, texture, shader, material, settings,
+# sound); default all.
 # A parser's new inputs that add coverage are merged into its committed corpus,
 # fuzz/seeds/NAME, so that the next run starts where this one stopped. FUZZ_FLAGS adds libFuzzer
 # flags. New inputs go to build-asan/fuzz/work/NAME (the seeds stay as built),
@@ -21,7 +22,7 @@ seconds=${1:-60}
 shift || true
 names=("$@")
 [ ${#names[@]} -eq 0 ] &&
-  names=(texture_bytes mesh_bytes wav lua_chunk recording automation
+  names=(texture_bytes mesh_bytes wav lua_chunk recording automation constanttable
     mesh texture shader material settings sound)
 
 bash scripts/install-deps.sh

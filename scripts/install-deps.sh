@@ -6,11 +6,12 @@
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config clang-format
-  libsdl2-dev liblua5.2-dev lua5.2 libegl-dev libgles-dev libgl1-mesa-dri libstb-dev glslang-tools
+  libsdl2-dev liblua5.2-dev lua5.2 libegl-dev libgles-dev libgl1-mesa-dri libstb-dev glslang-tools glslang-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xfonts-base xdotool x11-utils
   desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev valgrind python3 time
+  g++-mingw-w64-x86-64 wine64
 )
 if [ "${1:-}" = web ]; then
   # The compiler, a browser for the tests, and apt-get source's unpacker.

@@ -34,6 +34,16 @@ HRESULT Refuse(const char* call, const char* reason, HRESULT code) {
   return code;
 }
 
+HRESULT Refuse(const char* call, const std::string& reason, HRESULT code) {
+  if (IsLogging()) LogCall(std::string("refused ") + call + ": " + reason);
+  if (kGlChecks) {
+    static std::set<std::string> told;
+    const std::string line = std::string("Direct3D: refused ") + call + ": " + reason;
+    if (told.insert(line).second) Platform::WriteLineToStandardError(line);
+  }
+  return code;
+}
+
 void RegisterLabel(const void* object, const std::string& label) { Labels()[object] = label; }
 void ForgetLabel(const void* object) { Labels().erase(object); }
 

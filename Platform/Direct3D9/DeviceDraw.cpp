@@ -189,7 +189,9 @@ HRESULT Device::PrepareDraw(const char* call, INT baseVertexIndex) {
   if (vertexShader_ == nullptr || pixelShader_ == nullptr)
     return Refuse(call, "no vertex or no pixel shader is set");
   if (declaration_ == nullptr) return Refuse(call, "no vertex declaration is set");
-  LinkedProgram* program = shaders_.Link(vertexShader_->compiled, pixelShader_->compiled, gl_);
+  LinkedProgram* program =
+      shaders_.Link(vertexShader_->compiled, pixelShader_->compiled, gl_,
+                    presentation_.BackBufferWidth, presentation_.BackBufferHeight);
   if (program == nullptr) return Refuse(call, "GL cannot link the two shaders");
   if (const char* reason = ApplyVertexInput(baseVertexIndex)) return Refuse(call, reason);
   gl_.UseProgram(program->name);

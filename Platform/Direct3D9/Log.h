@@ -41,6 +41,8 @@ void Log(const char* name, const Arguments&... arguments) {
 // "refused CALL: REASON" and, with QUILLON_GL_CHECKS, standard error gets it the
 // first time that call fails for that reason. Both texts are string literals.
 HRESULT Refuse(const char* call, const char* reason, HRESULT code = D3DERR_INVALIDCALL);
+// A reason composed at the call (a program's own fault): told once per text.
+HRESULT Refuse(const char* call, const std::string& reason, HRESULT code = D3DERR_INVALIDCALL);
 
 // Reasons several calls share.
 constexpr const char* kDeviceReleased = "the device has been released";

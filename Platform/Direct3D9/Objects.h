@@ -191,7 +191,16 @@ class Texture final : public DeviceChild<IDirect3DTexture9> {
 
 // ---- Shaders ------------------------------------------------------------------
 
-// A compiled GL shader with what the program file says about it.
+// A GL shader's text with what the device feeds it: the float registers of its
+// uniform array and the sampler stages it reads.
+struct ShaderSource {
+  ProgramKind kind = ProgramKind::Vertex;
+  std::string text;
+  uint32_t registerCount = 0;
+  uint32_t samplerMask = 0;
+};
+
+// A compiled GL shader with what its source says about it.
 struct CompiledShader {
   GLuint name = 0;
   ProgramKind kind = ProgramKind::Vertex;
@@ -242,13 +251,15 @@ struct LinkedProgram {
 class ShaderCache {
  public:
   ~ShaderCache();
-  const CompiledShader* Compile(const ProgramView& program);
-  LinkedProgram* Link(const CompiledShader* vertex, const CompiledShader* pixel, GlStateCache& gl);
+  const CompiledShader* Compile(const ShaderSource& source);
+  // `width` x `height`: the render target, whose pixel centres the program keeps.
+  LinkedProgram* Link(const CompiledShader* vertex, const CompiledShader* pixel, GlStateCache& gl,
+                      UINT width, UINT height);
   void Clear(bool contextAlive);
 
  private:
   LinkedProgram* LinkPair(const CompiledShader* vertex, const CompiledShader* pixel,
-                          GlStateCache& gl);
+                          GlStateCache& gl, UINT width, UINT height);
 
   std::unordered_map<std::string, CompiledShader> shaders_;
   std::map<std::pair<GLuint, GLuint>, LinkedProgram> programs_;
@@ -260,6 +271,11 @@ class ShaderCache {
 // A program handed over as a bare pointer, checked against the bytes the layer's
 // ReadFile put there: null when it is a whole program file, else the reason.
 const char* ParseProgramRead(const DWORD* function, ProgramView& view);
+
+// The GL source of a program handed to CreateVertexShader or CreatePixelShader:
+// Direct3D 9 bytecode translated, or a program file's body. Empty when it is one,
+// else why it is refused.
+std::string ShaderSourceOf(const DWORD* function, ShaderSource& source);
 
 // ---- Device -------------------------------------------------------------------
 

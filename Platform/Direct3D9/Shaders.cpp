@@ -1,5 +1,6 @@
-// Shader objects from .shd program files, compiled once per body and linked once
-// per vertex/pixel pair.
+// Shader objects from Direct3D 9 bytecode (translated once to GLSL) or .shd program
+// files, compiled once per body and linked once per vertex/pixel pair.
+#include "Platform/Direct3D9/BytecodeToGlsl.h"
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
@@ -54,30 +55,30 @@ std::vector<GLint> RegisterLocations(GLuint program, const char* array,
 
 ShaderCache::~ShaderCache() { Clear(false); }
 
-const CompiledShader* ShaderCache::Compile(const ProgramView& program) {
-  const std::string key = std::to_string(int(program.kind)) + program.body;
+const CompiledShader* ShaderCache::Compile(const ShaderSource& source) {
+  const std::string key = std::to_string(int(source.kind)) + source.text;
   auto found = shaders_.find(key);
   if (found != shaders_.end()) return &found->second;
-  const GLenum stage = program.kind == ProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
-  const GLuint name = CompileStage(stage, program.body);
+  const GLenum stage = source.kind == ProgramKind::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+  const GLuint name = CompileStage(stage, source.text.c_str());
   if (name == 0) return nullptr;
   CompiledShader& compiled = shaders_[key];
-  compiled = CompiledShader{name, program.kind, program.registerCount, SamplerMaskOf(program)};
+  compiled = CompiledShader{name, source.kind, source.registerCount, source.samplerMask};
   return &compiled;
 }
 
 LinkedProgram* ShaderCache::Link(const CompiledShader* vertex, const CompiledShader* pixel,
-                                 GlStateCache& gl) {
+                                 GlStateCache& gl, UINT width, UINT height) {
   // Draws mostly repeat the pair of the draw before.
   if (vertex == lastVertex_ && pixel == lastPixel_) return lastProgram_;
   lastVertex_ = vertex;
   lastPixel_ = pixel;
-  lastProgram_ = LinkPair(vertex, pixel, gl);
+  lastProgram_ = LinkPair(vertex, pixel, gl, width, height);
   return lastProgram_;
 }
 
 LinkedProgram* ShaderCache::LinkPair(const CompiledShader* vertex, const CompiledShader* pixel,
-                                     GlStateCache& gl) {
+                                     GlStateCache& gl, UINT width, UINT height) {
   const auto key = std::make_pair(vertex->name, pixel->name);
   auto found = programs_.find(key);
   if (found != programs_.end()) return found->second.name ? &found->second : nullptr;
@@ -106,6 +107,17 @@ LinkedProgram* ShaderCache::LinkPair(const CompiledShader* vertex, const Compile
     const std::string uniform = "shd_sampler" + std::to_string(stage);
     glUniform1i(glGetUniformLocation(name, uniform.c_str()), stage);
   }
+  // The render target's size is the device's for its life: set once. Direct3D's
+  // pixel centres lie half a pixel left of and above GL's, so the picture moves
+  // right and down by half a pixel (1 / size in GL's -1..1). A little less than
+  // half: an edge lying exactly on a Direct3D pixel centre then falls on the side
+  // Direct3D's top-left rule puts it, whatever GL's own rule for ties.
+  constexpr float kShareOfHalfPixel = 63.0f / 64.0f;
+  const GLint offset = glGetUniformLocation(name, kPixelCentreOffset);
+  if (offset >= 0)
+    glUniform2f(offset, kShareOfHalfPixel / float(width), -kShareOfHalfPixel / float(height));
+  const GLint targetHeight = glGetUniformLocation(name, kTargetHeight);
+  if (targetHeight >= 0) glUniform1f(targetHeight, float(height));
   return &program;
 }
 
@@ -121,26 +133,51 @@ void ShaderCache::Clear(bool contextAlive) {
   lastProgram_ = nullptr;
 }
 
+namespace {
+
+constexpr const char* kNotRead = "the program is not a file's contents as ReadFile read them";
+
+}  // namespace
+
 const char* ParseProgramRead(const DWORD* function, ProgramView& view) {
   size_t bytes = 0;
   if (function == nullptr) return kNullArgument;
-  if (!Platform::BytesReadInto(function, bytes))
-    return "the program is not a file's contents as ReadFile read them";
+  if (!Platform::BytesReadInto(function, bytes)) return kNotRead;
   return ParseProgram(function, bytes, view);
 }
 
+std::string ShaderSourceOf(const DWORD* function, ShaderSource& source) {
+  size_t bytes = 0;
+  if (function == nullptr) return kNullArgument;
+  if (!Platform::BytesReadInto(function, bytes)) return kNotRead;
+  if (Bytecode::LooksLikeBytecode(function, bytes)) {
+    GlslProgram glsl;
+    std::string reason = TranslateBytecode(function, bytes, glsl);
+    if (!reason.empty()) return reason;
+    source = ShaderSource{glsl.isPixel ? ProgramKind::Pixel : ProgramKind::Vertex,
+                          std::move(glsl.text), glsl.registerCount, glsl.samplerMask};
+    return "";
+  }
+  ProgramView program;
+  if (const char* reason = ParseProgram(function, bytes, program)) return reason;
+  source = ShaderSource{program.kind, program.body, program.registerCount, SamplerMaskOf(program)};
+  return "";
+}
+
 // The program arrives as a pointer only, like Direct3D's token stream: the file's
-// contents as the game read them, whose size the layer's ReadFile remembers.
+// contents as the game read them, whose size the layer's ReadFile remembers, so
+// the stream's end token must lie inside them.
 template <class Shader>
 HRESULT Device::CreateShader(const char* call, const DWORD* function, ProgramKind kind,
                              Shader** shader) {
   if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
   if (!IsAlive()) return Refuse(call, kDeviceReleased);
   if (shader == nullptr) return Refuse(call, kNullArgument);
-  ProgramView program;
-  if (const char* reason = ParseProgramRead(function, program)) return Refuse(call, reason);
-  if (program.kind != kind) return Refuse(call, "a program of the other kind");
-  const CompiledShader* compiled = shaders_.Compile(program);
+  ShaderSource source;
+  const std::string reason = ShaderSourceOf(function, source);
+  if (!reason.empty()) return Refuse(call, reason);
+  if (source.kind != kind) return Refuse(call, "a program of the other kind");
+  const CompiledShader* compiled = shaders_.Compile(source);
   if (compiled == nullptr) return Refuse(call, "GL cannot compile the program");
   // The pair is linked at its first draw.
   *shader = new Shader(*this, compiled);

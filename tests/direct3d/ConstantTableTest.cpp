@@ -1,6 +1,7 @@
-// Constant tables and the .shd reader: names to registers, writes into the
-// device's registers, and refusal of anything that is not a whole program file.
-#include "Platform/Direct3D9/ProgramFile.h"
+// Constant tables: the table a program carries, names to registers, writes into the device's
+// registers as D3DX fills them (the figures measured under Wine's D3DX, tests/wine), and
+// refusal of any table that does not fit in the bytes read.
+#include "Assembler.h"
 #include "TestDevice.h"
 
 #include <algorithm>
@@ -9,8 +10,25 @@ using namespace D3dTest;
 
 namespace {
 
+std::vector<uint8_t> AssembledProgram(const char* name) {
+  std::ifstream file(std::string(D3D9_SHADER_DIR) + "/" + name + ".shd", std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                              std::istreambuf_iterator<char>());
+}
+
 class ConstantTableTest : public DeviceTest {
  protected:
+  // The table of `bytes`, read from a file as the game reads a program.
+  ID3DXConstantTable* Table(const std::vector<uint8_t>& bytes) {
+    void* code = ReadBlockOf(bytes);
+    ID3DXConstantTable* table = nullptr;
+    EXPECT_EQ(D3DXGetShaderConstantTable(static_cast<DWORD*>(code), &table), D3D_OK);
+    std::free(code);
+    return Keep(table);
+  }
+
+  ID3DXConstantTable* Table(const char* program) { return Table(AssembledProgram(program)); }
+
   std::vector<std::string> CallsStartingWith(const std::string& prefix) {
     std::vector<std::string> found;
     for (const std::string& line : TestSeam::DeviceCalls())
@@ -19,25 +37,54 @@ class ConstantTableTest : public DeviceTest {
   }
 };
 
-TEST_F(ConstantTableTest, MatrixIsWrittenAsItsRowsInFourRegisters) {
-  ID3DXConstantTable* table = nullptr;
-  VertexShader("vertexShader", &table);
+TEST_F(ConstantTableTest, AMatrixFillsItsRegistersByItsPacking) {
+  const D3DXMATRIX matrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  // The game's programs pack matrices by columns, as the compiler does by default.
+  ID3DXConstantTable* table = Table("vertexShader");
   const D3DXHANDLE handle = table->GetConstantByName(nullptr, "g_transform_modelToWorld");
   ASSERT_NE(handle, nullptr);
-  const D3DXMATRIX matrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
   TestSeam::RecordDeviceCalls(true);
   ASSERT_EQ(table->SetMatrix(device, handle, &matrix), D3D_OK);
-  // Registers go in declaration order: world-to-view 0-3, view-to-screen 4-7.
+  ASSERT_EQ(table->SetFloatArray(device, handle, &matrix.m[0][0], 16), D3D_OK);
+  const std::string transposed =
+      "SetVertexShaderConstantF(8, {1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}, "
+      "{4, 8, 12, 16}, 4)";
   EXPECT_EQ(CallsStartingWith("SetVertexShaderConstantF"),
-            std::vector<std::string>{"SetVertexShaderConstantF(8, {1, 2, 3, 4}, {5, 6, 7, 8}, "
-                                     "{9, 10, 11, 12}, {13, 14, 15, 16}, 4)"});
+            (std::vector<std::string>{transposed, transposed}));
+
+  ID3DXConstantTable* rows = Table(ShaderAssembler::Assemble(
+      "vs_3_0\n.constant m row_major float4x4 c2\n.constant n float3x2 c8\nmov r0, c0\n"));
+  TestSeam::ClearDeviceCalls();
+  ASSERT_EQ(rows->SetMatrix(device, rows->GetConstantByName(nullptr, "m"), &matrix), D3D_OK);
+  ASSERT_EQ(rows->SetMatrix(device, rows->GetConstantByName(nullptr, "n"), &matrix), D3D_OK);
+  EXPECT_EQ(CallsStartingWith("SetVertexShaderConstantF"),
+            (std::vector<std::string>{
+                "SetVertexShaderConstantF(2, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, "
+                "{13, 14, 15, 16}, 4)",
+                // Three rows, two columns: a register per column of the upper-left corner.
+                "SetVertexShaderConstantF(8, {1, 5, 9, 0}, {2, 6, 10, 0}, 2)"}));
 }
 
-TEST_F(ConstantTableTest, NullForeignAndMisshapenHandlesAreRefusedAndWriteNothing) {
-  ID3DXConstantTable* vertexTable = nullptr;
-  ID3DXConstantTable* pixelTable = nullptr;
-  VertexShader("vertexShader", &vertexTable);
-  PixelShader("fragmentShader", &pixelTable);
+// Measured on Wine's D3DX: a vector register takes 0 past the vector's size, only whole
+// elements are written, and SetMatrix gives a vector the matrix's first row.
+TEST_F(ConstantTableTest, AVectorTakesOnlyWholeValues) {
+  ID3DXConstantTable* table = Table("fragmentShader");
+  const D3DXHANDLE ambient = table->GetConstantByName(nullptr, "g_light_ambient");
+  const float values[5] = {1, 2, 3, 4, 5};
+  const D3DXMATRIX matrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  TestSeam::RecordDeviceCalls(true);
+  for (UINT count : {1u, 2u, 3u, 5u})
+    EXPECT_EQ(table->SetFloatArray(device, ambient, values, count), D3D_OK);
+  EXPECT_EQ(table->SetMatrix(device, ambient, &matrix), D3D_OK);
+  EXPECT_EQ(CallsStartingWith("SetPixelShaderConstantF"),
+            (std::vector<std::string>{"SetPixelShaderConstantF(2, {1, 2, 3, 0}, 1)",
+                                      "SetPixelShaderConstantF(2, {1, 2, 3, 0}, 1)",
+                                      "SetPixelShaderConstantF(2, {1, 2, 3, 0}, 1)"}));
+}
+
+TEST_F(ConstantTableTest, NullForeignAndSamplerHandlesAreRefusedAndWriteNothing) {
+  ID3DXConstantTable* vertexTable = Table("vertexShader");
+  ID3DXConstantTable* pixelTable = Table("fragmentShader");
   const D3DXHANDLE otherTablesHandle = pixelTable->GetConstantByName(nullptr, "g_light_ambient");
   const float values[16] = {};
   const D3DXMATRIX matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
@@ -45,8 +92,8 @@ TEST_F(ConstantTableTest, NullForeignAndMisshapenHandlesAreRefusedAndWriteNothin
   EXPECT_EQ(vertexTable->SetFloatArray(device, nullptr, values, 3), D3DERR_INVALIDCALL);
   EXPECT_EQ(vertexTable->SetMatrix(device, nullptr, &matrix), D3DERR_INVALIDCALL);
   EXPECT_EQ(vertexTable->SetFloatArray(device, otherTablesHandle, values, 3), D3DERR_INVALIDCALL);
-  EXPECT_EQ(vertexTable->SetMatrix(device, "g_transform_worldToView", &matrix), D3DERR_INVALIDCALL);
-  EXPECT_EQ(pixelTable->SetMatrix(device, otherTablesHandle, &matrix), D3DERR_INVALIDCALL);
+  EXPECT_EQ(vertexTable->SetMatrix(device, "g_not_declared", &matrix), D3DERR_INVALIDCALL);
+  EXPECT_EQ(vertexTable->SetMatrix(device, otherTablesHandle, &matrix), D3DERR_INVALIDCALL);
   EXPECT_EQ(pixelTable->SetFloatArray(
                 device, pixelTable->GetConstantByName(nullptr, "g_color_sampler"), values, 1),
             D3DERR_INVALIDCALL);
@@ -54,9 +101,19 @@ TEST_F(ConstantTableTest, NullForeignAndMisshapenHandlesAreRefusedAndWriteNothin
   EXPECT_TRUE(CallsStartingWith("SetPixelShaderConstantF").empty());
 }
 
+// As on Wine's D3DX: a constant's name serves as its handle.
+TEST_F(ConstantTableTest, ANameServesAsItsHandle) {
+  ID3DXConstantTable* table = Table("fragmentShader");
+  const float values[3] = {1, 2, 3};
+  TestSeam::RecordDeviceCalls(true);
+  EXPECT_EQ(table->SetFloatArray(device, "g_light_ambient", values, 3), D3D_OK);
+  EXPECT_EQ(table->GetSamplerIndex("g_normal_sampler"), 1u);
+  EXPECT_EQ(CallsStartingWith("SetPixelShaderConstantF"),
+            std::vector<std::string>{"SetPixelShaderConstantF(2, {1, 2, 3, 0}, 1)"});
+}
+
 TEST_F(ConstantTableTest, LookupsFindOnlyTopLevelConstantsTheProgramUses) {
-  ID3DXConstantTable* table = nullptr;
-  PixelShader("fragmentShader", &table);
+  ID3DXConstantTable* table = Table("fragmentShader");
   const D3DXHANDLE color = table->GetConstantByName(nullptr, "g_color_sampler");
   EXPECT_EQ(table->GetSamplerIndex(color), 0u);
   EXPECT_EQ(table->GetSamplerIndex(table->GetConstantByName(nullptr, "g_normal_sampler")), 1u);
@@ -65,65 +122,73 @@ TEST_F(ConstantTableTest, LookupsFindOnlyTopLevelConstantsTheProgramUses) {
   EXPECT_EQ(table->GetConstantByName(color, "g_color_sampler"), nullptr);
   EXPECT_EQ(table->GetConstantByName(nullptr, "g_transform_worldToView"), nullptr);
   EXPECT_EQ(table->GetConstantByName(nullptr, nullptr), nullptr);
+  // A program that declares no constant still has its (empty) table.
+  EXPECT_EQ(Table("vertexShaderSprite")->GetConstantByName(nullptr, "g_color_sampler"), nullptr);
 }
 
 TEST_F(ConstantTableTest, SetDefaultsWritesTheCompiledInColourModifier) {
-  ID3DXConstantTable* table = nullptr;
-  PixelShader("fragmentShader", &table);
+  ID3DXConstantTable* table = Table("fragmentShader");
   TestSeam::RecordDeviceCalls(true);
   ASSERT_EQ(table->SetDefaults(device), D3D_OK);
   EXPECT_EQ(CallsStartingWith("SetPixelShaderConstantF"),
             std::vector<std::string>{"SetPixelShaderConstantF(0, {1, 1, 1, 0}, 1)"});
 }
 
-// Files that are not whole program files, each read into a block of its exact size.
+// Programs whose table does not fit, each read into a block of its exact size. The table's
+// data starts at byte 12 (after the version token, the comment token and "CTAB"): its header
+// there, the first constant's info at byte 40.
 struct BadBlock {
   const char* name;
-  std::vector<uint8_t> bytes;
+  size_t offset;  // where `value` is written into the good program; 0: nothing is
+  uint32_t value;
+  size_t keep;  // bytes kept of the result; 0: all
+  const char* reason;
 };
 
-std::vector<uint8_t> ProgramBytes() {
-  size_t size = 0;
-  void* block = ReadBlock(ProgramPath("vertexShader"), &size);
-  std::vector<uint8_t> bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + size);
-  std::free(block);
-  return bytes;
-}
-
-std::vector<BadBlock> BadBlocks() {
-  const std::vector<uint8_t> good = ProgramBytes();
-  std::vector<BadBlock> blocks;
-  blocks.push_back({"empty", {}});
-  blocks.push_back({"garbage", std::vector<uint8_t>(200, 0xA5)});
-  blocks.push_back(
-      {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)});
-  std::vector<uint8_t> lying = good;
-  const uint32_t hugeSize = 0x7FFFFFFF;
-  std::memcpy(&lying[8], &hugeSize, 4);  // total size past the block
-  blocks.push_back({"total size beyond the block", lying});
-  std::vector<uint8_t> badBody = good;
-  const uint32_t bodyOffset = 0xFFFFFFF0;
-  std::memcpy(&badBody[32], &bodyOffset, 4);
-  blocks.push_back({"body beyond the file", badBody});
-  std::vector<uint8_t> manyConstants = good;
-  const uint32_t count = 0x10000000;
-  std::memcpy(&manyConstants[16], &count, 4);
-  blocks.push_back({"constant count overflowing", manyConstants});
-  std::vector<uint8_t> otherVersion = good;
-  otherVersion[4] = 99;
-  blocks.push_back({"unknown version", otherVersion});
-  return blocks;
-}
-
-TEST_F(ConstantTableTest, BlocksThatAreNotWholeProgramsAreRefused) {
-  for (const BadBlock& bad : BadBlocks()) {
+TEST_F(ConstantTableTest, TablesThatLeaveTheirBlockAreRefusedWithAReason) {
+  const std::vector<uint8_t> good = ShaderAssembler::Assemble(
+      "ps_3_0\n.constant g_tint float3 c2\n.default g_tint 1 1 1\nmov oC0, c2\n");
+  const BadBlock cases[] = {
+      {"cut short", 0, 0, 40, "the program does not end inside the bytes read"},
+      {"a comment longer than the file", 4, 0xFFFE | 0x4000u << 16, 0,
+       "the program does not end inside the bytes read"},
+      {"header size past the table", 12, 0x10000, 0,
+       "the constant table's header gives a wrong size"},
+      {"constant count past the table", 24, 0x10000000, 0,
+       "the constant infos lie outside the table"},
+      {"constant infos past the table", 28, 0xFFFFFFF0, 0,
+       "the constant infos lie outside the table"},
+      {"name past the table", 40, 0x1000, 0, "a constant's name lies outside the table"},
+      {"unknown register set", 44, 7, 0, "a constant has an unknown register set"},
+      {"registers past the register file", 46, 223 | 2u << 16, 0,
+       "a constant's registers lie outside the register file"},
+      {"no registers", 48, 0, 0, "a constant's registers lie outside the register file"},
+      {"type past the table", 52, 0x1000, 0, "a constant's type lies outside the table"},
+      {"default past the table", 56, 0x1000, 0,
+       "a constant's default value lies outside the table"},
+      {"creator past the table", 16, 0x1000, 0, "the creator lies outside the table"},
+      {"no table", 8, 0x42415444, 0, "the program has no constant table"},
+  };
+  for (const BadBlock& bad : cases) {
     SCOPED_TRACE(bad.name);
-    void* block = ReadBlockOf(bad.bytes);
-    IDirect3DVertexShader9* shader = nullptr;
+    std::vector<uint8_t> bytes = good;
+    if (bad.offset != 0) std::memcpy(&bytes[bad.offset], &bad.value, 4);
+    if (bad.keep != 0) bytes.resize(bad.keep);
+    void* block = ReadBlockOf(bytes);
     ID3DXConstantTable* table = nullptr;
-    EXPECT_TRUE(FAILED(device->CreateVertexShader(static_cast<DWORD*>(block), &shader)));
+    TestSeam::RecordDeviceCalls(true);
+    TestSeam::ClearDeviceCalls();
+    EXPECT_EQ(D3DXGetShaderConstantTable(static_cast<DWORD*>(block), &table), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(Refusals(), std::vector<std::string>{
+                              std::string("refused D3DXGetShaderConstantTable: ") + bad.reason});
+    std::free(block);
+  }
+  for (const std::vector<uint8_t>& bytes :
+       {std::vector<uint8_t>{}, std::vector<uint8_t>(200, 0xA5)}) {
+    void* block = ReadBlockOf(bytes);
+    ID3DXConstantTable* table = nullptr;
     EXPECT_TRUE(FAILED(D3DXGetShaderConstantTable(static_cast<DWORD*>(block), &table)));
-    EXPECT_EQ(shader, nullptr);
     EXPECT_EQ(table, nullptr);
     std::free(block);
   }

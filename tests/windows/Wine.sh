@@ -8,7 +8,7 @@
 
 # No dialogs offering Mono or Gecko; no sound device, so sound fails quietly.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv="
-export WINEDEBUG=-all
+export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
 # Wine's 64-bit loader runs 64-bit programs itself and hands 32-bit ones to the
 # 32-bit loader; Debian's `wine` script would pick the 32-bit loader for

@@ -1,0 +1,595 @@
+#include "Platform/Direct3D9/Bytecode.h"
+
+#include <cstring>
+
+namespace Direct3D9::Bytecode {
+namespace {
+
+constexpr uint32_t kParameterBit = 0x80000000u;
+constexpr uint32_t kEndToken = 0x0000FFFFu;
+constexpr uint32_t kVertexVersion = 0xFFFE, kPixelVersion = 0xFFFF;
+// Nesting as Direct3D 9 allows it: 4 loops (their counts are at most 255 each)
+// and 24 conditionals deep.
+constexpr size_t kMaxLoopNesting = 4, kMaxIfNesting = 24;
+
+// How an instruction's operands lie: a destination, then `sources` sources.
+enum class Layout : uint8_t {
+  Unsupported,  // refused by name
+  Plain,        // [destination] sources
+  Declaration,  // declaration token, destination
+  Definition,   // destination, four literal tokens
+  BoolDefinition,
+};
+
+struct OpcodeInfo {
+  const char* name;
+  Layout layout;
+  bool destination;
+  uint8_t sources;
+};
+
+constexpr OpcodeInfo kUnknown{"unknown", Layout::Unsupported, false, 0};
+
+OpcodeInfo InfoOf(uint16_t opcode, uint8_t major) {
+  constexpr Layout P = Layout::Plain, U = Layout::Unsupported;
+  // Arithmetic 0..48, one entry per opcode in order.
+  static const OpcodeInfo kLow[] = {
+      {"nop", P, false, 0},
+      {"mov", P, true, 1},
+      {"add", P, true, 2},
+      {"sub", P, true, 2},
+      {"mad", P, true, 3},
+      {"mul", P, true, 2},
+      {"rcp", P, true, 1},
+      {"rsq", P, true, 1},
+      {"dp3", P, true, 2},
+      {"dp4", P, true, 2},
+      {"min", P, true, 2},
+      {"max", P, true, 2},
+      {"slt", P, true, 2},
+      {"sge", P, true, 2},
+      {"exp", P, true, 1},
+      {"log", P, true, 1},
+      {"lit", P, true, 1},
+      {"dst", P, true, 2},
+      {"lrp", P, true, 3},
+      {"frc", P, true, 1},
+      {"m4x4", P, true, 2},
+      {"m4x3", P, true, 2},
+      {"m3x4", P, true, 2},
+      {"m3x3", P, true, 2},
+      {"m3x2", P, true, 2},
+      {"call", U, false, 0},
+      {"callnz", U, false, 0},
+      {"loop", P, false, 2},
+      {"ret", U, false, 0},
+      {"endloop", P, false, 0},
+      {"label", U, false, 0},
+      {"dcl", Layout::Declaration, true, 0},
+      {"pow", P, true, 2},
+      {"crs", P, true, 2},
+      {"sgn", P, true, 3},
+      {"abs", P, true, 1},
+      {"nrm", P, true, 1},
+      {"sincos", P, true, 3},
+      {"rep", P, false, 1},
+      {"endrep", P, false, 0},
+      {"if", P, false, 1},
+      {"ifc", P, false, 2},
+      {"else", P, false, 0},
+      {"endif", P, false, 0},
+      {"break", P, false, 0},
+      {"breakc", P, false, 2},
+      {"mova", P, true, 1},
+      {"defb", Layout::BoolDefinition, true, 0},
+      {"defi", Layout::Definition, true, 0},
+  };
+  // Texture and pixel instructions 64..96.
+  static const OpcodeInfo kHigh[] = {
+      {"texcoord", U, false, 0},     {"texkill", P, true, 0},
+      {"texld", P, true, 2},         {"texbem", U, false, 0},
+      {"texbeml", U, false, 0},      {"texreg2ar", U, false, 0},
+      {"texreg2gb", U, false, 0},    {"texm3x2pad", U, false, 0},
+      {"texm3x2tex", U, false, 0},   {"texm3x3pad", U, false, 0},
+      {"texm3x3tex", U, false, 0},   {"reserved0", U, false, 0},
+      {"texm3x3spec", U, false, 0},  {"texm3x3vspec", U, false, 0},
+      {"expp", U, false, 0},         {"logp", U, false, 0},
+      {"cnd", U, false, 0},          {"def", Layout::Definition, true, 0},
+      {"texreg2rgb", U, false, 0},   {"texdp3tex", U, false, 0},
+      {"texm3x2depth", U, false, 0}, {"texdp3", U, false, 0},
+      {"texm3x3", U, false, 0},      {"texdepth", U, false, 0},
+      {"cmp", P, true, 3},           {"bem", U, false, 0},
+      {"dp2add", P, true, 3},        {"dsx", P, true, 1},
+      {"dsy", P, true, 1},           {"texldd", U, false, 0},
+      {"setp", U, false, 0},         {"texldl", P, true, 2},
+      {"breakp", U, false, 0},
+  };
+  static_assert(sizeof kLow / sizeof kLow[0] == kDefi + 1);
+  static_assert(sizeof kHigh / sizeof kHigh[0] == kBreakp - kTexCoord + 1);
+  if (opcode <= kDefi) {
+    OpcodeInfo info = kLow[opcode];
+    if (opcode == kSinCos && major >= 3) info.sources = 1;  // 2.x passes two constants besides
+    return info;
+  }
+  if (opcode >= kTexCoord && opcode <= kBreakp) return kHigh[opcode - kTexCoord];
+  if (opcode == kPhase) return {"phase", Layout::Unsupported, false, 0};
+  return kUnknown;
+}
+
+uint32_t Bits(uint32_t token, int first, int count) {
+  return (token >> first) & ((1u << count) - 1);
+}
+
+// False for the register types past the last one the format names.
+bool RegisterOf(uint32_t token, Register& reg) {
+  const uint32_t type = Bits(token, 28, 3) | (Bits(token, 11, 2) << 3);
+  reg = Register{RegisterType(type), Bits(token, 0, 11)};
+  return type < uint32_t(kRegisterTypeCount);
+}
+
+// How many registers of a type the program's model has; 0 for none.
+uint32_t RegisterLimit(const Program& program, RegisterType type) {
+  const bool v3 = program.major >= 3, extended = v3 || program.minor > 0;
+  if (!program.isPixel) {
+    switch (type) {
+      case RegisterType::Temp:
+        return extended ? 32 : 12;
+      case RegisterType::Input:
+        return 16;
+      case RegisterType::Const:
+        return 256;
+      case RegisterType::AddressOrTexture:
+      case RegisterType::Loop:
+        return 1;
+      case RegisterType::RasterizerOut:
+        return v3 ? 0 : 3;
+      case RegisterType::AttributeOut:
+        return v3 ? 0 : 2;
+      case RegisterType::Output:
+        return v3 ? 12 : 8;
+      case RegisterType::ConstInt:
+      case RegisterType::ConstBool:
+        return 16;
+      case RegisterType::Sampler:
+        return v3 ? 4 : 0;
+      default:
+        return 0;
+    }
+  }
+  switch (type) {
+    case RegisterType::Temp:
+      return extended ? 32 : 12;
+    case RegisterType::Input:
+      return v3 ? 10 : 2;
+    case RegisterType::Const:
+      return v3 ? 224 : 32;
+    case RegisterType::AddressOrTexture:
+      return v3 ? 0 : 8;
+    case RegisterType::ConstInt:
+    case RegisterType::ConstBool:
+      return extended ? 16 : 0;
+    case RegisterType::Sampler:
+      return 16;
+    case RegisterType::ColorOut:
+      return 4;
+    case RegisterType::DepthOut:
+      return 1;
+    case RegisterType::Loop:
+      return v3 ? 1 : 0;
+    case RegisterType::Misc:
+      return v3 ? 2 : 0;
+    default:
+      return 0;
+  }
+}
+
+// Declarations and flow control met so far, for the checks of later instructions.
+struct CheckState {
+  uint8_t declaredMask[kRegisterTypeCount][32] = {};  // components declared, per register
+  std::vector<uint16_t> blocks;                       // open rep, loop, if, else
+};
+
+bool IsDeclared(const CheckState& state, const Register& reg) {
+  return reg.number < 32 && state.declaredMask[int(reg.type)][reg.number] != 0;
+}
+
+// Registers a dcl must have named before an instruction reads or writes them.
+bool NeedsDeclaration(const Program& program, RegisterType type) {
+  switch (type) {
+    case RegisterType::Input:
+    case RegisterType::Sampler:
+    case RegisterType::Misc:
+      return true;
+    case RegisterType::AddressOrTexture:
+      return program.isPixel;
+    case RegisterType::Output:
+      return !program.isPixel && program.major >= 3;
+    default:
+      return false;
+  }
+}
+
+bool HasOpenLoop(const CheckState& state, bool loopOnly) {
+  for (uint16_t block : state.blocks)
+    if (block == kLoop || (!loopOnly && block == kRep)) return true;
+  return false;
+}
+
+class Checker {
+ public:
+  Checker(const uint32_t* tokens, size_t count, Program& program)
+      : tokens_(tokens), count_(count), program_(program) {}
+
+  std::string Run() {
+    size_t at = 1;
+    for (;;) {
+      if (at >= count_) return "no end token inside the program's bytes";
+      const uint32_t token = tokens_[at];
+      if (token == kEndToken) break;
+      const uint16_t opcode = uint16_t(token & 0xFFFF);
+      size_t length;
+      if (opcode == kComment) {
+        length = Bits(token, 16, 15);
+        if (length > count_ - at - 1) return "a comment runs past the program's end";
+        at += 1 + length;
+        continue;
+      }
+      if (token & kParameterBit) return "a parameter token where an instruction should be";
+      length = Bits(token, 24, 4);
+      if (length > count_ - at - 1) return "an instruction runs past the program's end";
+      std::string reason = Instruction(token, tokens_ + at + 1, length);
+      if (!reason.empty()) return reason;
+      at += 1 + length;
+    }
+    if (!state_.blocks.empty()) return "a loop or conditional is not closed";
+    program_.tokenCount = at + 1;
+    return "";
+  }
+
+ private:
+  std::string Instruction(uint32_t token, const uint32_t* operands, size_t length) {
+    const uint16_t opcode = uint16_t(token & 0xFFFF);
+    const OpcodeInfo info = InfoOf(opcode, program_.major);
+    if (info.layout == Layout::Unsupported)
+      return info.name == kUnknown.name ? "unknown instruction " + std::to_string(opcode)
+                                        : std::string("unsupported instruction ") + info.name;
+    if (token & (1u << 28)) return std::string("predicated instruction ") + info.name;
+    if (token & (1u << 30)) return "co-issue belongs to pixel shader 1.x";
+    Bytecode::Instruction instruction;
+    instruction.opcode = opcode;
+    instruction.controls = uint8_t(Bits(token, 16, 8));
+    instruction.hasDestination = info.destination;
+    operands_ = operands;
+    length_ = length;
+    used_ = 0;
+    std::string reason = Operands(info, instruction);
+    if (reason.empty() && used_ != length_)
+      reason = "an instruction's length does not match its operands";
+    if (reason.empty()) reason = Meaning(instruction);
+    if (!reason.empty()) return std::string(info.name) + ": " + reason;
+    program_.instructions.push_back(instruction);
+    return "";
+  }
+
+  bool Take(uint32_t& token) {
+    if (used_ >= length_) return false;
+    token = operands_[used_++];
+    return true;
+  }
+
+  std::string Operands(const OpcodeInfo& info, Bytecode::Instruction& instruction) {
+    constexpr const char* kShort = "its length leaves out an operand";
+    constexpr const char* kUnknownType = "an unknown register type";
+    uint32_t token;
+    if (info.layout == Layout::Declaration) {
+      if (!Take(token)) return kShort;
+      instruction.usage = Bits(token, 0, 5);
+      instruction.usageIndex = Bits(token, 16, 4);
+      instruction.samplerType = Bits(token, 27, 4);
+    }
+    if (info.destination) {
+      if (!Take(token)) return kShort;
+      if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
+      if (token & (1u << 13)) return "relative addressing of a destination";
+      Destination& d = instruction.destination;
+      if (!RegisterOf(token, d.reg)) return kUnknownType;
+      d.writeMask = uint8_t(Bits(token, 16, 4));
+      d.saturate = token & (1u << 20);
+      d.partialPrecision = token & (1u << 21);
+      d.centroid = token & (1u << 22);
+      d.shift = int8_t(int8_t(Bits(token, 24, 4) << 4) >> 4);
+    }
+    if (info.layout == Layout::Definition || info.layout == Layout::BoolDefinition) {
+      const int count = info.layout == Layout::Definition ? 4 : 1;
+      for (int i = 0; i < count; ++i)
+        if (!Take(instruction.literal[i])) return kShort;
+      return "";
+    }
+    instruction.sourceCount = info.sources;
+    for (int i = 0; i < info.sources; ++i) {
+      if (!Take(token)) return kShort;
+      if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
+      Source& s = instruction.sources[i];
+      if (!RegisterOf(token, s.reg)) return kUnknownType;
+      for (int c = 0; c < 4; ++c) s.swizzle[c] = uint8_t(Bits(token, 16 + 2 * c, 2));
+      s.modifier = uint8_t(Bits(token, 24, 4));
+      if (s.modifier > kNot) return "an unknown source modifier";
+      s.relative = token & (1u << 13);
+      if (s.relative) {
+        if (!Take(token)) return kShort;
+        if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
+        if (!RegisterOf(token, s.relativeRegister)) return kUnknownType;
+        s.relativeComponent = uint8_t(Bits(token, 16, 2));
+      }
+    }
+    return "";
+  }
+
+  std::string CheckRegister(const Register& reg) const {
+    if (reg.number >= RegisterLimit(program_, reg.type))
+      return RegisterName(program_, reg) + " is beyond the model's registers";
+    return "";
+  }
+
+  // `opensLoop`: the source is the aL that loop itself starts.
+  std::string CheckSource(const Source& source, bool opensLoop) const {
+    std::string reason = CheckRegister(source.reg);
+    if (!reason.empty()) return reason;
+    if (NeedsDeclaration(program_, source.reg.type) && !IsDeclared(state_, source.reg))
+      return "reads a register no dcl declared";
+    if (source.reg.type == RegisterType::Loop && !opensLoop && !HasOpenLoop(state_, true))
+      return "reads aL outside a loop";
+    if (!source.relative) return "";
+    if (source.reg.type != RegisterType::Const)
+      return "relative addressing of a register other than a float constant";
+    const RegisterType by = source.relativeRegister.type;
+    if (source.relativeRegister.number != 0 ||
+        !((by == RegisterType::AddressOrTexture && !program_.isPixel) || by == RegisterType::Loop))
+      return "a relative address that is neither a0 nor aL";
+    if (by == RegisterType::Loop && !HasOpenLoop(state_, true)) return "reads aL outside a loop";
+    return CheckRegister(source.relativeRegister);
+  }
+
+  std::string CheckDestination(const Bytecode::Instruction& instruction) const {
+    const Destination& d = instruction.destination;
+    std::string reason = CheckRegister(d.reg);
+    if (!reason.empty()) return reason;
+    if (d.writeMask == 0) return "an empty write mask";
+    const RegisterType type = d.reg.type;
+    bool writable;
+    if (instruction.opcode == kMova)
+      writable = type == RegisterType::AddressOrTexture && !program_.isPixel;
+    else if (program_.isPixel)
+      writable = type == RegisterType::Temp || type == RegisterType::ColorOut ||
+                 type == RegisterType::DepthOut;
+    else
+      writable = type == RegisterType::Temp || type == RegisterType::RasterizerOut ||
+                 type == RegisterType::AttributeOut || type == RegisterType::Output;
+    if (!writable) return "writes a register it may not write";
+    if (NeedsDeclaration(program_, type) && !IsDeclared(state_, d.reg))
+      return "writes a register no dcl declared";
+    return "";
+  }
+
+  std::string Declare(const Bytecode::Instruction& instruction) {
+    const Destination& d = instruction.destination;
+    std::string reason = CheckRegister(d.reg);
+    if (!reason.empty()) return reason;
+    const RegisterType type = d.reg.type;
+    const bool declarable = type == RegisterType::Input || type == RegisterType::Sampler ||
+                            (type == RegisterType::Misc && program_.isPixel) ||
+                            (type == RegisterType::AddressOrTexture && program_.isPixel) ||
+                            (type == RegisterType::Output && NeedsDeclaration(program_, type));
+    if (!declarable) return "declares a register that takes no declaration";
+    const uint8_t mask = DeclaredMask(instruction);
+    uint8_t& declared = state_.declaredMask[int(type)][d.reg.number];
+    if (declared & mask) return "declares a register's components twice";
+    declared |= mask;
+    return "";
+  }
+
+  // What the operands must be for the instruction to mean something.
+  std::string Meaning(const Bytecode::Instruction& instruction) {
+    const uint16_t op = instruction.opcode;
+    if (op == kDcl) return Declare(instruction);
+    if (op == kDef || op == kDefi || op == kDefb) {
+      const RegisterType expected = op == kDef    ? RegisterType::Const
+                                    : op == kDefi ? RegisterType::ConstInt
+                                                  : RegisterType::ConstBool;
+      if (instruction.destination.reg.type != expected) return "defines the wrong register type";
+      return CheckRegister(instruction.destination.reg);
+    }
+    const bool pixelOnly = op == kTexKill || op == kTex || op == kDsx || op == kDsy;
+    if (pixelOnly && !program_.isPixel) return "a pixel program's instruction";
+    if (op == kMova && program_.isPixel) return "a vertex program's instruction";
+    for (int i = 0; i < instruction.sourceCount; ++i) {
+      std::string reason = CheckSource(instruction.sources[i], op == kLoop && i == 0);
+      if (!reason.empty()) return reason;
+    }
+    if (op == kTexKill) {
+      const Register& reg = instruction.destination.reg;
+      std::string reason = CheckRegister(reg);
+      if (!reason.empty()) return reason;
+      const bool readable =
+          reg.type == RegisterType::Temp ||
+          (reg.type == RegisterType::AddressOrTexture && IsDeclared(state_, reg)) ||
+          (reg.type == RegisterType::Input && IsDeclared(state_, reg));
+      return readable ? "" : "tests a register it may not read";
+    }
+    if (instruction.hasDestination) {
+      std::string reason = CheckDestination(instruction);
+      if (!reason.empty()) return reason;
+    }
+    return Operands(instruction);
+  }
+
+  // Register types of the sources, and flow control's nesting.
+  std::string Operands(const Bytecode::Instruction& instruction) {
+    const uint16_t op = instruction.opcode;
+    const Source* s = instruction.sources;
+    auto type = [&](int i) { return s[i].reg.type; };
+    switch (op) {
+      case kTex:
+      case kTexLdl:
+        if (type(1) != RegisterType::Sampler) return "the second source is not a sampler";
+        return IsValue(type(0)) ? "" : "a source register that holds no value";
+      case kRep:
+        if (type(0) != RegisterType::ConstInt) return "the count is not an integer constant";
+        return Open(op);
+      case kLoop:
+        if (type(0) != RegisterType::Loop || type(1) != RegisterType::ConstInt)
+          return "the operands are not aL and an integer constant";
+        return Open(op);
+      case kIf:
+        if (type(0) != RegisterType::ConstBool) return "the condition is not a boolean constant";
+        return Open(op);
+      case kIfc:
+        if (!IsValue(type(0)) || !IsValue(type(1))) return "a source register that holds no value";
+        if (!IsComparison(instruction.controls)) return "an unknown comparison";
+        return Open(op);
+      case kEndRep:
+        return Close(kRep);
+      case kEndLoop:
+        return Close(kLoop);
+      case kElse:
+        if (state_.blocks.empty() || (state_.blocks.back() != kIf && state_.blocks.back() != kIfc))
+          return "else without if";
+        state_.blocks.back() = kElse;
+        return "";
+      case kEndIf:
+        if (state_.blocks.empty() ||
+            !(state_.blocks.back() == kIf || state_.blocks.back() == kIfc ||
+              state_.blocks.back() == kElse))
+          return "endif without if";
+        state_.blocks.pop_back();
+        return "";
+      case kBreak:
+      case kBreakc:
+        if (!HasOpenLoop(state_, false)) return "break outside a loop";
+        if (op == kBreakc && !IsComparison(instruction.controls)) return "an unknown comparison";
+        break;
+      default:
+        break;
+    }
+    for (int i = 0; i < instruction.sourceCount; ++i)
+      if (!IsValue(type(i))) return "a source register that holds no value";
+    return "";
+  }
+
+  // A register an arithmetic instruction may read.
+  bool IsValue(RegisterType type) const {
+    switch (type) {
+      case RegisterType::Temp:
+      case RegisterType::Input:
+      case RegisterType::Const:
+      case RegisterType::Misc:
+      case RegisterType::Loop:
+        return true;
+      case RegisterType::AddressOrTexture:
+        return program_.isPixel;
+      default:
+        return false;
+    }
+  }
+
+  static bool IsComparison(uint8_t controls) {
+    return controls >= kGreater && controls <= kLessEqual;
+  }
+
+  std::string Open(uint16_t op) {
+    const bool loop = op == kRep || op == kLoop;
+    size_t depth = 0;
+    for (uint16_t block : state_.blocks) depth += (block == kRep || block == kLoop) == loop;
+    if (depth >= (loop ? kMaxLoopNesting : kMaxIfNesting)) return "blocks nest too deep";
+    state_.blocks.push_back(op == kIfc ? uint16_t(kIf) : op);
+    return "";
+  }
+
+  std::string Close(uint16_t op) {
+    if (state_.blocks.empty() || state_.blocks.back() != op)
+      return "closes a block it did not open";
+    state_.blocks.pop_back();
+    return "";
+  }
+
+  const uint32_t* tokens_;
+  size_t count_;
+  Program& program_;
+  CheckState state_;
+  const uint32_t* operands_ = nullptr;
+  size_t length_ = 0, used_ = 0;
+};
+
+}  // namespace
+
+std::string RegisterName(const Program& program, const Register& reg) {
+  static const char* const kPrefixes[kRegisterTypeCount] = {
+      "r", "v", "c", "a", "",  "oD", "o", "i", "oC", "oDepth",
+      "s", "c", "c", "c", "b", "aL", "h", "",  "l",  "p"};
+  const std::string number = std::to_string(reg.number);
+  switch (reg.type) {
+    case RegisterType::AddressOrTexture:
+      return (program.isPixel ? "t" : "a") + number;
+    case RegisterType::RasterizerOut:
+      return reg.number == 0   ? "oPos"
+             : reg.number == 1 ? "oFog"
+             : reg.number == 2 ? "oPts"
+                               : "oRast" + number;
+    case RegisterType::Output:
+      return (program.major >= 3 ? "o" : "oT") + number;
+    case RegisterType::Misc:
+      return reg.number == 0 ? "vPos" : reg.number == 1 ? "vFace" : "vMisc" + number;
+    case RegisterType::Const2:
+    case RegisterType::Const3:
+    case RegisterType::Const4:
+      return "c" +
+             std::to_string(reg.number + 2048 * (int(reg.type) - int(RegisterType::Const2) + 1));
+    case RegisterType::DepthOut:
+    case RegisterType::Loop:
+      return kPrefixes[int(reg.type)];
+    default:
+      return kPrefixes[int(reg.type)] + number;
+  }
+}
+
+uint8_t DeclaredMask(const Instruction& dcl) {
+  const bool whole =
+      dcl.destination.reg.type == RegisterType::Sampler || dcl.destination.writeMask == 0;
+  return whole ? 0xF : dcl.destination.writeMask;
+}
+
+const char* OpcodeName(uint16_t opcode) { return InfoOf(opcode, 3).name; }
+
+bool LooksLikeBytecode(const void* data, size_t bytes) {
+  if (data == nullptr || bytes < 4) return false;
+  uint32_t version;
+  std::memcpy(&version, data, 4);
+  return (version >> 16) == kVertexVersion || (version >> 16) == kPixelVersion;
+}
+
+std::string Parse(const void* data, size_t bytes, Program& program) {
+  program = Program{};
+  if (!LooksLikeBytecode(data, bytes)) return "no version token";
+  // Tokens are read in place: the caller's block comes from the allocator, so it
+  // is aligned; a copy keeps an unaligned one readable.
+  std::vector<uint32_t> copy;
+  const uint32_t* tokens = static_cast<const uint32_t*>(data);
+  const size_t count = bytes / 4;
+  if (reinterpret_cast<uintptr_t>(data) % alignof(uint32_t) != 0) {
+    copy.resize(count);
+    std::memcpy(copy.data(), data, count * 4);
+    tokens = copy.data();
+  }
+  const uint32_t version = tokens[0];
+  program.isPixel = (version >> 16) == kPixelVersion;
+  program.major = uint8_t(Bits(version, 8, 8));
+  program.minor = uint8_t(Bits(version, 0, 8));
+  const bool known =
+      (program.major == 2 && program.minor <= 1) || (program.major == 3 && program.minor == 0);
+  if (!known)
+    return std::string("shader model ") + std::to_string(program.major) + "." +
+           std::to_string(program.minor) + " is not translated (2.0, 2.x and 3.0 are)";
+  return Checker(tokens, count, program).Run();
+}
+
+}  // namespace Direct3D9::Bytecode

@@ -1,0 +1,138 @@
+// Direct3D 9 shader bytecode (shader models 2.0, 2.x and 3.0), read and checked
+// into instructions: the token stream as the shader compiler emits it. No GL here:
+// the fuzzers read programs without a device.
+//
+// The stream is a version token, instructions and comments, and the end token. An
+// instruction token holds the opcode (bits 0-15), its controls (16-23), the number of
+// tokens that follow it (24-27) and the predication bit (28); a comment token is 0xFFFE
+// with its length in tokens in bits 16-30. Parameter tokens have bit 31 set; the
+// register number is bits 0-10 and its type bits 28-30 (low) and 11-12 (high); bit 13
+// says a relative-address token follows. A destination has its write mask in bits
+// 16-19, result modifiers in 20-23 (saturate, partial precision, centroid) and a
+// signed shift in 24-27; a source its swizzle in 16-23 (two bits per component, x
+// first) and its modifier in 24-27.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Direct3D9::Bytecode {
+
+enum class RegisterType : uint8_t {
+  Temp = 0,
+  Input = 1,
+  Const = 2,
+  AddressOrTexture = 3,  // a0 in vertex programs, t# in pixel programs
+  RasterizerOut = 4,     // oPos, oFog, oPts
+  AttributeOut = 5,      // oD#
+  Output = 6,            // oT# (2.x) or o# (vs_3_0)
+  ConstInt = 7,
+  ColorOut = 8,
+  DepthOut = 9,
+  Sampler = 10,
+  Const2 = 11,
+  Const3 = 12,
+  Const4 = 13,
+  ConstBool = 14,
+  Loop = 15,
+  TempFloat16 = 16,
+  Misc = 17,  // vPos (0), vFace (1)
+  Label = 18,
+  Predicate = 19,
+};
+constexpr int kRegisterTypeCount = 20;
+
+// The opcodes in their numeric order, as the format lists them.
+// clang-format off
+enum Opcode : uint16_t {
+  kNop = 0, kMov, kAdd, kSub, kMad, kMul, kRcp, kRsq, kDp3, kDp4, kMin, kMax, kSlt, kSge,
+  kExp, kLog, kLit, kDst, kLrp, kFrc, kM4x4, kM4x3, kM3x4, kM3x3, kM3x2, kCall, kCallNz,
+  kLoop, kRet, kEndLoop, kLabel, kDcl, kPow, kCrs, kSgn, kAbs, kNrm, kSinCos, kRep,
+  kEndRep, kIf, kIfc, kElse, kEndIf, kBreak, kBreakc, kMova, kDefb, kDefi,
+  kTexCoord = 64, kTexKill, kTex, kTexBem, kTexBemL, kTexReg2Ar, kTexReg2Gb, kTexM3x2Pad,
+  kTexM3x2Tex, kTexM3x3Pad, kTexM3x3Tex, kReserved0, kTexM3x3Spec, kTexM3x3VSpec, kExpp,
+  kLogp, kCnd, kDef, kTexReg2Rgb, kTexDp3Tex, kTexM3x2Depth, kTexDp3, kTexM3x3, kTexDepth,
+  kCmp, kBem, kDp2Add, kDsx, kDsy, kTexLdd, kSetp, kTexLdl, kBreakp,
+  kPhase = 0xFFFD, kComment = 0xFFFE, kEnd = 0xFFFF,
+};
+
+// Source modifiers (bits 24-27 of a source token).
+enum SourceModifier : uint8_t {
+  kNone = 0, kNegate, kBias, kBiasNegate, kSign, kSignNegate, kComplement, kTimes2,
+  kTimes2Negate, kDivideByZ, kDivideByW, kAbsolute, kAbsoluteNegate, kNot,
+};
+// clang-format on
+// clang-format on
+
+// The controls of texld (bits 16-23), and the comparisons of ifc, breakc and setp.
+constexpr uint8_t kTexLdProject = 1, kTexLdBias = 2;
+enum Comparison : uint8_t { kGreater = 1, kEqual, kGreaterEqual, kLess, kNotEqual, kLessEqual };
+
+// A dcl's sampler types (bits 27-30 of its declaration token).
+constexpr uint32_t kSampler2d = 2, kSamplerCube = 3, kSamplerVolume = 4;
+
+struct Register {
+  RegisterType type = RegisterType::Temp;
+  uint32_t number = 0;
+};
+
+struct Destination {
+  Register reg;
+  uint8_t writeMask = 0;  // bit 0: x ... bit 3: w
+  bool saturate = false;
+  bool partialPrecision = false;
+  bool centroid = false;
+  int8_t shift = 0;  // the result is scaled by 2^shift
+};
+
+struct Source {
+  Register reg;
+  uint8_t swizzle[4] = {0, 1, 2, 3};  // the register's component read for x, y, z, w
+  uint8_t modifier = kNone;
+  bool relative = false;  // the register number is offset by relativeRegister
+  Register relativeRegister;
+  uint8_t relativeComponent = 0;
+};
+
+struct Instruction {
+  uint16_t opcode = kNop;
+  uint8_t controls = 0;
+  bool hasDestination = false;
+  Destination destination;
+  uint8_t sourceCount = 0;
+  Source sources[3];
+  // dcl: the usage and its index, or the sampler type for s#.
+  uint32_t usage = 0, usageIndex = 0, samplerType = 0;
+  // def (floats' bits), defi (integers), defb (one boolean).
+  uint32_t literal[4] = {};
+};
+
+struct Program {
+  bool isPixel = false;
+  uint8_t major = 0, minor = 0;  // 2.0, 2.1 (the "2_x" models) or 3.0
+  std::vector<Instruction> instructions;
+  size_t tokenCount = 0;  // up to and including the end token
+};
+
+// The components a dcl declares: its write mask; all four for a sampler or an
+// empty mask (as vFace is written).
+uint8_t DeclaredMask(const Instruction& dcl);
+
+// The name the assembly gives an opcode, e.g. "texldd"; "unknown" for none.
+const char* OpcodeName(uint16_t opcode);
+
+// The assembly's name of a register, e.g. "c12", "oPos", "vFace".
+std::string RegisterName(const Program& program, const Register& reg);
+
+// Reads and checks the stream at `data`, of which `bytes` are the caller's: the
+// version, every instruction's length and operands, register numbers within the
+// model's limits, declarations before use, balanced flow control. Empty when it is
+// a program this reader takes, else the reason (nothing is read past `bytes`).
+std::string Parse(const void* data, size_t bytes, Program& program);
+
+// The first token of a bytecode program: a vertex or pixel version token.
+bool LooksLikeBytecode(const void* data, size_t bytes);
+
+}  // namespace Direct3D9::Bytecode

@@ -1,0 +1,809 @@
+// The translation: every Direct3D register becomes a GLSL vec4 of the same name
+// (r0, v0, t0, oPos, o1, oC0 ...), every instruction one assignment through the
+// destination's write mask. GL's compiler folds the copies and unused components
+// away, so the result costs what a hand-written program costs. Everything is
+// highp: on llvmpipe mediump costs more, and Direct3D 9 computes in full precision.
+#include "Platform/Direct3D9/BytecodeToGlsl.h"
+
+#include "Platform/Direct3D9/ProgramFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace Direct3D9 {
+namespace {
+
+using namespace Bytecode;
+
+constexpr uint32_t kPositionUsage = 0, kPointSizeUsage = 4, kTexcoordUsage = 5, kColorUsage = 10,
+                   kFogUsage = 11;
+
+const char* const kComponents = "xyzw";
+
+std::string MaskLetters(uint8_t mask) {
+  std::string letters;
+  for (int c = 0; c < 4; ++c)
+    if (mask & (1 << c)) letters += kComponents[c];
+  return letters;
+}
+
+std::string FloatLiteral(uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, 4);
+  if (!std::isfinite(value)) {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "uintBitsToFloat(0x%08Xu)", bits);
+    return hex;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", double(value));
+  std::string literal = text;
+  if (literal.find_first_of(".e") == std::string::npos) literal += ".0";
+  return literal;
+}
+
+std::string UsageName(uint32_t usage) {
+  static const char* const kNames[] = {
+      "position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
+      "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample"};
+  return usage < sizeof kNames / sizeof kNames[0] ? kNames[usage] : "usage" + std::to_string(usage);
+}
+
+// The vec4 that carries a usage and index between the stages.
+std::string Varying(uint32_t usage, uint32_t index) {
+  return "shd_" + UsageName(usage) + std::to_string(index);
+}
+
+struct Semantic {
+  uint32_t usage, index;
+  uint8_t mask;
+  bool operator<(const Semantic& other) const {
+    return usage != other.usage ? usage < other.usage : index < other.index;
+  }
+};
+
+const char* ComparisonOperator(uint8_t comparison) {
+  switch (comparison) {
+    case kGreater:
+      return ">";
+    case kEqual:
+      return "==";
+    case kGreaterEqual:
+      return ">=";
+    case kLess:
+      return "<";
+    case kNotEqual:
+      return "!=";
+    default:
+      return "<=";
+  }
+}
+
+class Translator {
+ public:
+  explicit Translator(const Program& program) : program_(program) {}
+
+  std::string Run(GlslProgram& glsl) {
+    std::string reason = Collect();
+    if (reason.empty()) reason = EmitBody();
+    if (!reason.empty()) return reason;
+    glsl.isPixel = program_.isPixel;
+    glsl.registerCount = registerCount_;
+    glsl.samplerMask = samplerMask_;
+    glsl.text = Declarations() + "void main() {\n" + Prologue() + body_ + Epilogue() + "}\n";
+    return "";
+  }
+
+ private:
+  bool IsPixel() const { return program_.isPixel; }
+  bool IsModel3() const { return program_.major >= 3; }
+
+  // ---- First pass: declarations, definitions and what is used ------------------
+
+  std::string Collect() {
+    for (const Instruction& instruction : program_.instructions) {
+      std::string reason;
+      switch (instruction.opcode) {
+        case kDcl:
+          reason = CollectDeclaration(instruction);
+          break;
+        case kDef:
+          floatDefinitions_[instruction.destination.reg.number] = instruction;
+          break;
+        case kDefi:
+          intDefinitions_[instruction.destination.reg.number] = instruction;
+          break;
+        case kDefb:
+          boolDefinitions_[instruction.destination.reg.number] = instruction.literal[0] != 0;
+          break;
+        default:
+          reason = CollectUse(instruction);
+      }
+      if (!reason.empty()) return reason;
+    }
+    if (!IsPixel() && !hasPosition_) return "the program writes no position";
+    return "";
+  }
+
+  std::string CollectDeclaration(const Instruction& instruction) {
+    const Register& reg = instruction.destination.reg;
+    const uint8_t mask = DeclaredMask(instruction);
+    const Semantic semantic{instruction.usage, instruction.usageIndex, mask};
+    switch (reg.type) {
+      case RegisterType::Sampler:
+        if (!IsPixel()) return "dcl: vertex textures are not drawn";
+        if (instruction.samplerType == kSamplerCube) return "dcl: cube textures are not drawn";
+        if (instruction.samplerType == kSamplerVolume) return "dcl: volume textures are not drawn";
+        if (instruction.samplerType != kSampler2d) return "dcl: a sampler of unknown type";
+        samplerMask_ |= 1u << reg.number;
+        return "";
+      case RegisterType::Input:
+        if (IsPixel()) {
+          // ps_2_0's v# are the colours; ps_3_0 names each input's usage.
+          pixelInputs_[reg.number].push_back(IsModel3() ? semantic
+                                                        : Semantic{kColorUsage, reg.number, mask});
+          return "";
+        }
+        if (AttributeLocation(semantic.usage, semantic.index) < 0)
+          return "dcl: the input " + UsageName(semantic.usage) + std::to_string(semantic.index) +
+                 " has no attribute location";
+        if (!inputSemantics_.insert(semantic).second)
+          return "dcl: two inputs of one usage and index";
+        vertexInputs_[reg.number] = semantic;
+        return "";
+      case RegisterType::AddressOrTexture:  // ps_2_0's t#
+        pixelInputs_[kTextureInputBase + reg.number].push_back(
+            Semantic{kTexcoordUsage, reg.number, mask});
+        return "";
+      case RegisterType::Output:  // vs_3_0
+        if (!outputSemantics_.insert(semantic).second)
+          return "dcl: two outputs of one usage and index";
+        if (semantic.usage == kPositionUsage && semantic.index == 0) {
+          positionRegister_ = "o" + std::to_string(reg.number);
+          hasPosition_ = true;
+        }
+        outputs_[reg.number].push_back(semantic);
+        return "";
+      case RegisterType::Misc:
+        return "";
+      default:
+        return "dcl: a register that takes no declaration";
+    }
+  }
+
+  // Marks the registers an instruction touches, so that only those are declared.
+  std::string CollectUse(const Instruction& instruction) {
+    if (instruction.hasDestination) {
+      const Register& reg = instruction.destination.reg;
+      if (reg.type == RegisterType::Temp) temps_ = std::max(temps_, reg.number + 1);
+      if (reg.type == RegisterType::RasterizerOut && reg.number == 0) hasPosition_ = true;
+      written_[int(reg.type)] |= 1u << reg.number;
+      if (reg.type == RegisterType::AddressOrTexture && !IsPixel()) usesAddress_ = true;
+    }
+    int rows = 1;
+    switch (instruction.opcode) {
+      case kM4x4:
+      case kM3x4:
+        rows = 4;
+        break;
+      case kM4x3:
+      case kM3x3:
+        rows = 3;
+        break;
+      case kM3x2:
+        rows = 2;
+        break;
+    }
+    for (int i = 0; i < instruction.sourceCount; ++i) {
+      const Source& source = instruction.sources[i];
+      if (source.modifier == kNot && instruction.opcode != kIf)
+        return std::string(OpcodeName(instruction.opcode)) + ": the not modifier on a value";
+      const uint32_t count = i == 1 ? uint32_t(rows) : 1;
+      const uint32_t last = source.reg.number + count - 1;
+      if (source.reg.type == RegisterType::Temp) {
+        if (last >= (program_.major >= 3 || program_.minor > 0 ? 32u : 12u))
+          return std::string(OpcodeName(instruction.opcode)) +
+                 ": a matrix's rows run past the registers";
+        temps_ = std::max(temps_, last + 1);
+      }
+      if (source.reg.type == RegisterType::Const) {
+        const uint32_t limit = ConstantLimit();
+        if (last >= limit)
+          return std::string(OpcodeName(instruction.opcode)) +
+                 ": a matrix's rows run past the registers";
+        if (source.relative) {
+          usesRelative_ = true;
+          registerCount_ = limit;
+        } else {
+          for (uint32_t r = source.reg.number; r <= last; ++r)
+            if (!floatDefinitions_.count(r)) registerCount_ = std::max(registerCount_, r + 1);
+        }
+        if (source.relative && source.relativeRegister.type == RegisterType::AddressOrTexture)
+          usesAddress_ = true;
+      }
+      if (source.reg.type == RegisterType::Misc && source.reg.number == 0) usesPosition_ = true;
+    }
+    return "";
+  }
+
+  uint32_t ConstantLimit() const {
+    return IsPixel() ? (IsModel3() ? kPixelRegisterCount : 32) : kVertexRegisterCount;
+  }
+
+  // ---- Second pass: the body ------------------------------------------------------
+
+  std::string EmitBody() {
+    for (const Instruction& instruction : program_.instructions) {
+      std::string reason = EmitInstruction(instruction);
+      if (!reason.empty()) return std::string(OpcodeName(instruction.opcode)) + ": " + reason;
+    }
+    return "";
+  }
+
+  void Line(const std::string& text) { body_ += std::string(2 * (depth_ + 1), ' ') + text + "\n"; }
+
+  // A register as a vec4 expression; `offset` moves along consecutive registers
+  // (the rows of a matrix macro).
+  std::string ReadRegister(const Source& source, uint32_t offset) const {
+    const Register& reg = source.reg;
+    const std::string number = std::to_string(reg.number + offset);
+    switch (reg.type) {
+      case RegisterType::Temp:
+        return "r" + number;
+      case RegisterType::Input:
+        return "v" + number;
+      case RegisterType::AddressOrTexture:
+        return "t" + number;
+      case RegisterType::Const: {
+        if (source.relative) {
+          const std::string index =
+              source.relativeRegister.type == RegisterType::Loop
+                  ? std::string("aL")
+                  : std::string("a0.") + kComponents[source.relativeComponent];
+          return "shd_constant(" + index + " + " + number + ")";
+        }
+        if (floatDefinitions_.count(reg.number + offset)) return "c" + number;
+        return std::string(IsPixel() ? kPixelRegisters : kVertexRegisters) + "[" + number + "]";
+      }
+      case RegisterType::Loop:
+        return "vec4(float(aL))";
+      case RegisterType::Misc:
+        if (reg.number == 0)
+          return std::string("vec4(gl_FragCoord.x - 0.5, ") + kTargetHeight +
+                 " - gl_FragCoord.y - 0.5, 0.0, 0.0)";
+        return "vec4(gl_FrontFacing ? 1.0 : -1.0)";
+      default:
+        return "vec4(0.0)";  // the checker lets no other register be read
+    }
+  }
+
+  static std::string SwizzleSuffix(const uint8_t* swizzle) {
+    if (swizzle[0] == 0 && swizzle[1] == 1 && swizzle[2] == 2 && swizzle[3] == 3) return "";
+    std::string suffix = ".";
+    for (int c = 0; c < 4; ++c) suffix += kComponents[swizzle[c]];
+    return suffix;
+  }
+
+  std::string Swizzled(const Source& source, uint32_t offset = 0) const {
+    return ReadRegister(source, offset) + SwizzleSuffix(source.swizzle);
+  }
+
+  // A source as a vec4 expression: its register, swizzle and modifier.
+  std::string Read(const Source& source, uint32_t offset = 0) const {
+    const std::string e = Swizzled(source, offset);
+    switch (source.modifier) {
+      case kNegate:
+        return "(-" + e + ")";
+      case kBias:
+        return "(" + e + " - 0.5)";
+      case kBiasNegate:
+        return "(0.5 - " + e + ")";
+      case kSign:
+        return "(" + e + " * 2.0 - 1.0)";
+      case kSignNegate:
+        return "(1.0 - " + e + " * 2.0)";
+      case kComplement:
+        return "(1.0 - " + e + ")";
+      case kTimes2:
+        return "(" + e + " * 2.0)";
+      case kTimes2Negate:
+        return "(" + e + " * -2.0)";
+      case kDivideByZ:
+        return "vec4(" + e + ".xy / " + e + ".z, " + e + ".zw)";
+      case kDivideByW:
+        return "vec4(" + e + ".xy / " + e + ".w, " + e + ".zw)";
+      case kAbsolute:
+        return "abs(" + e + ")";
+      case kAbsoluteNegate:
+        return "(-abs(" + e + "))";
+      default:
+        return e;
+    }
+  }
+
+  // A scalar instruction reads its source's (replicated) first component.
+  std::string Scalar(const Source& source) const { return Read(source) + ".x"; }
+
+  std::string DestinationName(const Register& reg) const {
+    const std::string number = std::to_string(reg.number);
+    switch (reg.type) {
+      case RegisterType::Temp:
+        return "r" + number;
+      case RegisterType::AddressOrTexture:
+        return "a0";
+      case RegisterType::RasterizerOut:
+        return reg.number == 0 ? "oPos" : reg.number == 1 ? "oFog" : "oPts";
+      case RegisterType::AttributeOut:
+        return "oD" + number;
+      case RegisterType::Output:
+        return (IsModel3() ? "o" : "oT") + number;
+      case RegisterType::ColorOut:
+        return "oC" + number;
+      default:
+        return "oDepth";
+    }
+  }
+
+  // dst.mask = value.mask, with the result modifiers; `scalar` values are floats.
+  void Write(const Destination& d, std::string value, bool scalar) {
+    if (d.shift != 0) {
+      const float scale = std::ldexp(1.0f, d.shift);
+      uint32_t bits;
+      std::memcpy(&bits, &scale, 4);
+      value = "(" + value + ") * " + FloatLiteral(bits);
+    }
+    if (d.saturate) value = "clamp(" + value + ", 0.0, 1.0)";
+    const std::string mask = MaskLetters(d.writeMask);
+    const std::string name = DestinationName(d.reg);
+    if (d.reg.type == RegisterType::AddressOrTexture) {  // mova rounds to the nearest integer
+      const std::string rounded = "ivec4(floor(vec4(" + value + ") + 0.5))";
+      Line(name + "." + mask + " = " + rounded + "." + mask + ";");
+      return;
+    }
+    if (scalar) {
+      const std::string vector =
+          mask.size() == 1 ? value : "vec" + std::to_string(mask.size()) + "(" + value + ")";
+      Line(name + (mask.size() == 4 ? "" : "." + mask) + " = " + vector + ";");
+      return;
+    }
+    if (mask.size() == 4)
+      Line(name + " = " + value + ";");
+    else
+      Line(name + "." + mask + " = (" + value + ")." + mask + ";");
+  }
+
+  std::string Condition(const Instruction& instruction) const {
+    return Scalar(instruction.sources[0]) + " " + ComparisonOperator(instruction.controls) + " " +
+           Scalar(instruction.sources[1]);
+  }
+
+  // The rows of a matrix macro: dp4 (or dp3) of the vector with `rows` registers.
+  std::string Matrix(const Instruction& instruction, int rows, bool three) const {
+    const std::string v = Read(instruction.sources[0]);
+    std::string result = "vec4(";
+    for (int row = 0; row < 4; ++row) {
+      if (row > 0) result += ", ";
+      if (row >= rows) {
+        result += "0.0";
+        continue;
+      }
+      const std::string m = Read(instruction.sources[1], uint32_t(row));
+      result += three ? "dot(" + v + ".xyz, " + m + ".xyz)" : "dot(" + v + ", " + m + ")";
+    }
+    return result + ")";
+  }
+
+  std::string Texture(const Instruction& instruction) const {
+    const std::string coordinate = Read(instruction.sources[0]);
+    const Source& sampler = instruction.sources[1];
+    const std::string name = "shd_sampler" + std::to_string(sampler.reg.number);
+    std::string result;
+    if (instruction.opcode == kTexLdl)
+      result = "textureLod(" + name + ", " + coordinate + ".xy, " + coordinate + ".w)";
+    else if (instruction.controls == kTexLdProject)
+      result = "textureProj(" + name + ", " + coordinate + ".xyw)";
+    else if (instruction.controls == kTexLdBias)
+      result = "texture(" + name + ", " + coordinate + ".xy, " + coordinate + ".w)";
+    else
+      result = "texture(" + name + ", " + coordinate + ".xy)";
+    // ps_3_0 lets the sampler's swizzle rearrange the result.
+    return "(" + result + ")" + SwizzleSuffix(sampler.swizzle);
+  }
+
+  std::string EmitInstruction(const Instruction& instruction) {
+    const Source* s = instruction.sources;
+    const Destination& d = instruction.destination;
+    auto A = [&] { return Read(s[0]); };
+    auto B = [&] { return Read(s[1]); };
+    auto C = [&] { return Read(s[2]); };
+    switch (instruction.opcode) {
+      case kNop:
+      case kDcl:
+      case kDef:
+      case kDefi:
+      case kDefb:
+        return "";
+      case kMov:
+      case kMova:
+        Write(d, A(), false);
+        return "";
+      case kAdd:
+        Write(d, A() + " + " + B(), false);
+        return "";
+      case kSub:
+        Write(d, A() + " - " + B(), false);
+        return "";
+      case kMul:
+        Write(d, A() + " * " + B(), false);
+        return "";
+      case kMad:
+        Write(d, A() + " * " + B() + " + " + C(), false);
+        return "";
+      case kRcp:
+        Write(d, "1.0 / " + Scalar(s[0]), true);
+        return "";
+      case kRsq:
+        Write(d, "inversesqrt(abs(" + Scalar(s[0]) + "))", true);
+        return "";
+      case kDp3:
+        Write(d, "dot(" + A() + ".xyz, " + B() + ".xyz)", true);
+        return "";
+      case kDp4:
+        Write(d, "dot(" + A() + ", " + B() + ")", true);
+        return "";
+      case kMin:
+        Write(d, "min(" + A() + ", " + B() + ")", false);
+        return "";
+      case kMax:
+        Write(d, "max(" + A() + ", " + B() + ")", false);
+        return "";
+      case kSlt:
+        Write(d, "vec4(lessThan(" + A() + ", " + B() + "))", false);
+        return "";
+      case kSge:
+        Write(d, "vec4(greaterThanEqual(" + A() + ", " + B() + "))", false);
+        return "";
+      case kExp:
+        Write(d, "exp2(" + Scalar(s[0]) + ")", true);
+        return "";
+      case kLog:
+        Write(d, "log2(abs(" + Scalar(s[0]) + "))", true);
+        return "";
+      case kLit: {
+        const std::string a = A();
+        Write(d,
+              "vec4(1.0, max(" + a + ".x, 0.0), (" + a + ".x > 0.0 && " + a + ".y > 0.0) ? pow(" +
+                  a + ".y, clamp(" + a + ".w, -127.99609375, 127.99609375)) : 0.0, 1.0)",
+              false);
+        return "";
+      }
+      case kDst:
+        Write(d, "vec4(1.0, " + A() + ".y * " + B() + ".y, " + A() + ".z, " + B() + ".w)", false);
+        return "";
+      case kLrp:
+        Write(d, "mix(" + C() + ", " + B() + ", " + A() + ")", false);
+        return "";
+      case kFrc:
+        Write(d, "fract(" + A() + ")", false);
+        return "";
+      case kM4x4:
+        Write(d, Matrix(instruction, 4, false), false);
+        return "";
+      case kM4x3:
+        Write(d, Matrix(instruction, 3, false), false);
+        return "";
+      case kM3x4:
+        Write(d, Matrix(instruction, 4, true), false);
+        return "";
+      case kM3x3:
+        Write(d, Matrix(instruction, 3, true), false);
+        return "";
+      case kM3x2:
+        Write(d, Matrix(instruction, 2, true), false);
+        return "";
+      case kPow:
+        Write(d, "pow(abs(" + Scalar(s[0]) + "), " + Scalar(s[1]) + ")", true);
+        return "";
+      case kCrs:
+        Write(d, "vec4(cross(" + A() + ".xyz, " + B() + ".xyz), 0.0)", false);
+        return "";
+      case kSgn:
+        Write(d, "sign(" + A() + ")", false);
+        return "";
+      case kAbs:
+        Write(d, "abs(" + A() + ")", false);
+        return "";
+      case kNrm: {
+        const std::string a = A();
+        Write(d, a + " * inversesqrt(dot(" + a + ".xyz, " + a + ".xyz))", false);
+        return "";
+      }
+      case kSinCos: {
+        const std::string a = Scalar(s[0]);
+        Write(d, "vec4(cos(" + a + "), sin(" + a + "), 0.0, 0.0)", false);
+        return "";
+      }
+      case kCmp:
+        Write(d, "mix(" + C() + ", " + B() + ", greaterThanEqual(" + A() + ", vec4(0.0)))", false);
+        return "";
+      case kDp2Add:
+        Write(d, "dot(" + A() + ".xy, " + B() + ".xy) + " + Scalar(s[2]), true);
+        return "";
+      case kDsx:
+        Write(d, "dFdx(" + A() + ")", false);
+        return "";
+      case kDsy:  // Direct3D's rows go down the screen, GL's up
+        Write(d, "-dFdy(" + A() + ")", false);
+        return "";
+      case kTex:
+      case kTexLdl:
+        Write(d, Texture(instruction), false);
+        return "";
+      case kTexKill: {
+        Source tested;
+        tested.reg = d.reg;
+        const std::string mask = MaskLetters(d.writeMask);
+        const std::string zero =
+            mask.size() == 1 ? "0.0" : "vec" + std::to_string(mask.size()) + "(0.0)";
+        Line(mask.size() == 1
+                 ? "if (" + Read(tested) + "." + mask + " < 0.0) discard;"
+                 : "if (any(lessThan(" + Read(tested) + "." + mask + ", " + zero + "))) discard;");
+        return "";
+      }
+      case kRep:
+      case kLoop:
+        return OpenLoop(instruction);
+      case kIf:
+        Line(std::string("if (") + (s[0].modifier == kNot ? "!" : "") +
+             (boolDefinitions_.count(s[0].reg.number) && boolDefinitions_.at(s[0].reg.number)
+                  ? "true"
+                  : "false") +
+             ") {");
+        ++depth_;
+        return "";
+      case kIfc:
+        Line("if (" + Condition(instruction) + ") {");
+        ++depth_;
+        return "";
+      case kElse:
+        --depth_;
+        Line("} else {");
+        ++depth_;
+        return "";
+      case kEndIf:
+      case kEndRep:
+      case kEndLoop:
+        --depth_;
+        Line("}");
+        return "";
+      case kBreak:
+        Line("break;");
+        return "";
+      case kBreakc:
+        Line("if (" + Condition(instruction) + ") break;");
+        return "";
+      default:
+        return "not translated";
+    }
+  }
+
+  // rep i#, and loop aL, i#: i#.x iterations, aL starting at i#.y and stepping by
+  // i#.z. The counts are the program's own defi values.
+  std::string OpenLoop(const Instruction& instruction) {
+    const Source& count = instruction.sources[instruction.opcode == kLoop ? 1 : 0];
+    int32_t values[4] = {0, 0, 0, 0};
+    auto found = intDefinitions_.find(count.reg.number);
+    if (found != intDefinitions_.end())
+      for (int c = 0; c < 4; ++c) values[c] = int32_t(found->second.literal[count.swizzle[c]]);
+    // Direct3D 9's ranges: a count and a start of 0..255, a step of -128..127.
+    const int32_t iterations = std::clamp<int32_t>(values[0], 0, 255);
+    const int32_t start = std::clamp<int32_t>(values[1], 0, 255);
+    const int32_t step = std::clamp<int32_t>(values[2], -128, 127);
+    const std::string counter = "shd_iteration" + std::to_string(depth_);
+    std::string head = "for (int " + counter + " = 0";
+    if (instruction.opcode == kLoop) head += ", aL = " + std::to_string(start);
+    head += "; " + counter + " < " + std::to_string(iterations) + "; ++" + counter;
+    if (instruction.opcode == kLoop) head += ", aL += " + std::to_string(step);
+    Line(head + ") {");
+    ++depth_;
+    return "";
+  }
+
+  // ---- Around the body --------------------------------------------------------------
+
+  std::string Declarations() const {
+    std::string text = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    const char* registers = IsPixel() ? kPixelRegisters : kVertexRegisters;
+    if (registerCount_ > 0)
+      text +=
+          "uniform vec4 " + std::string(registers) + "[" + std::to_string(registerCount_) + "];\n";
+    for (int stage = 0; stage < 16; ++stage)
+      if (samplerMask_ & (1u << stage))
+        text += "uniform highp sampler2D shd_sampler" + std::to_string(stage) + ";\n";
+    if (!IsPixel()) {
+      text += "uniform vec2 " + std::string(kPixelCentreOffset) + ";\n";
+      for (const auto& input : vertexInputs_)
+        text += "layout(location = " +
+                std::to_string(AttributeLocation(input.second.usage, input.second.index)) +
+                ") in vec4 shd_input" + std::to_string(input.first) + ";\n";
+      for (const Semantic& semantic : VertexVaryings())
+        text += "out vec4 " + Varying(semantic.usage, semantic.index) + ";\n";
+    } else {
+      if (usesPosition_) text += "uniform float " + std::string(kTargetHeight) + ";\n";
+      std::map<Semantic, bool> varyings;
+      for (const auto& input : pixelInputs_)
+        for (const Semantic& semantic : input.second) varyings[semantic] = true;
+      for (const auto& varying : varyings)
+        text += "in vec4 " + Varying(varying.first.usage, varying.first.index) + ";\n";
+      for (uint32_t n = 0; n < 4; ++n)
+        if (written_[int(RegisterType::ColorOut)] & (1u << n))
+          text += "layout(location = " + std::to_string(n) + ") out vec4 oC" + std::to_string(n) +
+                  ";\n";
+    }
+    if (usesRelative_) {
+      // Relative reads go through one function that keeps them inside the
+      // registers; with definitions, through a copy that holds them.
+      const std::string limit = std::to_string(registerCount_);
+      const bool copy = !floatDefinitions_.empty();
+      if (copy) text += "vec4 shd_c[" + limit + "];\n";
+      text += "vec4 shd_constant(int i) {\n  return uint(i) < " + limit + "u ? " +
+              (copy ? std::string("shd_c") : std::string(registers)) + "[i] : vec4(0.0);\n}\n";
+    }
+    return text;
+  }
+
+  // The varyings a vertex program writes: vs_3_0's declared outputs, or the
+  // fixed output registers of 2.x that it writes.
+  std::vector<Semantic> VertexVaryings() const {
+    std::vector<Semantic> varyings;
+    if (IsModel3()) {
+      for (const auto& output : outputs_)
+        for (const Semantic& semantic : output.second)
+          if (semantic.usage != kPointSizeUsage &&
+              !(semantic.usage == kPositionUsage && semantic.index == 0))
+            varyings.push_back(semantic);
+      return varyings;
+    }
+    for (uint32_t n = 0; n < 2; ++n)
+      if (written_[int(RegisterType::AttributeOut)] & (1u << n))
+        varyings.push_back(Semantic{kColorUsage, n, 0xF});
+    for (uint32_t n = 0; n < 8; ++n)
+      if (written_[int(RegisterType::Output)] & (1u << n))
+        varyings.push_back(Semantic{kTexcoordUsage, n, 0xF});
+    if (written_[int(RegisterType::RasterizerOut)] & 2u)
+      varyings.push_back(Semantic{kFogUsage, 0, 0xF});
+    return varyings;
+  }
+
+  std::string Prologue() const {
+    std::string text;
+    for (const auto& definition : floatDefinitions_) {
+      const uint32_t* l = definition.second.literal;
+      text += "  vec4 c" + std::to_string(definition.first) + " = vec4(" + FloatLiteral(l[0]) +
+              ", " + FloatLiteral(l[1]) + ", " + FloatLiteral(l[2]) + ", " + FloatLiteral(l[3]) +
+              ");\n";
+    }
+    if (usesRelative_ && !floatDefinitions_.empty()) {
+      text += std::string("  shd_c = ") + (IsPixel() ? kPixelRegisters : kVertexRegisters) + ";\n";
+      for (const auto& definition : floatDefinitions_)
+        if (definition.first < registerCount_)
+          text += "  shd_c[" + std::to_string(definition.first) + "] = c" +
+                  std::to_string(definition.first) + ";\n";
+    }
+    for (uint32_t n = 0; n < temps_; ++n)
+      text += "  vec4 r" + std::to_string(n) + " = vec4(0.0);\n";
+    if (usesAddress_) text += "  ivec4 a0 = ivec4(0);\n";
+    if (IsPixel()) return text + PixelInputs();
+    for (const auto& input : vertexInputs_) {
+      const std::string n = std::to_string(input.first);
+      const bool color = input.second.usage == kColorUsage;
+      text += "  vec4 v" + n + " = shd_input" + n + (color ? ".bgra" : "") + ";\n";
+    }
+    for (const std::string& name : VertexOutputRegisters())
+      text += "  vec4 " + name + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
+    return text;
+  }
+
+  // Each input register gathers its components from the varyings its dcls name:
+  // a varying carries its components from x on, wherever the register has them.
+  std::string PixelInputs() const {
+    std::string text;
+    for (const auto& input : pixelInputs_) {
+      const bool texture = input.first >= kTextureInputBase;
+      const std::string name = (texture ? "t" + std::to_string(input.first - kTextureInputBase)
+                                        : "v" + std::to_string(input.first));
+      text += "  vec4 " + name + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
+      for (const Semantic& semantic : input.second) {
+        const std::string mask = MaskLetters(semantic.mask);
+        text += "  " + name + "." + mask + " = " + Varying(semantic.usage, semantic.index) + "." +
+                std::string(kComponents, mask.size()) + ";\n";
+      }
+    }
+    if (written_[int(RegisterType::DepthOut)]) text += "  vec4 oDepth = vec4(0.0);\n";
+    return text;
+  }
+
+  std::vector<std::string> VertexOutputRegisters() const {
+    std::vector<std::string> names;
+    if (IsModel3()) {
+      for (const auto& output : outputs_) names.push_back("o" + std::to_string(output.first));
+      return names;
+    }
+    const uint32_t rasterizer = written_[int(RegisterType::RasterizerOut)];
+    if (rasterizer & 1u) names.push_back("oPos");
+    if (rasterizer & 2u) names.push_back("oFog");
+    if (rasterizer & 4u) names.push_back("oPts");
+    for (uint32_t n = 0; n < 2; ++n)
+      if (written_[int(RegisterType::AttributeOut)] & (1u << n))
+        names.push_back("oD" + std::to_string(n));
+    for (uint32_t n = 0; n < 8; ++n)
+      if (written_[int(RegisterType::Output)] & (1u << n))
+        names.push_back("oT" + std::to_string(n));
+    return names;
+  }
+
+  std::string Epilogue() const {
+    if (IsPixel())
+      return written_[int(RegisterType::DepthOut)] ? "  gl_FragDepth = oDepth.x;\n" : "";
+    std::string text;
+    if (IsModel3()) {
+      for (const auto& output : outputs_)
+        for (const Semantic& semantic : output.second) {
+          const std::string reg = "o" + std::to_string(output.first);
+          const std::string mask = MaskLetters(semantic.mask);
+          if (semantic.usage == kPointSizeUsage)
+            text += "  gl_PointSize = " + reg + "." + mask.substr(0, 1) + ";\n";
+          else if (!(semantic.usage == kPositionUsage && semantic.index == 0))
+            text += "  " + Varying(semantic.usage, semantic.index) + "." +
+                    std::string(kComponents, mask.size()) + " = " + reg + "." + mask + ";\n";
+        }
+    } else {
+      for (const Semantic& semantic : VertexVaryings()) {
+        const std::string reg =
+            semantic.usage == kColorUsage ? "oD" + std::to_string(semantic.index)
+            : semantic.usage == kFogUsage ? std::string("oFog")
+                                          : "oT" + std::to_string(semantic.index);
+        text += "  " + Varying(semantic.usage, semantic.index) + " = " + reg + ";\n";
+      }
+      if (written_[int(RegisterType::RasterizerOut)] & 4u) text += "  gl_PointSize = oPts.x;\n";
+    }
+    // Direct3D's depth runs 0..w, GL's -w..w; Direct3D's pixel centres lie on integer
+    // coordinates, GL's half a pixel further right and down.
+    const std::string p = positionRegister_;
+    text += "  gl_Position = vec4(" + p + ".xy + " + kPixelCentreOffset + " * " + p + ".w, 2.0 * " +
+            p + ".z - " + p + ".w, " + p + ".w);\n";
+    return text;
+  }
+
+  // ps_2_0's t# sit after the v# among the pixel inputs.
+  static constexpr uint32_t kTextureInputBase = 64;
+
+  const Program& program_;
+  std::map<uint32_t, Instruction> floatDefinitions_, intDefinitions_;
+  std::map<uint32_t, bool> boolDefinitions_;
+  std::map<uint32_t, Semantic> vertexInputs_;
+  std::set<Semantic> inputSemantics_, outputSemantics_;  // each declared once
+  std::map<uint32_t, std::vector<Semantic>> pixelInputs_, outputs_;
+  uint32_t written_[kRegisterTypeCount] = {};
+  uint32_t temps_ = 0, registerCount_ = 0, samplerMask_ = 0;
+  bool usesRelative_ = false, usesAddress_ = false, usesPosition_ = false, hasPosition_ = false;
+  std::string positionRegister_ = "oPos";
+  std::string body_;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+std::string TranslateBytecode(const void* data, size_t bytes, GlslProgram& glsl) {
+  Program program;
+  std::string reason = Parse(data, bytes, program);
+  if (!reason.empty()) return reason;
+  return Translator(program).Run(glsl);
+}
+
+}  // namespace Direct3D9

@@ -1,0 +1,164 @@
+#include "Platform/Direct3D9/ConstantTableReader.h"
+
+#include <cstring>
+
+namespace Direct3D9 {
+namespace {
+
+constexpr uint32_t kEndToken = 0x0000FFFF;
+constexpr uint32_t kCommentOpcode = 0xFFFE;
+constexpr uint32_t kTableMark = 0x42415443;  // the bytes 'C' 'T' 'A' 'B'
+constexpr size_t kHeaderSize = 28, kInfoSize = 20, kTypeSize = 16;
+
+// Register files of shader model 3; earlier models have fewer, and the device refuses a
+// program that reaches past its own.
+constexpr uint32_t kVertexFloatRegisters = 256, kPixelFloatRegisters = 224;
+constexpr uint32_t kIntegerRegisters = 16, kBoolRegisters = 16, kSamplerStages = 16;
+
+uint32_t U32(const uint8_t* at) {
+  return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+uint16_t U16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
+
+// The table's bytes: a block whose every offset is checked before it is read.
+class TableBytes {
+ public:
+  TableBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  bool Holds(uint64_t offset, uint64_t length) const {
+    return offset <= size_ && length <= size_ - offset;
+  }
+  const uint8_t* At(size_t offset) const { return data_ + offset; }
+
+  // A zero-terminated string at `offset`, wholly inside the table.
+  bool String(uint32_t offset, std::string& text) const {
+    if (offset >= size_) return false;
+    const void* end = std::memchr(data_ + offset, '\0', size_ - offset);
+    if (end == nullptr) return false;
+    text.assign(reinterpret_cast<const char*>(data_ + offset),
+                static_cast<const uint8_t*>(end) - (data_ + offset));
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+// Finds the "CTAB" comment, walking the program as the device does: comments by their
+// length, instructions by their length field (shader model 1 has none: there every token is
+// visited but def's four values), up to the end token.
+const char* FindTable(const uint8_t* bytes, size_t available, const uint8_t*& table,
+                      size_t& tableSize) {
+  constexpr uint32_t kDefOpcode = 81;
+  const size_t count = available / 4;
+  const bool hasLengths = (U32(bytes) >> 8 & 0xFF) >= 2;
+  table = nullptr;
+  for (size_t at = 1; at < count;) {
+    const uint32_t token = U32(bytes + at * 4);
+    if (token == kEndToken) return table ? nullptr : "the program has no constant table";
+    size_t length = hasLengths ? token >> 24 & 0xF : (token & 0xFFFF) == kDefOpcode ? 5 : 0;
+    if ((token & 0xFFFF) == kCommentOpcode) {
+      length = token >> 16;
+      if (table == nullptr && length >= 1 && at + 1 + length <= count &&
+          U32(bytes + (at + 1) * 4) == kTableMark) {
+        table = bytes + (at + 2) * 4;
+        tableSize = (length - 1) * 4;
+      }
+    }
+    at += 1 + length;
+  }
+  return "the program does not end inside the bytes read";
+}
+
+uint32_t RegisterLimit(RegisterSetKind set, bool isPixel) {
+  switch (set) {
+    case RegisterSetKind::Bool:
+      return kBoolRegisters;
+    case RegisterSetKind::Int4:
+      return kIntegerRegisters;
+    case RegisterSetKind::Float4:
+      return isPixel ? kPixelFloatRegisters : kVertexFloatRegisters;
+    case RegisterSetKind::Sampler:
+      return kSamplerStages;
+  }
+  return 0;
+}
+
+const char* ReadConstant(const TableBytes& table, size_t infoOffset, bool isPixel,
+                         ConstantDescription& constant) {
+  const uint8_t* info = table.At(infoOffset);
+  if (!table.String(U32(info), constant.name) || constant.name.empty())
+    return "a constant's name lies outside the table";
+  const uint16_t set = U16(info + 4);
+  if (set > uint16_t(RegisterSetKind::Sampler)) return "a constant has an unknown register set";
+  constant.registerSet = RegisterSetKind(set);
+  constant.registerIndex = U16(info + 6);
+  constant.registerCount = U16(info + 8);
+  if (constant.registerCount == 0 || uint32_t(constant.registerIndex) + constant.registerCount >
+                                         RegisterLimit(constant.registerSet, isPixel))
+    return "a constant's registers lie outside the register file";
+
+  const uint32_t typeOffset = U32(info + 12);
+  if (!table.Holds(typeOffset, kTypeSize)) return "a constant's type lies outside the table";
+  const uint8_t* type = table.At(typeOffset);
+  const uint16_t parameterClass = U16(type);
+  if (parameterClass > uint16_t(ParameterClass::Struct)) return "a constant has an unknown class";
+  constant.parameterClass = ParameterClass(parameterClass);
+  constant.parameterType = U16(type + 2);
+  constant.rows = U16(type + 4);
+  constant.columns = U16(type + 6);
+  constant.elements = U16(type + 8);
+  const bool numeric = parameterClass <= uint16_t(ParameterClass::MatrixColumns);
+  if (numeric && (constant.rows < 1 || constant.rows > 4 || constant.columns < 1 ||
+                  constant.columns > 4 || constant.elements < 1))
+    return "a constant has a shape no register holds";
+
+  // The compiler writes a default as the image of the registers it fills.
+  const uint32_t defaultOffset = U32(info + 16);
+  constant.defaults.clear();
+  if (defaultOffset != 0 && constant.registerSet == RegisterSetKind::Float4) {
+    const size_t floats = size_t(constant.registerCount) * 4;
+    if (!table.Holds(defaultOffset, floats * 4))
+      return "a constant's default value lies outside the table";
+    constant.defaults.resize(floats);
+    std::memcpy(constant.defaults.data(), table.At(defaultOffset), floats * 4);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* ReadConstantTable(const void* program, size_t available,
+                              ConstantTableContents& contents) {
+  const auto* bytes = static_cast<const uint8_t*>(program);
+  if (program == nullptr || available < 4) return "shorter than a version token";
+  const uint32_t version = U32(bytes);
+  if (version >> 16 != 0xFFFE && version >> 16 != 0xFFFF) return "no shader version token";
+  contents.isPixelProgram = version >> 16 == 0xFFFF;
+
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  if (const char* reason = FindTable(bytes, available, data, size)) return reason;
+  const TableBytes table(data, size);
+  if (!table.Holds(0, kHeaderSize)) return "the constant table is shorter than its header";
+  const uint32_t headerSize = U32(data);
+  const uint32_t creator = U32(data + 4);
+  const uint32_t count = U32(data + 12);
+  const uint32_t infos = U32(data + 16);
+  if (headerSize < kHeaderSize || !table.Holds(0, headerSize))
+    return "the constant table's header gives a wrong size";
+  if (!table.Holds(infos, uint64_t(count) * kInfoSize))
+    return "the constant infos lie outside the table";
+  contents.creator.clear();
+  if (creator != 0 && !table.String(creator, contents.creator))
+    return "the creator lies outside the table";
+  contents.constants.assign(count, ConstantDescription{});
+  for (uint32_t i = 0; i < count; ++i)
+    if (const char* reason = ReadConstant(table, infos + size_t(i) * kInfoSize,
+                                          contents.isPixelProgram, contents.constants[i]))
+      return reason;
+  return nullptr;
+}
+
+}  // namespace Direct3D9

@@ -1,0 +1,52 @@
+// Reading the constant table a shader compiler embeds in a Direct3D 9 program: the "CTAB"
+// comment block, whose header (D3DXSHADER_CONSTANTTABLE), constant infos
+// (D3DXSHADER_CONSTANTINFO), type infos (D3DXSHADER_TYPEINFO), default values and strings
+// are all placed by offsets from the block's data after the "CTAB" mark. Plain bytes, no GL,
+// so that a fuzzer reads it in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Direct3D9 {
+
+// D3DXREGISTER_SET and D3DXPARAMETER_CLASS values.
+enum class RegisterSetKind : uint16_t { Bool = 0, Int4 = 1, Float4 = 2, Sampler = 3 };
+enum class ParameterClass : uint16_t {
+  Scalar = 0,
+  Vector = 1,
+  MatrixRows = 2,
+  MatrixColumns = 3,
+  Object = 4,
+  Struct = 5,
+};
+
+struct ConstantDescription {
+  std::string name;
+  RegisterSetKind registerSet;
+  uint16_t registerIndex;
+  uint16_t registerCount;
+  ParameterClass parameterClass;
+  uint16_t parameterType;  // D3DXPARAMETER_TYPE
+  uint16_t rows;
+  uint16_t columns;
+  uint16_t elements;
+  std::vector<float> defaults;  // the registers' image, 4 floats each; empty when none
+};
+
+struct ConstantTableContents {
+  bool isPixelProgram;
+  std::string creator;
+  std::vector<ConstantDescription> constants;
+};
+
+// Reads the constant table of the program at `program`, of which `available` bytes are
+// known to be there. Null when it did; otherwise why not, with nothing read past
+// `available`: the program must end (its end token) inside them, and every offset and count
+// of the table must stay inside its comment block.
+const char* ReadConstantTable(const void* program, size_t available,
+                              ConstantTableContents& contents);
+
+}  // namespace Direct3D9

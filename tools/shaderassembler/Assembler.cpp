@@ -1,0 +1,701 @@
+#include "Assembler.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace ShaderAssembler {
+namespace {
+
+// Token layout, from the driver documentation of Direct3D 9 shader code.
+constexpr uint32_t kEndToken = 0x0000FFFF;
+constexpr uint32_t kCommentOpcode = 0xFFFE;
+constexpr uint32_t kParameterBit = 0x80000000;
+constexpr uint32_t kPredicatedBit = 1u << 28;
+constexpr uint32_t kRelativeBit = 1u << 13;
+constexpr uint32_t kFullMask = 0xF << 16;
+constexpr uint32_t kIdentitySwizzle = 0xE4 << 16;  // x y z w
+
+enum RegisterType : uint32_t {
+  kTemp = 0,
+  kInput = 1,
+  kConst = 2,
+  kAddress = 3,
+  kRastOut = 4,
+  kAttrOut = 5,
+  kOutput = 6,
+  kConstInt = 7,
+  kColorOut = 8,
+  kDepthOut = 9,
+  kSampler = 10,
+  kConstBool = 14,
+  kLoop = 15,
+  kMisc = 17,
+  kLabel = 18,
+  kPredicate = 19,
+};
+
+enum Opcode : uint32_t {
+  kDcl = 31,
+  kDefB = 47,
+  kDefI = 48,
+  kTex = 66,
+  kDef = 81,
+  kIfC = 41,
+  kBreakC = 45,
+};
+
+// Constant-table values (D3DXREGISTER_SET, D3DXPARAMETER_CLASS, D3DXPARAMETER_TYPE).
+enum : uint16_t { kSetFloat4 = 2, kSetSampler = 3 };
+enum : uint16_t { kScalar = 0, kVector = 1, kMatrixRows = 2, kMatrixColumns = 3, kObject = 4 };
+enum : uint16_t { kFloat = 3, kSampler2D = 12, kSampler3D = 13, kSamplerCube = 14 };
+
+struct OpcodeShape {
+  uint32_t opcode;
+  int destinations;
+  int sources;
+};
+
+const std::map<std::string, OpcodeShape> kInstructions = {
+    {"nop", {0, 0, 0}},      {"mov", {1, 1, 1}},       {"add", {2, 1, 2}},
+    {"sub", {3, 1, 2}},      {"mad", {4, 1, 3}},       {"mul", {5, 1, 2}},
+    {"rcp", {6, 1, 1}},      {"rsq", {7, 1, 1}},       {"dp3", {8, 1, 2}},
+    {"dp4", {9, 1, 2}},      {"min", {10, 1, 2}},      {"max", {11, 1, 2}},
+    {"slt", {12, 1, 2}},     {"sge", {13, 1, 2}},      {"exp", {14, 1, 1}},
+    {"log", {15, 1, 1}},     {"lit", {16, 1, 1}},      {"dst", {17, 1, 2}},
+    {"lrp", {18, 1, 3}},     {"frc", {19, 1, 1}},      {"m4x4", {20, 1, 2}},
+    {"m4x3", {21, 1, 2}},    {"m3x4", {22, 1, 2}},     {"m3x3", {23, 1, 2}},
+    {"m3x2", {24, 1, 2}},    {"call", {25, 0, 1}},     {"callnz", {26, 0, 2}},
+    {"loop", {27, 0, 2}},    {"ret", {28, 0, 0}},      {"endloop", {29, 0, 0}},
+    {"label", {30, 0, 1}},   {"pow", {32, 1, 2}},      {"crs", {33, 1, 2}},
+    {"sgn", {34, 1, 3}},     {"abs", {35, 1, 1}},      {"nrm", {36, 1, 1}},
+    {"sincos", {37, 1, 1}},  {"rep", {38, 0, 1}},      {"endrep", {39, 0, 0}},
+    {"if", {40, 0, 1}},      {"else", {42, 0, 0}},     {"endif", {43, 0, 0}},
+    {"break", {44, 0, 0}},   {"mova", {46, 1, 1}},     {"texkill", {65, 1, 0}},
+    {"texld", {kTex, 1, 2}}, {"texldp", {kTex, 1, 2}}, {"texldb", {kTex, 1, 2}},
+    {"expp", {78, 1, 1}},    {"logp", {79, 1, 1}},     {"cnd", {80, 1, 3}},
+    {"cmp", {88, 1, 3}},     {"bem", {89, 1, 2}},      {"dp2add", {90, 1, 3}},
+    {"dsx", {91, 1, 1}},     {"dsy", {92, 1, 1}},      {"texldd", {93, 1, 4}},
+    {"setp", {94, 1, 2}},    {"texldl", {95, 1, 2}},   {"breakp", {96, 0, 1}},
+};
+
+// Bits 16-23 of a comparing instruction.
+const std::map<std::string, uint32_t> kComparisons = {
+    {"gt", 1}, {"eq", 2}, {"ge", 3}, {"lt", 4}, {"ne", 5}, {"le", 6},
+};
+
+const std::map<std::string, uint32_t> kUsages = {
+    {"position", 0}, {"blendweight", 1}, {"blendindices", 2}, {"normal", 3},     {"psize", 4},
+    {"texcoord", 5}, {"tangent", 6},     {"binormal", 7},     {"tessfactor", 8}, {"positiont", 9},
+    {"color", 10},   {"fog", 11},        {"depth", 12},       {"sample", 13},
+};
+
+const std::map<std::string, uint32_t> kSamplerKinds = {{"2d", 2}, {"cube", 3}, {"volume", 4}};
+
+struct RegisterName {
+  const char* prefix;
+  RegisterType type;
+  int fixedNumber;  // -1: a number follows the prefix
+};
+
+// Longest prefixes first, so that "oPos" is not read as "o" and "aL" not as "a".
+const RegisterName kRegisterNames[] = {
+    {"oDepth", kDepthOut, 0}, {"oPos", kRastOut, 0}, {"oFog", kRastOut, 1}, {"oPts", kRastOut, 2},
+    {"vPos", kMisc, 0},       {"vFace", kMisc, 1},   {"oC", kColorOut, -1}, {"oD", kAttrOut, -1},
+    {"oT", kOutput, -1},      {"aL", kLoop, 0},      {"o", kOutput, -1},    {"v", kInput, -1},
+    {"r", kTemp, -1},         {"c", kConst, -1},     {"a", kAddress, -1},   {"t", kAddress, -1},
+    {"i", kConstInt, -1},     {"b", kConstBool, -1}, {"s", kSampler, -1},   {"p", kPredicate, -1},
+    {"l", kLabel, -1},
+};
+
+uint32_t TypeBits(uint32_t type) { return ((type & 7) << 28) | ((type & 0x18) << 8); }
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream stream(text);
+  for (std::string part; std::getline(stream, part, separator);) parts.push_back(Trim(part));
+  return parts;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream stream(text);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::optional<long> ParseInteger(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return value;
+}
+
+std::optional<float> ParseFloat(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const float value = std::strtof(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+uint32_t FloatBits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
+
+int ComponentIndex(char c) {
+  switch (c) {
+    case 'x':
+    case 'r':
+      return 0;
+    case 'y':
+    case 'g':
+      return 1;
+    case 'z':
+    case 'b':
+      return 2;
+    case 'w':
+    case 'a':
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+struct ConstantDeclaration {
+  int line;
+  std::string name;
+  uint16_t registerSet;
+  uint16_t registerIndex;
+  uint16_t registerCount;
+  uint16_t parameterClass;
+  uint16_t parameterType;
+  uint16_t rows;
+  uint16_t columns;
+  std::vector<float> defaults;  // row after row, as written
+};
+
+class Assembler {
+ public:
+  Content::Bytes Run(const std::string& source) {
+    std::istringstream lines(source);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+      line_ = ++number;
+      const std::string text = Trim(line.substr(0, std::min(line.find("//"), line.find(';'))));
+      if (text.empty()) continue;
+      if (text[0] == '.')
+        Directive(text);
+      else if (version_ == 0)
+        Version(text);
+      else
+        Instruction(text);
+    }
+    line_ = number;
+    if (version_ == 0) Fail("no version line (vs_3_0, ps_3_0, ...)");
+    return Program();
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& message) const { throw SourceError(line_, message); }
+
+  // --- the constant table's directives ---
+
+  void Directive(const std::string& text) {
+    const std::vector<std::string> words = Words(text);
+    if (words[0] == ".constant")
+      ConstantDirective(words);
+    else if (words[0] == ".sampler")
+      SamplerDirective(words);
+    else if (words[0] == ".default")
+      DefaultDirective(words);
+    else
+      Fail("unknown directive '" + words[0] + "'");
+  }
+
+  void ConstantDirective(const std::vector<std::string>& words) {
+    const bool rowMajor = words.size() == 5 && words[2] == "row_major";
+    if (words.size() != (rowMajor ? 5u : 4u))
+      Fail("expected '.constant <name> [row_major] <type> c<register>'");
+    const std::string& type = words[rowMajor ? 3 : 2];
+    ConstantDeclaration constant{line_, words[1], kSetFloat4, 0, 0, kScalar, kFloat, 1, 1, {}};
+    int rows = 1, columns = 1;
+    const auto digit = [&](size_t at) { return type[at] >= '1' && type[at] <= '4'; };
+    if (type == "float") {
+    } else if (StartsWith(type, "float") && type.size() == 8 && digit(5) && type[6] == 'x' &&
+               digit(7)) {
+      constant.parameterClass = rowMajor ? kMatrixRows : kMatrixColumns;
+      rows = type[5] - '0';
+      columns = type[7] - '0';
+    } else if (StartsWith(type, "float") && type.size() == 6 && digit(5)) {
+      constant.parameterClass = kVector;
+      columns = type[5] - '0';
+    } else {
+      Fail("unknown constant type '" + type + "' (float, float2 .. float4, float<R>x<C>)");
+    }
+    if (rowMajor && constant.parameterClass != kMatrixRows) Fail("row_major is for matrices");
+    constant.rows = uint16_t(rows);
+    constant.columns = uint16_t(columns);
+    constant.registerCount = uint16_t(constant.parameterClass == kMatrixColumns ? columns : rows);
+    constant.registerIndex = RegisterOperand(words.back(), 'c', 256 - constant.registerCount);
+    Declare(constant);
+  }
+
+  void SamplerDirective(const std::vector<std::string>& words) {
+    if (words.size() != 3 && words.size() != 4)
+      Fail("expected '.sampler <name> s<stage> [2d|cube|volume]'");
+    uint16_t type = kSampler2D;
+    if (words.size() == 4) {
+      const auto kind = kSamplerKinds.find(words[3]);
+      if (kind == kSamplerKinds.end()) Fail("a sampler is 2d, cube or volume");
+      type = kind->second == 3 ? kSamplerCube : kind->second == 4 ? kSampler3D : kSampler2D;
+    }
+    Declare({line_,
+             words[1],
+             kSetSampler,
+             RegisterOperand(words[2], 's', 15),
+             1,
+             kObject,
+             type,
+             1,
+             1,
+             {}});
+  }
+
+  void DefaultDirective(const std::vector<std::string>& words) {
+    if (words.size() < 3) Fail("expected '.default <name> <number> ...'");
+    std::vector<float> values;
+    for (size_t i = 2; i < words.size(); ++i) {
+      const auto value = ParseFloat(words[i]);
+      if (!value) Fail("'" + words[i] + "' is not a number");
+      values.push_back(*value);
+    }
+    for (ConstantDeclaration& constant : constants_) {
+      if (constant.name != words[1]) continue;
+      if (constant.registerSet != kSetFloat4) Fail("a sampler has no default");
+      if (!constant.defaults.empty()) Fail("'" + words[1] + "' has a default already");
+      if (values.size() != size_t(constant.rows) * constant.columns)
+        Fail("'" + words[1] + "' takes " + std::to_string(constant.rows * constant.columns) +
+             " numbers");
+      constant.defaults = values;
+      return;
+    }
+    Fail("a default for '" + words[1] + "', which no .constant above declares");
+  }
+
+  // "c12" with register letter `letter`, up to `last`.
+  uint16_t RegisterOperand(const std::string& text, char letter, int last) {
+    const auto number = ParseInteger(text.substr(1));
+    if (text.empty() || text[0] != letter || !number || *number < 0 || *number > last)
+      Fail("'" + text + "' is not a register " + letter + "0 .. " + letter + std::to_string(last));
+    return uint16_t(*number);
+  }
+
+  void Declare(const ConstantDeclaration& constant) {
+    if (constant.name.empty() ||
+        !(std::isalpha(uint8_t(constant.name[0])) || constant.name[0] == '_'))
+      Fail("'" + constant.name + "' is not a name");
+    for (const ConstantDeclaration& other : constants_) {
+      if (other.name == constant.name) Fail("'" + constant.name + "' is declared twice");
+      const bool overlap = other.registerSet == constant.registerSet &&
+                           other.registerIndex < constant.registerIndex + constant.registerCount &&
+                           constant.registerIndex < other.registerIndex + other.registerCount;
+      if (overlap) Fail("'" + constant.name + "' shares registers with '" + other.name + "'");
+    }
+    constants_.push_back(constant);
+  }
+
+  // --- the token stream ---
+
+  void Version(const std::string& text) {
+    int major = 0, minor = 0;
+    char kind[3] = {};
+    if (std::sscanf(text.c_str(), "%2[vsp]_%d_%d", kind, &major, &minor) != 3 ||
+        (std::strcmp(kind, "vs") != 0 && std::strcmp(kind, "ps") != 0) ||
+        text != std::string(kind) + "_" + std::to_string(major) + "_" + std::to_string(minor) ||
+        major < 2 || major > 3 || minor != 0)
+      Fail("expected a version line vs_2_0, vs_3_0, ps_2_0 or ps_3_0 before any instruction");
+    isPixel_ = kind[0] == 'p';
+    version_ = (isPixel_ ? 0xFFFF0000u : 0xFFFE0000u) | uint32_t(major) << 8 | uint32_t(minor);
+    target_ = text;
+  }
+
+  void Instruction(const std::string& text) {
+    std::string rest = text;
+    std::vector<uint32_t> predicate;
+    if (rest[0] == '(') {
+      const size_t close = rest.find(')');
+      if (close == std::string::npos) Fail("a predicate is written (p0) or (!p0.x)");
+      predicate.push_back(Source(rest.substr(1, close - 1)));
+      rest = Trim(rest.substr(close + 1));
+    }
+    const size_t space = rest.find_first_of(" \t");
+    const std::string mnemonic = rest.substr(0, space);
+    const std::vector<std::string> operands =
+        space == std::string::npos ? std::vector<std::string>{} : Split(rest.substr(space), ',');
+    if (StartsWith(mnemonic, "dcl")) return Declaration(mnemonic, operands);
+    if (mnemonic == "def" || mnemonic == "defi" || mnemonic == "defb")
+      return Definition(mnemonic, operands);
+
+    std::vector<std::string> parts = Split(mnemonic, '_');
+    std::string base = parts[0];
+    uint32_t control = 0, resultModifier = 0;
+    for (size_t i = 1; i < parts.size(); ++i) {
+      const std::string& part = parts[i];
+      if (part == "sat") {
+        resultModifier |= 1;
+      } else if (part == "pp") {
+        resultModifier |= 2;
+      } else if (part == "centroid") {
+        resultModifier |= 4;
+      } else if (kComparisons.count(part) && (base == "if" || base == "break" || base == "setp") &&
+                 control == 0) {
+        control = kComparisons.at(part);
+      } else {
+        Fail("unknown modifier '_" + part + "' on '" + base + "'");
+      }
+    }
+    const auto found = kInstructions.find(base);
+    if (found == kInstructions.end()) Fail("unknown instruction '" + base + "'");
+    OpcodeShape shape = found->second;
+    if (base == "texldp") control = 1;
+    if (base == "texldb") control = 2;
+    if (control != 0 && base == "if") shape = {kIfC, 0, 2};
+    if (control != 0 && base == "break") shape = {kBreakC, 0, 2};
+    if (base == "setp" && control == 0) Fail("setp takes a comparison: setp_gt, setp_eq, ...");
+    if (base == "sincos" && !isPixel_ && operands.size() == 3 && (version_ & 0xFF00) == 0x200)
+      shape.sources = 3;
+    if (base == "sincos" && isPixel_ && (version_ & 0xFF00) == 0x200) shape.sources = 3;
+    if (int(operands.size()) != shape.destinations + shape.sources)
+      Fail("'" + base + "' takes " + std::to_string(shape.destinations + shape.sources) +
+           " operands");
+    if (resultModifier != 0 && shape.destinations == 0)
+      Fail("'" + base + "' writes no register to modify");
+
+    std::vector<uint32_t> parameters;
+    size_t next = 0;
+    if (shape.destinations == 1)
+      parameters.push_back(Destination(operands[next++], resultModifier));
+    parameters.insert(parameters.end(), predicate.begin(), predicate.end());
+    for (; next < operands.size(); ++next) {
+      const std::vector<uint32_t> source = SourceTokens(operands[next]);
+      parameters.insert(parameters.end(), source.begin(), source.end());
+    }
+    Emit(shape.opcode | control << 16 | (predicate.empty() ? 0 : kPredicatedBit), parameters);
+  }
+
+  void Emit(uint32_t instruction, const std::vector<uint32_t>& parameters) {
+    tokens_.push_back(instruction | uint32_t(parameters.size()) << 24);
+    tokens_.insert(tokens_.end(), parameters.begin(), parameters.end());
+  }
+
+  // dcl_<usage>[index] v|o register, or dcl_<2d|cube|volume> s register.
+  void Declaration(const std::string& mnemonic, const std::vector<std::string>& operands) {
+    if (operands.size() != 1) Fail("a declaration names one register");
+    uint32_t declared = kParameterBit;
+    const std::string what = mnemonic.size() > 4 ? mnemonic.substr(4) : "";
+    if (mnemonic.size() > 3 && mnemonic[3] != '_') Fail("unknown instruction '" + mnemonic + "'");
+    if (kSamplerKinds.count(what)) {
+      declared |= kSamplerKinds.at(what) << 27;
+    } else if (!what.empty()) {
+      size_t digits = what.find_first_of("0123456789");
+      const std::string usage = what.substr(0, digits);
+      const auto found = kUsages.find(usage);
+      if (found == kUsages.end()) Fail("unknown declaration '" + mnemonic + "'");
+      uint32_t index = 0;
+      if (digits != std::string::npos) {
+        const auto number = ParseInteger(what.substr(digits));
+        if (!number || *number < 0 || *number > 15) Fail("a usage index is 0 to 15");
+        index = uint32_t(*number);
+      }
+      declared |= found->second | index << 16;
+    }
+    Emit(kDcl, {declared, Destination(operands[0], 0)});
+  }
+
+  void Definition(const std::string& mnemonic, const std::vector<std::string>& operands) {
+    const bool isBool = mnemonic == "defb";
+    if (operands.size() != (isBool ? 2u : 5u))
+      Fail("'" + mnemonic + "' takes a register and " + (isBool ? "true or false" : "4 values"));
+    std::vector<uint32_t> parameters = {Destination(operands[0], 0)};
+    const uint32_t expected = mnemonic == "def" ? kConst : isBool ? kConstBool : kConstInt;
+    if ((parameters[0] & TypeBits(0x1F)) != TypeBits(expected))
+      Fail("'" + mnemonic + "' defines a " +
+           (isBool              ? "b"
+            : mnemonic == "def" ? "c"
+                                : "i") +
+           " register");
+    for (size_t i = 1; i < operands.size(); ++i) {
+      if (isBool) {
+        if (operands[i] != "true" && operands[i] != "false") Fail("defb takes true or false");
+        parameters.push_back(operands[i] == "true" ? 1 : 0);
+      } else if (mnemonic == "defi") {
+        const auto value = ParseInteger(operands[i]);
+        if (!value) Fail("'" + operands[i] + "' is not an integer");
+        parameters.push_back(uint32_t(int32_t(*value)));
+      } else {
+        const auto value = ParseFloat(operands[i]);
+        if (!value) Fail("'" + operands[i] + "' is not a number");
+        parameters.push_back(FloatBits(*value));
+      }
+    }
+    Emit(mnemonic == "def" ? kDef : isBool ? kDefB : kDefI, parameters);
+  }
+
+  // The register's type and number; `rest` receives what follows its name.
+  uint32_t Register(const std::string& text, std::string& rest, std::vector<uint32_t>& relative) {
+    for (const RegisterName& name : kRegisterNames) {
+      if (!StartsWith(text, name.prefix)) continue;
+      size_t at = std::strlen(name.prefix);
+      long number = name.fixedNumber;
+      if (name.fixedNumber < 0) {
+        size_t end = at;
+        while (end < text.size() && std::isdigit(uint8_t(text[end]))) ++end;
+        if (end == at && (end >= text.size() || text[end] != '[')) continue;
+        number = end == at ? 0 : std::strtol(text.substr(at, end - at).c_str(), nullptr, 10);
+        at = end;
+      } else if (at < text.size() && std::isalnum(uint8_t(text[at]))) {
+        continue;
+      }
+      if (at < text.size() && text[at] == '[') {
+        const size_t close = text.find(']', at);
+        if (close == std::string::npos) Fail("'" + text + "' lacks its ']'");
+        number += RelativeAddress(text.substr(at + 1, close - at - 1), relative);
+        at = close + 1;
+      }
+      if (number < 0 || number > 2047) Fail("register number out of range in '" + text + "'");
+      rest = text.substr(at);
+      return TypeBits(name.type) | uint32_t(number) | (relative.empty() ? 0 : kRelativeBit);
+    }
+    Fail("unknown register '" + text + "'");
+  }
+
+  // "a0.x + 3" or "aL": the address token, and the offset it adds.
+  long RelativeAddress(const std::string& text, std::vector<uint32_t>& relative) {
+    long offset = 0;
+    for (const std::string& term : Split(text, '+')) {
+      if (const auto number = ParseInteger(term)) {
+        offset += *number;
+        continue;
+      }
+      std::string rest;
+      std::vector<uint32_t> none;
+      const uint32_t address = Register(term, rest, none);
+      const bool isAddress = (address & TypeBits(0x1F)) == TypeBits(kAddress) ||
+                             (address & TypeBits(0x1F)) == TypeBits(kLoop);
+      if (!isAddress || !relative.empty() || !none.empty())
+        Fail("a relative address is a0.<component> or aL, plus a number");
+      const int component = rest.size() == 2 && rest[0] == '.' ? ComponentIndex(rest[1]) : 0;
+      if (component < 0 || (!rest.empty() && rest.size() != 2))
+        Fail("a relative address reads one component of a0");
+      relative.push_back(kParameterBit | (address & ~kRelativeBit) |
+                         uint32_t(component * 0x55) << 16);
+    }
+    return offset;
+  }
+
+  uint32_t Destination(const std::string& text, uint32_t resultModifier) {
+    std::string rest;
+    std::vector<uint32_t> relative;
+    uint32_t token = kParameterBit | Register(text, rest, relative) | resultModifier << 20;
+    if (!relative.empty()) Fail("a destination is not relatively addressed here");
+    if (rest.empty()) return token | kFullMask;
+    if (rest[0] != '.' || rest.size() < 2 || rest.size() > 5)
+      Fail("bad write mask in '" + text + "'");
+    uint32_t mask = 0;
+    int previous = -1;
+    for (size_t i = 1; i < rest.size(); ++i) {
+      const int component = ComponentIndex(rest[i]);
+      if (component <= previous) Fail("bad write mask in '" + text + "'");
+      mask |= 1u << component;
+      previous = component;
+    }
+    return token | mask << 16;
+  }
+
+  uint32_t Source(const std::string& text) {
+    const std::vector<uint32_t> tokens = SourceTokens(text);
+    if (tokens.size() != 1) Fail("'" + text + "' cannot be relatively addressed here");
+    return tokens[0];
+  }
+
+  // The source token, followed by its relative-address token if it has one.
+  std::vector<uint32_t> SourceTokens(const std::string& operand) {
+    std::string text = operand;
+    uint32_t modifier = 0;  // D3DSPSM_*
+    bool negate = false;
+    if (StartsWith(text, "-")) negate = true, text = Trim(text.substr(1));
+    if (StartsWith(text, "!")) modifier = 13, text = Trim(text.substr(1));
+    if (StartsWith(text, "1-")) modifier = 6, text = Trim(text.substr(2));
+    std::string rest;
+    std::vector<uint32_t> relative;
+    uint32_t token = kParameterBit | Register(text, rest, relative);
+    uint32_t swizzle = kIdentitySwizzle;
+    while (!rest.empty()) {
+      if (rest[0] == '.') {
+        size_t end = rest.find('_');
+        if (end == std::string::npos) end = rest.size();
+        swizzle = Swizzle(rest.substr(1, end - 1), operand);
+        rest = rest.substr(end);
+      } else if (rest[0] == '_') {
+        size_t end = rest.find_first_of("._", 1);
+        if (end == std::string::npos) end = rest.size();
+        const std::string name = rest.substr(1, end - 1);
+        static const std::map<std::string, uint32_t> kModifiers = {
+            {"bias", 2}, {"bx2", 4}, {"x2", 7},  {"dz", 9},
+            {"db", 9},   {"dw", 10}, {"da", 10}, {"abs", 11}};
+        const auto found = kModifiers.find(name);
+        if (found == kModifiers.end() || modifier != 0)
+          Fail("bad source modifier in '" + operand + "'");
+        modifier = found->second;
+        rest = rest.substr(end);
+      } else {
+        Fail("cannot read '" + operand + "'");
+      }
+    }
+    if (negate) {
+      // The negated forms: NEG, BIASNEG, SIGNNEG, X2NEG, ABSNEG.
+      static const std::map<uint32_t, uint32_t> kNegated = {
+          {0, 1}, {2, 3}, {4, 5}, {7, 8}, {11, 12}};
+      const auto found = kNegated.find(modifier);
+      if (found == kNegated.end()) Fail("'" + operand + "' cannot be negated");
+      modifier = found->second;
+    }
+    std::vector<uint32_t> tokens = {token | swizzle | modifier << 24};
+    tokens.insert(tokens.end(), relative.begin(), relative.end());
+    return tokens;
+  }
+
+  // One to four components; fewer than four repeat the last.
+  uint32_t Swizzle(const std::string& text, const std::string& operand) {
+    if (text.empty() || text.size() > 4) Fail("bad swizzle in '" + operand + "'");
+    uint32_t swizzle = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      const int component = ComponentIndex(text[std::min(i, text.size() - 1)]);
+      if (component < 0) Fail("bad swizzle in '" + operand + "'");
+      swizzle |= uint32_t(component) << (2 * i);
+    }
+    return swizzle << 16;
+  }
+
+  // --- the file ---
+
+  // The constant table, laid out as D3DXSHADER_CONSTANTTABLE (7 DWORDs), its
+  // D3DXSHADER_CONSTANTINFO array (5 DWORDs each), then per constant its name, its
+  // D3DXSHADER_TYPEINFO (4 DWORDs) and its default's register image, then the target and
+  // creator strings. Offsets count from the table's first byte, after the "CTAB" mark.
+  Content::Bytes ConstantTable() const {
+    constexpr uint32_t kHeaderSize = 28, kInfoSize = 20;
+    Content::Bytes trailing;
+    uint32_t offset = kHeaderSize + kInfoSize * uint32_t(constants_.size());
+    auto place = [&](const Content::Bytes& bytes) {
+      const uint32_t at = offset;
+      trailing.insert(trailing.end(), bytes.begin(), bytes.end());
+      while (trailing.size() % 4) trailing.push_back(0);
+      offset = kHeaderSize + kInfoSize * uint32_t(constants_.size()) + uint32_t(trailing.size());
+      return at;
+    };
+    auto text = [](const std::string& s) {
+      return Content::Bytes(s.c_str(), s.c_str() + s.size() + 1);
+    };
+
+    Content::ByteWriter infos;
+    for (const ConstantDeclaration& c : constants_) {
+      const uint32_t name = place(text(c.name));
+      Content::ByteWriter type;
+      type.U16(c.parameterClass);
+      type.U16(c.parameterType);
+      type.U16(c.rows);
+      type.U16(c.columns);
+      type.U16(1);  // elements
+      type.U16(0);  // structure members
+      type.U32(0);  // member information
+      const uint32_t typeInfo = place(type.Data());
+      uint32_t defaultValue = 0;
+      if (!c.defaults.empty()) defaultValue = place(DefaultImage(c));
+      infos.U32(name);
+      infos.U16(c.registerSet);
+      infos.U16(c.registerIndex);
+      infos.U16(c.registerCount);
+      infos.U16(0);
+      infos.U32(typeInfo);
+      infos.U32(defaultValue);
+    }
+    const uint32_t target = place(text(target_));
+    const uint32_t creator = place(text("quillon shader assembler"));
+
+    Content::ByteWriter table;
+    table.U32(kHeaderSize);
+    table.U32(creator);
+    table.U32(version_);
+    table.U32(uint32_t(constants_.size()));
+    table.U32(kHeaderSize);  // the constant information follows the header
+    table.U32(0);            // flags
+    table.U32(target);
+    Content::Bytes bytes = table.Take();
+    bytes.insert(bytes.end(), infos.Data().begin(), infos.Data().end());
+    bytes.insert(bytes.end(), trailing.begin(), trailing.end());
+    return bytes;
+  }
+
+  // The registers the default fills, 4 floats each, as SetDefaults writes them.
+  static Content::Bytes DefaultImage(const ConstantDeclaration& c) {
+    std::vector<float> registers(size_t(c.registerCount) * 4, 0.0f);
+    for (size_t row = 0; row < c.rows; ++row)
+      for (size_t column = 0; column < c.columns; ++column) {
+        const float value = c.defaults[row * c.columns + column];
+        if (c.parameterClass == kMatrixColumns)
+          registers[column * 4 + row] = value;
+        else
+          registers[row * 4 + column] = value;
+      }
+    Content::ByteWriter image;
+    for (float value : registers) image.F32(value);
+    return image.Take();
+  }
+
+  Content::Bytes Program() const {
+    const Content::Bytes table = ConstantTable();
+    Content::ByteWriter file;
+    file.U32(version_);
+    file.U32(kCommentOpcode | uint32_t(1 + table.size() / 4) << 16);
+    file.FourCc("CTAB");
+    Content::Bytes bytes = file.Take();
+    bytes.insert(bytes.end(), table.begin(), table.end());
+    Content::ByteWriter code;
+    for (uint32_t token : tokens_) code.U32(token);
+    code.U32(kEndToken);
+    bytes.insert(bytes.end(), code.Data().begin(), code.Data().end());
+    return bytes;
+  }
+
+  int line_ = 0;
+  uint32_t version_ = 0;
+  bool isPixel_ = false;
+  std::string target_;
+  std::vector<uint32_t> tokens_;
+  std::vector<ConstantDeclaration> constants_;
+};
+
+}  // namespace
+
+Content::Bytes Assemble(const std::string& source) { return Assembler().Run(source); }
+
+}  // namespace ShaderAssembler

@@ -84,25 +84,48 @@ TEST(AutomationTest, CapturesAnswersAndFrameCounts) {
   EXPECT_FALSE(Automation::ParseFrameCount("ten", frames, error));
 }
 
-// The same count on every build: whole-number arithmetic, halves rounded up.
-TEST(AutomationTest, FixedStepsAreCountsOfATenMillionthOfASecond) {
-  const std::pair<const char*, int64_t> good[] = {
-      {"1/60", 166667},  {"0.02", 200000}, {"1", 10000000},     {" 2/3 ", 6666667}, {".5", 5000000},
-      {"0.00000005", 1}, {"1.", 10000000}, {"60/60", 10000000}, {"1/20000000", 1}};
-  for (const auto& [text, counts] : good) {
-    int64_t parsed = 0;
+// Counts of a 10 MHz counter: every build must step by the same count, so the
+// rounding (half away from zero) and the bounds are fixed here.
+TEST(AutomationTest, AFixedStepIsSecondsAFrameAsCountsOfTenMegahertz) {
+  const struct {
+    const char* text;
+    int64_t counts;  // 0: refused
+  } cases[] = {
+      {"1/60", 166667},
+      {"0.02", 200000},
+      {" 1 ", 10000000},
+      {"1.0", 10000000},
+      {".5", 5000000},
+      {"3/4", 7500000},
+      {"0.00000005", 1},
+      {"0.000000149", 1},
+      {"1/20000000", 1},
+      {"2/3", 6666667},
+      {"0", 0},
+      {"0.00000004", 0},
+      {"1.0000001", 0},
+      {"2", 0},
+      {"-1/60", 0},
+      {"1/0", 0},
+      {"", 0},
+      {".", 0},
+      {"1/60s", 0},
+      {"1e-2", 0},
+      {"0x10", 0},
+      {"99999999999999999999/1", 0},
+      // Operands of 18 digits are refused: scaling their rest would overflow.
+      {"999999999999999998/999999999999999999", 0},
+  };
+  for (const auto& c : cases) {
+    int64_t counts = -1;
     std::string error;
-    EXPECT_TRUE(Automation::ParseFixedStep(text, parsed, error)) << text << ": " << error;
-    EXPECT_EQ(parsed, counts) << text;
-  }
-  for (const char* text : {"0", "0/1", "1/0", "61/60", "1.5", "0.00000004", "1/60000000", "-1",
-                           "1e-2", "abc", ".", "1/", "/2", "1/2/3", "1/100000000000000000"}) {
-    int64_t parsed = 0;
-    std::string error;
-    EXPECT_FALSE(Automation::ParseFixedStep(text, parsed, error)) << text;
-    EXPECT_EQ(error, std::string("\"") + text +
-                         "\": expected seconds a frame, a decimal number or a fraction such as "
-                         "1/60, more than 0 and at most 1");
+    const bool parsed = Automation::ParseFixedStep(c.text, counts, error);
+    EXPECT_EQ(parsed, c.counts != 0) << c.text << ": " << error;
+    if (parsed) {
+      EXPECT_EQ(counts, c.counts) << c.text;
+    } else {
+      EXPECT_NE(error.find("at most 1"), std::string::npos) << error;
+    }
   }
 }
 

@@ -43,9 +43,9 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE
 say() { echo "$*" | tee -a "$figures"; }
 
 build_release() {
-  bash scripts/install-deps.sh
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g > /dev/null
-  cmake --build "$build" -j 2 --target quillon quillon_reference quillon_counted \
+  bash scripts/install-deps.sh tests
+  cmake --preset bench > /dev/null
+  cmake --build --preset bench -j 2 --target quillon quillon_reference quillon_counted \
     quillon_reference_counted quillon_scaling
 }
 

@@ -14,16 +14,14 @@ bash scripts/install-deps.sh web
 export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 
 echo "Building the content (native build)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j "$jobs" --target game_content
+cmake --preset checked > /dev/null
+cmake --build --preset checked -j "$jobs" --target game_content
 
 bash scripts/web-libraries.sh build/web-libraries
 sdl=$(ls -d build/web-libraries/sdl2-"$(dpkg-query -W -f '${source:Version}' libsdl2-dev)")
 lua=$(ls -d build/web-libraries/lua5.2-"$(dpkg-query -W -f '${source:Version}' liblua5.2-dev)")
 
 echo "Building the game for the browser"
-emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release \
-  -DQUILLON_NATIVE_BUILD="$root/build" -DQUILLON_SDL2_ROOT="$root/$sdl" \
-  -DQUILLON_LUA_ROOT="$root/$lua" > /dev/null
-cmake --build build/web -j "$jobs"
+cmake --preset web -DQUILLON_SDL2_ROOT="$root/$sdl" -DQUILLON_LUA_ROOT="$root/$lua" > /dev/null
+cmake --build --preset web -j "$jobs"
 echo "Built: $root/build/web/site"

@@ -5,7 +5,8 @@
 #   build-windows/quillon-<version>-<arch>.zip         the portable game
 # Installs what is missing first. The content is built by the native build
 # (build/); Lua 5.2 is cross-built from Debian's source package, once per
-# version (build-windows/<arch>/lua5.2-<version>/).
+# version (build-windows/<arch>/lua5.2-<version>/). The shader programs in the
+# content are already Direct3D 9 bytecode.
 # Usage: build-windows.sh [ARCH...]   (x86, x64; both by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,8 +18,8 @@ bash scripts/install-deps.sh windows
 source scripts/source-libraries.sh
 
 echo "Building the content (native build)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j "$jobs" --target game_content
+cmake --preset checked > /dev/null
+cmake --build --preset checked -j "$jobs" --target game_content
 
 for arch in "${architectures[@]}"; do
   case "$arch" in
@@ -30,10 +31,7 @@ for arch in "${architectures[@]}"; do
   build_lua "$folder" "$triple-gcc-posix" "$triple-ar" "$triple" "-O2 -DLUA_COMPAT_ALL"
   lua=$root/$folder/lua5.2-$(source_version liblua5.2-dev)
   echo "Building the game for Windows ($arch)"
-  cmake -S . -B "$folder" --toolchain "$root/cmake/mingw-$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DQUILLON_NATIVE_BUILD="$root/build" -DQUILLON_LUA_ROOT="$lua" \
-    -DQUILLON_PACKAGE_DIR="$root/build-windows" \
-    > /dev/null
-  cmake --build "$folder" -j "$jobs" --target all packages
+  cmake --preset "windows-$arch" -DQUILLON_LUA_ROOT="$lua" > /dev/null
+  cmake --build --preset "windows-$arch" -j "$jobs" --target all packages
 done
 echo "Built: $(ls "$root"/build-windows/quillon-* | tr '\n' ' ')"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds everything (game, content, tests) into build/.
+# Installs what is missing and builds one preset of CMakePresets.json:
+#   build.sh            the player's build (build-player/): the game and its content
+#   build.sh checked    the tested build (build/): GL checks on, tests, benchmark programs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_GL_CHECKS=ON > /dev/null
-cmake --build build -j "$(nproc)"
+preset=${1:-player}
+if [ "$preset" = player ]; then bash scripts/install-deps.sh; else bash scripts/install-deps.sh tests; fi
+cmake --preset "$preset" > /dev/null
+cmake --build --preset "$preset" -j "$(nproc)"

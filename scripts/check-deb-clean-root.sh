@@ -18,8 +18,8 @@ root="$base-check"
 deb=${1:-}
 if [ -z "$deb" ]; then
   bash scripts/build.sh > /dev/null
-  (cd build && cpack -G DEB > /dev/null)
-  deb=$(ls build/quillon_*.deb | head -n 1)
+  (cd build-player && cpack -G DEB > /dev/null)
+  deb=$(ls build-player/quillon_*.deb | head -n 1)
 fi
 
 release=bookworm

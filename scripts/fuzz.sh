@@ -25,10 +25,9 @@ names=("$@")
   names=(texture_bytes mesh_bytes wav lua_chunk recording automation constanttable bytecode
     mesh texture shader material settings sound)
 
-bash scripts/install-deps.sh
-CC=clang CXX=clang++ cmake -S . -B build-asan -DQUILLON_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build-asan -j "$(nproc)" --target fuzz_seeds "${names[@]/#/fuzz_}"
+bash scripts/install-deps.sh tests
+cmake --preset sanitized > /dev/null
+cmake --build --preset sanitized -j "$(nproc)" --target fuzz_seeds "${names[@]/#/fuzz_}"
 
 # Absolute paths: the fuzzers work in scratch folders of their own.
 fuzz=$PWD/build-asan/fuzz

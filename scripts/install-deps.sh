@@ -1,30 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, only those missing.
-# With the argument "web": those of the browser build and its tests as well;
-# with "windows": those of the Windows build (MinGW-w64, nsis, zip, apt-get
-# source's unpacker) and of its tests under Wine, 32-bit Wine included; with
-# "clean-root": those of scripts/check-deb-clean-root.sh as well.
+# Installs the Debian packages the game needs to build, run and be packaged
+# (scripts/run-game.sh), only those missing. Each argument adds a group:
+#   tests       the tests', benchmarks', sanitizers' and fuzzers' (GoogleTest,
+#               Google Benchmark, clang, valgrind, an X server, Wine, ...)
+#   web         the browser build's and its tests'
+#   windows     the Windows build's (MinGW-w64, nsis, zip, apt-get source's
+#               unpacker) and its tests' under Wine, 32-bit Wine included
+#   clean-root  scripts/check-deb-clean-root.sh's
 set -euo pipefail
 packages=(
-  g++ cmake make pkg-config clang-format
-  libsdl2-dev liblua5.2-dev lua5.2 libegl-dev libgles-dev libgl1-mesa-dri libstb-dev glslang-tools glslang-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev xvfb xfonts-base xdotool x11-utils
-  desktop-file-utils appstream dpkg-dev file
-  clang libclang-rt-14-dev valgrind python3 time
-  g++-mingw-w64-x86-64 wine64
+  g++ cmake make pkg-config
+  libsdl2-dev liblua5.2-dev libx11-dev libegl-dev libgles-dev libgl1-mesa-dri libstb-dev
+  dpkg-dev file
 )
-if [ "${1:-}" = web ]; then
-  # The compiler, a browser for the tests, and apt-get source's unpacker.
-  packages+=(emscripten chromium dpkg-dev xz-utils python3)
-  command -v npm > /dev/null || packages+=(npm)
-fi
-[ "${1:-}" = clean-root ] && packages+=(debootstrap)
-if [ "${1:-}" = windows ]; then
-  packages+=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
-    mingw-w64-i686-dev mingw-w64-x86-64-dev nsis zip dpkg-dev xz-utils
-    wine wine64 wine32:i386)
-fi
+for group in "$@"; do
+  case $group in
+    tests)
+      packages+=(clang-format lua5.2 glslang-tools glslang-dev
+        libgtest-dev libgmock-dev libbenchmark-dev
+        xvfb xfonts-base xdotool x11-utils desktop-file-utils appstream
+        clang libclang-rt-14-dev valgrind python3 time
+        g++-mingw-w64-x86-64 wine64) ;;
+    # The compiler, a browser for the tests, and apt-get source's unpacker.
+    web)
+      packages+=(emscripten chromium xz-utils python3)
+      command -v npm > /dev/null || packages+=(npm) ;;
+    windows)
+      packages+=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
+        mingw-w64-i686-dev mingw-w64-x86-64-dev nsis zip xz-utils
+        wine wine64 wine32:i386) ;;
+    clean-root) packages+=(debootstrap) ;;
+    *) echo "install-deps: unknown group $group (tests, web, windows, clean-root)" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -5,11 +5,10 @@
 # over its seed corpus. Prints how long the build and the run took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh tests
 start=$(date +%s)
-CC=clang CXX=clang++ cmake -S . -B build-asan -DQUILLON_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build-asan -j "$(nproc)"
+cmake --preset sanitized > /dev/null
+cmake --build --preset sanitized -j "$(nproc)"
 built=$(date +%s)
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" "$@"
 echo "sanitizer build: $((built - start)) s, suite: $(($(date +%s) - built)) s"

@@ -3,7 +3,7 @@
 # and runs every test through CTest, the browser's and Windows' (under Wine) included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/build.sh checked
 bash scripts/build-web.sh
 bash scripts/web-test-driver.sh
 bash scripts/build-windows.sh

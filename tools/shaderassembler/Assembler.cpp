@@ -1,4 +1,5 @@
 #include "Assembler.h"
+#include "Platform/Direct3D9/Bytecode.h"
 
 #include <cctype>
 #include <cmath>
@@ -10,6 +11,9 @@
 
 namespace ShaderAssembler {
 namespace {
+
+// The opcodes, as the layer that reads the programs knows them.
+namespace op = Direct3D9::Bytecode;
 
 // Token layout, from the driver documentation of Direct3D 9 shader code.
 constexpr uint32_t kEndToken = 0x0000FFFF;
@@ -39,16 +43,6 @@ enum RegisterType : uint32_t {
   kPredicate = 19,
 };
 
-enum Opcode : uint32_t {
-  kDcl = 31,
-  kDefB = 47,
-  kDefI = 48,
-  kTex = 66,
-  kDef = 81,
-  kIfC = 41,
-  kBreakC = 45,
-};
-
 // Constant-table values (D3DXREGISTER_SET, D3DXPARAMETER_CLASS, D3DXPARAMETER_TYPE).
 enum : uint16_t { kSetFloat4 = 2, kSetSampler = 3 };
 enum : uint16_t { kScalar = 0, kVector = 1, kMatrixRows = 2, kMatrixColumns = 3, kObject = 4 };
@@ -61,26 +55,36 @@ struct OpcodeShape {
 };
 
 const std::map<std::string, OpcodeShape> kInstructions = {
-    {"nop", {0, 0, 0}},      {"mov", {1, 1, 1}},       {"add", {2, 1, 2}},
-    {"sub", {3, 1, 2}},      {"mad", {4, 1, 3}},       {"mul", {5, 1, 2}},
-    {"rcp", {6, 1, 1}},      {"rsq", {7, 1, 1}},       {"dp3", {8, 1, 2}},
-    {"dp4", {9, 1, 2}},      {"min", {10, 1, 2}},      {"max", {11, 1, 2}},
-    {"slt", {12, 1, 2}},     {"sge", {13, 1, 2}},      {"exp", {14, 1, 1}},
-    {"log", {15, 1, 1}},     {"lit", {16, 1, 1}},      {"dst", {17, 1, 2}},
-    {"lrp", {18, 1, 3}},     {"frc", {19, 1, 1}},      {"m4x4", {20, 1, 2}},
-    {"m4x3", {21, 1, 2}},    {"m3x4", {22, 1, 2}},     {"m3x3", {23, 1, 2}},
-    {"m3x2", {24, 1, 2}},    {"call", {25, 0, 1}},     {"callnz", {26, 0, 2}},
-    {"loop", {27, 0, 2}},    {"ret", {28, 0, 0}},      {"endloop", {29, 0, 0}},
-    {"label", {30, 0, 1}},   {"pow", {32, 1, 2}},      {"crs", {33, 1, 2}},
-    {"sgn", {34, 1, 3}},     {"abs", {35, 1, 1}},      {"nrm", {36, 1, 1}},
-    {"sincos", {37, 1, 1}},  {"rep", {38, 0, 1}},      {"endrep", {39, 0, 0}},
-    {"if", {40, 0, 1}},      {"else", {42, 0, 0}},     {"endif", {43, 0, 0}},
-    {"break", {44, 0, 0}},   {"mova", {46, 1, 1}},     {"texkill", {65, 1, 0}},
-    {"texld", {kTex, 1, 2}}, {"texldp", {kTex, 1, 2}}, {"texldb", {kTex, 1, 2}},
-    {"expp", {78, 1, 1}},    {"logp", {79, 1, 1}},     {"cnd", {80, 1, 3}},
-    {"cmp", {88, 1, 3}},     {"bem", {89, 1, 2}},      {"dp2add", {90, 1, 3}},
-    {"dsx", {91, 1, 1}},     {"dsy", {92, 1, 1}},      {"texldd", {93, 1, 4}},
-    {"setp", {94, 1, 2}},    {"texldl", {95, 1, 2}},   {"breakp", {96, 0, 1}},
+    {"nop", {op::kNop, 0, 0}},         {"mov", {op::kMov, 1, 1}},
+    {"add", {op::kAdd, 1, 2}},         {"sub", {op::kSub, 1, 2}},
+    {"mad", {op::kMad, 1, 3}},         {"mul", {op::kMul, 1, 2}},
+    {"rcp", {op::kRcp, 1, 1}},         {"rsq", {op::kRsq, 1, 1}},
+    {"dp3", {op::kDp3, 1, 2}},         {"dp4", {op::kDp4, 1, 2}},
+    {"min", {op::kMin, 1, 2}},         {"max", {op::kMax, 1, 2}},
+    {"slt", {op::kSlt, 1, 2}},         {"sge", {op::kSge, 1, 2}},
+    {"exp", {op::kExp, 1, 1}},         {"log", {op::kLog, 1, 1}},
+    {"lit", {op::kLit, 1, 1}},         {"dst", {op::kDst, 1, 2}},
+    {"lrp", {op::kLrp, 1, 3}},         {"frc", {op::kFrc, 1, 1}},
+    {"m4x4", {op::kM4x4, 1, 2}},       {"m4x3", {op::kM4x3, 1, 2}},
+    {"m3x4", {op::kM3x4, 1, 2}},       {"m3x3", {op::kM3x3, 1, 2}},
+    {"m3x2", {op::kM3x2, 1, 2}},       {"call", {op::kCall, 0, 1}},
+    {"callnz", {op::kCallNz, 0, 2}},   {"loop", {op::kLoop, 0, 2}},
+    {"ret", {op::kRet, 0, 0}},         {"endloop", {op::kEndLoop, 0, 0}},
+    {"label", {op::kLabel, 0, 1}},     {"pow", {op::kPow, 1, 2}},
+    {"crs", {op::kCrs, 1, 2}},         {"sgn", {op::kSgn, 1, 3}},
+    {"abs", {op::kAbs, 1, 1}},         {"nrm", {op::kNrm, 1, 1}},
+    {"sincos", {op::kSinCos, 1, 1}},   {"rep", {op::kRep, 0, 1}},
+    {"endrep", {op::kEndRep, 0, 0}},   {"if", {op::kIf, 0, 1}},
+    {"else", {op::kElse, 0, 0}},       {"endif", {op::kEndIf, 0, 0}},
+    {"break", {op::kBreak, 0, 0}},     {"mova", {op::kMova, 1, 1}},
+    {"texkill", {op::kTexKill, 1, 0}}, {"texld", {op::kTex, 1, 2}},
+    {"texldp", {op::kTex, 1, 2}},      {"texldb", {op::kTex, 1, 2}},
+    {"expp", {op::kExpp, 1, 1}},       {"logp", {op::kLogp, 1, 1}},
+    {"cnd", {op::kCnd, 1, 3}},         {"cmp", {op::kCmp, 1, 3}},
+    {"bem", {op::kBem, 1, 2}},         {"dp2add", {op::kDp2Add, 1, 3}},
+    {"dsx", {op::kDsx, 1, 1}},         {"dsy", {op::kDsy, 1, 1}},
+    {"texldd", {op::kTexLdd, 1, 4}},   {"setp", {op::kSetp, 1, 2}},
+    {"texldl", {op::kTexLdl, 1, 2}},   {"breakp", {op::kBreakp, 0, 1}},
 };
 
 // Bits 16-23 of a comparing instruction.
@@ -377,8 +381,8 @@ class Assembler {
     OpcodeShape shape = found->second;
     if (base == "texldp") control = 1;
     if (base == "texldb") control = 2;
-    if (control != 0 && base == "if") shape = {kIfC, 0, 2};
-    if (control != 0 && base == "break") shape = {kBreakC, 0, 2};
+    if (control != 0 && base == "if") shape = {op::kIfc, 0, 2};
+    if (control != 0 && base == "break") shape = {op::kBreakc, 0, 2};
     if (base == "setp" && control == 0) Fail("setp takes a comparison: setp_gt, setp_eq, ...");
     // Shader model 2's sincos also reads the two constants of its series.
     if (base == "sincos" && (version_ & 0xFF00) == 0x200) shape.sources = 3;
@@ -426,7 +430,7 @@ class Assembler {
       }
       declared |= found->second | index << 16;
     }
-    Emit(kDcl, {declared, Destination(operands[0], 0)});
+    Emit(op::kDcl, {declared, Destination(operands[0], 0)});
   }
 
   void Definition(const std::string& mnemonic, const std::vector<std::string>& operands) {
@@ -455,7 +459,7 @@ class Assembler {
         parameters.push_back(FloatBits(*value));
       }
     }
-    Emit(mnemonic == "def" ? kDef : isBool ? kDefB : kDefI, parameters);
+    Emit(mnemonic == "def" ? op::kDef : isBool ? op::kDefb : op::kDefi, parameters);
   }
 
   // The register's type and number; `rest` receives what follows its name.

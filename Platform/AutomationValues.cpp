@@ -175,9 +175,14 @@ bool ScaleFraction(int64_t numerator, int64_t denominator, int64_t& counts) {
 
 }  // namespace
 
+const char* Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 bool ReadVariable(const char* name, std::string& value) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return false;
+  const char* text = Variable(name);
+  if (text == nullptr) return false;
   value = text;
   return true;
 }

@@ -50,7 +50,9 @@ std::string LowerCase(std::string text);
 // The virtual-key code for a key name ("W", "Escape", "F4", "Space"...); 0 when unknown.
 int VirtualKeyFromName(const std::string& name);
 
-// An automation variable's value; false when it is unset or empty.
+// An automation variable's value; null when it is unset or empty.
+const char* Variable(const char* name);
+// The same, as text; false when it is unset or empty.
 bool ReadVariable(const char* name, std::string& value);
 // Writes "automation: VARIABLE: reason" on standard error; always false.
 bool Report(const char* variable, const std::string& error);

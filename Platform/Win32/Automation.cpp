@@ -41,22 +41,12 @@ Run& run() {
   return *instance;
 }
 
-const char* Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-bool Refuse(const char* variable, const std::string& reason) {
-  std::fprintf(stderr, "automation: %s: %s\n", variable, reason.c_str());
-  return false;
-}
-
 // What only this build reads or refuses; ReadSettings has the rest.
 bool ReadWindowsSettings(Run& r) {
   bool valid = true;
   for (const char* variable : {"QUILLON_RECORD", "QUILLON_REPLAY"}) {
     if (Variable(variable))
-      valid = Refuse(variable, "recording and replaying are not in the Windows build");
+      valid = Report(variable, "recording and replaying are not in the Windows build");
   }
   r.describeWindow = Variable("QUILLON_WINDOW_INFO") != nullptr;
   return valid;

@@ -4,9 +4,6 @@
 #include "Platform/Internal.h"
 #include "Platform/Windows/Core.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace Platform {
 namespace {
 
@@ -35,16 +32,6 @@ std::unique_ptr<InputSource>& chosen() {
   return *instance;
 }
 
-const char* Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-bool Report(const char* variable, const std::string& reason) {
-  std::fprintf(stderr, "automation: %s: %s\n", variable, reason.c_str());
-  return false;
-}
-
 // The person, with the script over them and the fixed clock over both, as the
 // variables ask.
 std::unique_ptr<InputSource> LiveInput() {
@@ -66,21 +53,21 @@ void UseInput(std::unique_ptr<InputSource> source) { chosen() = std::move(source
 
 bool ChooseInput() {
   if (!Automation::Start()) return false;
-  const char* record = Variable("QUILLON_RECORD");
-  const char* replay = Variable("QUILLON_REPLAY");
+  const char* record = Automation::Variable("QUILLON_RECORD");
+  const char* replay = Automation::Variable("QUILLON_REPLAY");
   if (record != nullptr && replay != nullptr) {
-    return Report("QUILLON_REPLAY", "cannot be used together with QUILLON_RECORD");
+    return Automation::Report("QUILLON_REPLAY", "cannot be used together with QUILLON_RECORD");
   }
   std::unique_ptr<InputSource> input;
   std::string error;
   if (replay != nullptr) {
     if (!ReplayInput(replay, input, error)) {
-      return Report("QUILLON_REPLAY", std::string(replay) + ": " + error);
+      return Automation::Report("QUILLON_REPLAY", std::string(replay) + ": " + error);
     }
   } else {
     input = LiveInput();
     if (record != nullptr && !RecordingTee(record, input, error)) {
-      return Report("QUILLON_RECORD", error);
+      return Automation::Report("QUILLON_RECORD", error);
     }
   }
   UseInput(std::move(input));

@@ -311,7 +311,8 @@ class Device final : public IDirect3DDevice9 {
   std::shared_ptr<TextureStorage> FindTextureFile(const FileIdentity& file);
   void RememberTextureFile(const FileIdentity& file,
                            const std::shared_ptr<TextureStorage>& storage);
-  const TextureSupport& TexturesTaken() const { return textureSupport_; }
+  // The largest texture and the compressed formats this context samples.
+  const TextureSupport& TextureLimits() const { return textureSupport_; }
   bool ReadBackBuffer(Automation::Image& image);
   Platform::GlCounts LastFrameGlCounts() const { return lastFrameCounts_; }
   bool IsAlive() const { return context_ != nullptr; }

@@ -121,7 +121,7 @@ HRESULT LoadStorage(Direct3D9::Device& device, const OpenFile& file, size_t size
   if (!ReadWhole(file.descriptor, bytes))
     return Direct3D9::Refuse(call, "the file cannot be read", D3DXERR_INVALIDDATA);
   Direct3D9::DecodedTexture decoded;
-  if (!Direct3D9::DecodeTexture(bytes.data(), bytes.size(), device.TexturesTaken(), decoded))
+  if (!Direct3D9::DecodeTexture(bytes.data(), bytes.size(), device.TextureLimits(), decoded))
     return Direct3D9::Refuse(call, "not an image the layer can decode within its limits",
                              D3DXERR_INVALIDDATA);
   bytes = {};  // the pixels are in `decoded` now; do not hold both while GL copies them

@@ -431,7 +431,7 @@ TEST_F(TextureDrawingTest, ARoundedImageIsFilteredToItsNewSize) {
 constexpr int kDriverRounding = 2;
 
 TEST_F(TextureDrawingTest, CompressedFilesDrawAsTheirDecodedTexels) {
-  const auto& support = static_cast<Direct3D9::Device*>(device)->TexturesTaken();
+  const auto& support = static_cast<Direct3D9::Device*>(device)->TextureLimits();
   RecordProperty("uploads_dxt_compressed", support.dxt1 && support.dxt3 && support.dxt5);
   uint32_t seed = 12345;
   auto random = [&seed] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 16); };

@@ -59,8 +59,9 @@ class ConstantTable final : public ID3DXConstantTable {
   }
 
   HRESULT SetDefaults(IDirect3DDevice9* device) override {
-    Log("SetDefaults", label_);
-    if (device == nullptr) return Refuse("SetDefaults", kNullArgument);
+    constexpr const char* call = "SetDefaults";
+    Log(call, label_);
+    if (device == nullptr) return Refuse(call, kNullArgument);
     for (const ConstantDescription& c : contents_.constants)
       if (!c.defaults.empty()) WriteRegisters(device, c, c.defaults.data(), c.registerCount);
     return D3D_OK;
@@ -70,10 +71,11 @@ class ConstantTable final : public ID3DXConstantTable {
   // elements are written, so fewer values than one element write nothing.
   HRESULT SetFloatArray(IDirect3DDevice9* device, D3DXHANDLE constant, const float* values,
                         UINT count) override {
-    if (IsLogging()) Log("SetFloatArray", label_, HandleName(constant), count);
+    constexpr const char* call = "SetFloatArray";
+    if (IsLogging()) Log(call, label_, HandleName(constant), count);
     const ConstantDescription* c = Find(constant);
-    if (device == nullptr || values == nullptr) return Refuse("SetFloatArray", kNullArgument);
-    if (const char* reason = WhyNotWritable(c)) return Refuse("SetFloatArray", reason);
+    if (device == nullptr || values == nullptr) return Refuse(call, kNullArgument);
+    if (const char* reason = WhyNotWritable(c)) return Refuse(call, reason);
     const UINT elementSize = UINT(c->rows) * c->columns;
     const UINT elements = std::min<UINT>(count / elementSize, c->elements);
     for (UINT e = 0; e < elements; ++e) {
@@ -88,10 +90,11 @@ class ConstantTable final : public ID3DXConstantTable {
   // its class: a column-major matrix so receives the transpose in its registers.
   HRESULT SetMatrix(IDirect3DDevice9* device, D3DXHANDLE constant,
                     const D3DXMATRIX* matrix) override {
-    if (IsLogging()) Log("SetMatrix", label_, HandleName(constant));
+    constexpr const char* call = "SetMatrix";
+    if (IsLogging()) Log(call, label_, HandleName(constant));
     const ConstantDescription* c = Find(constant);
-    if (device == nullptr || matrix == nullptr) return Refuse("SetMatrix", kNullArgument);
-    if (const char* reason = WhyNotWritable(c)) return Refuse("SetMatrix", reason);
+    if (device == nullptr || matrix == nullptr) return Refuse(call, kNullArgument);
+    if (const char* reason = WhyNotWritable(c)) return Refuse(call, reason);
     WriteElement(device, *c, 0, [&](UINT row, UINT column) { return matrix->m[row][column]; });
     return D3D_OK;
   }

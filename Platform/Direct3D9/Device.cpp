@@ -51,10 +51,10 @@ Device::~Device() {
 
 HRESULT Device::Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
                        const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device) {
+  constexpr const char* call = "CreateDevice";
   SDL_Window* sdlWindow = Platform::SdlWindowOf(window);
-  if (sdlWindow == nullptr) return Refuse("CreateDevice", "not a window of this layer");
-  if (aDeviceIsLive)
-    return Refuse("CreateDevice", "another device is still alive", D3DERR_NOTAVAILABLE);
+  if (sdlWindow == nullptr) return Refuse(call, "not a window of this layer");
+  if (aDeviceIsLive) return Refuse(call, "another device is still alive", D3DERR_NOTAVAILABLE);
   D3DPRESENT_PARAMETERS presentation = parameters;
   if (presentation.BackBufferWidth == 0 || presentation.BackBufferHeight == 0) {
     // As on Direct3D: a zero size means the window's client size.
@@ -74,16 +74,16 @@ HRESULT Device::Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
 }
 
 HRESULT Device::CreateContext(SDL_Window* window) {
+  constexpr const char* call = "CreateDevice";
   if (!presentation_.Windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
-    return Refuse("CreateDevice", "the window cannot go full screen", D3DERR_NOTAVAILABLE);
+    return Refuse(call, "the window cannot go full screen", D3DERR_NOTAVAILABLE);
   context_ = SDL_GL_CreateContext(window);
-  if (context_ == nullptr)
-    return Refuse("CreateDevice", "no OpenGL ES 3.0 context", D3DERR_NOTAVAILABLE);
+  if (context_ == nullptr) return Refuse(call, "no OpenGL ES 3.0 context", D3DERR_NOTAVAILABLE);
   GLint major = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   if (major < 3) {
     DestroyContext();
-    return Refuse("CreateDevice", "no OpenGL ES 3.0 context", D3DERR_NOTAVAILABLE);
+    return Refuse(call, "no OpenGL ES 3.0 context", D3DERR_NOTAVAILABLE);
   }
   headless_ = Platform::IsHeadless();
   textureSupport_ = QueryTextureSupport();
@@ -91,13 +91,13 @@ HRESULT Device::CreateContext(SDL_Window* window) {
   SDL_GL_SetSwapInterval(immediate ? 0 : 1);
   if (!CreateBackBuffer()) {
     DestroyContext();
-    return Refuse("CreateDevice", "no back buffer of that size", D3DERR_OUTOFVIDEOMEMORY);
+    return Refuse(call, "no back buffer of that size", D3DERR_OUTOFVIDEOMEMORY);
   }
   gl_.CreateObjects();
   // Direct3D's front faces run clockwise on screen; nothing here flips the image.
   glFrontFace(GL_CW);
   SetDefaultStates();
-  CheckGlErrors("CreateDevice");
+  CheckGlErrors(call);
   aDeviceIsLive = true;
   return D3D_OK;
 }
@@ -175,21 +175,22 @@ void Device::ReleaseChild() {
 }
 
 HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
-  Log("GetCreationParameters");
-  if (TestSeam::ShouldFail("GetCreationParameters"))
-    return Refuse("GetCreationParameters", kForcedByTestSeam);
-  if (parameters == nullptr) return Refuse("GetCreationParameters", kNullArgument);
+  constexpr const char* call = "GetCreationParameters";
+  Log(call);
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
+  if (parameters == nullptr) return Refuse(call, kNullArgument);
   *parameters = creation_;
   return D3D_OK;
 }
 
 HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                       DWORD stencil) {
-  Log("Clear", rectCount, Ref{rects}, flags, color, z, stencil);
-  if (!IsAlive()) return Refuse("Clear", kDeviceReleased);
-  if (rectCount > 0 && rects == nullptr) return Refuse("Clear", "rectangles counted but null");
+  constexpr const char* call = "Clear";
+  Log(call, rectCount, Ref{rects}, flags, color, z, stencil);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (rectCount > 0 && rects == nullptr) return Refuse(call, "rectangles counted but null");
   if ((flags & D3DCLEAR_ZBUFFER) && depthBuffer_ == 0)
-    return Refuse("Clear", "no depth buffer to clear");
+    return Refuse(call, "no depth buffer to clear");
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     gl_.ClearColor({float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
@@ -213,32 +214,35 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
     }
     gl_.Enable(GL_SCISSOR_TEST, false);
   }
-  CheckGlErrors("Clear");
+  CheckGlErrors(call);
   return D3D_OK;
 }
 
 HRESULT Device::BeginScene() {
-  Log("BeginScene");
-  if (!IsAlive()) return Refuse("BeginScene", kDeviceReleased);
-  if (inScene_) return Refuse("BeginScene", "a scene has begun already");
+  constexpr const char* call = "BeginScene";
+  Log(call);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (inScene_) return Refuse(call, "a scene has begun already");
   inScene_ = true;
   return D3D_OK;
 }
 
 HRESULT Device::EndScene() {
-  Log("EndScene");
-  if (!IsAlive()) return Refuse("EndScene", kDeviceReleased);
-  if (!inScene_) return Refuse("EndScene", "no scene has begun");
+  constexpr const char* call = "EndScene";
+  Log(call);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!inScene_) return Refuse(call, "no scene has begun");
   inScene_ = false;
   return D3D_OK;
 }
 
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                         const RGNDATA* dirtyRegion) {
-  Log("Present", Ref{sourceRect}, Ref{destRect}, Ref{destWindowOverride}, Ref{dirtyRegion});
+  constexpr const char* call = "Present";
+  Log(call, Ref{sourceRect}, Ref{destRect}, Ref{destWindowOverride}, Ref{dirtyRegion});
   SDL_Window* window = Platform::SdlWindowOf(destWindowOverride ? destWindowOverride : window_);
-  if (!IsAlive()) return Refuse("Present", kDeviceReleased);
-  if (window == nullptr) return Refuse("Present", "not a window of this layer");
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (window == nullptr) return Refuse(call, "not a window of this layer");
   if (headless_) {
     // Nothing can see a window without a display: skip the copy and the swap
     // (a full-screen blit is most of an empty frame's cost), and wait for the
@@ -249,7 +253,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     Platform::SwapWindow(window);
   }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  CheckGlErrors("Present");
+  CheckGlErrors(call);
   lastFrameCounts_ = gl_.TakeCounts();
   Platform::OnFramePresented([this](Automation::Image& image) { return ReadBackBuffer(image); });
   return D3D_OK;

@@ -181,16 +181,16 @@ HRESULT Device::PrepareDraw(const char* call, const DrawnVertices& vertices) {
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
                               UINT primitiveCount) {
-  Log("DrawPrimitive", primitiveType, startVertex, primitiveCount);
+  constexpr const char* call = "DrawPrimitive";
+  Log(call, primitiveType, startVertex, primitiveCount);
   GLenum mode = GL_TRIANGLES;
   const UINT vertexCount = VertexCountOf(primitiveType, primitiveCount, mode);
-  if (vertexCount == 0) return Refuse("DrawPrimitive", "no primitives, or an unknown type");
+  if (vertexCount == 0) return Refuse(call, "no primitives, or an unknown type");
   const HRESULT prepared = PrepareDraw(
-      "DrawPrimitive",
-      {0, startVertex, vertexCount, "the vertices run past the end of a vertex buffer"});
+      call, {0, startVertex, vertexCount, "the vertices run past the end of a vertex buffer"});
   if (FAILED(prepared)) return prepared;
   gl_.DrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
-  CheckGlErrors("DrawPrimitive");
+  CheckGlErrors(call);
   return D3D_OK;
 }
 
@@ -219,7 +219,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVer
   gl_.BindElementBuffer(indices_->storage.Name());
   gl_.DrawElements(mode, GLsizei(indexCount), indices_->indexType,
                    uintptr_t(startIndex) * indices_->indexSize);
-  CheckGlErrors("DrawIndexedPrimitive");
+  CheckGlErrors(call);
   return D3D_OK;
 }
 

@@ -50,120 +50,128 @@ std::string FormatRegisters(const float* data, UINT count) {
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-  Log("SetRenderState", state, value);
-  if (!IsAlive()) return Refuse("SetRenderState", kDeviceReleased);
+  constexpr const char* call = "SetRenderState";
+  Log(call, state, value);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
   if (!IsHonouredRenderState(state))
-    return Refuse("SetRenderState", "a render state the layer does not draw with");
+    return Refuse(call, "a render state the layer does not draw with");
   renderStates_[state] = value;
   return D3D_OK;
 }
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
-  Log("GetRenderState", state);
-  if (!IsAlive()) return Refuse("GetRenderState", kDeviceReleased);
-  if (value == nullptr) return Refuse("GetRenderState", kNullArgument);
+  constexpr const char* call = "GetRenderState";
+  Log(call, state);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (value == nullptr) return Refuse(call, kNullArgument);
   if (!IsHonouredRenderState(state))
-    return Refuse("GetRenderState", "a render state the layer does not draw with");
+    return Refuse(call, "a render state the layer does not draw with");
   *value = renderStates_[state];
   return D3D_OK;
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-  Log("SetSamplerState", sampler, type, value);
-  if (!IsAlive()) return Refuse("SetSamplerState", kDeviceReleased);
-  if (sampler >= kTextureUnits) return Refuse("SetSamplerState", "sampler beyond 15");
+  constexpr const char* call = "SetSamplerState";
+  Log(call, sampler, type, value);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (sampler >= kTextureUnits) return Refuse(call, "sampler beyond 15");
   if (!IsHonouredSamplerState(type))
-    return Refuse("SetSamplerState", "a sampler state the layer does not draw with");
+    return Refuse(call, "a sampler state the layer does not draw with");
   samplerStates_[sampler][type] = value;
   return D3D_OK;
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-  Log("SetTexture", stage, Ref{texture});
-  if (!IsAlive()) return Refuse("SetTexture", kDeviceReleased);
-  if (stage >= kTextureUnits) return Refuse("SetTexture", "stage beyond 15");
+  constexpr const char* call = "SetTexture";
+  Log(call, stage, Ref{texture});
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (stage >= kTextureUnits) return Refuse(call, "stage beyond 15");
   auto* ours = AsOurs<Texture>(texture);
-  if (texture != nullptr && ours == nullptr)
-    return Refuse("SetTexture", "not a texture of this layer");
+  if (texture != nullptr && ours == nullptr) return Refuse(call, "not a texture of this layer");
   textures_[stage] = ours;
   return D3D_OK;
 }
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
-  Log("SetVertexShader", Ref{shader});
+  constexpr const char* call = "SetVertexShader";
+  Log(call, Ref{shader});
   auto* ours = AsOurs<VertexShader>(shader);
-  if (!IsAlive()) return Refuse("SetVertexShader", kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
   if (shader != nullptr && ours == nullptr)
-    return Refuse("SetVertexShader", "not a vertex shader of this layer");
+    return Refuse(call, "not a vertex shader of this layer");
   vertexShader_ = ours;
   return D3D_OK;
 }
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
-  Log("SetPixelShader", Ref{shader});
+  constexpr const char* call = "SetPixelShader";
+  Log(call, Ref{shader});
   auto* ours = AsOurs<PixelShader>(shader);
-  if (!IsAlive()) return Refuse("SetPixelShader", kDeviceReleased);
-  if (shader != nullptr && ours == nullptr)
-    return Refuse("SetPixelShader", "not a pixel shader of this layer");
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (shader != nullptr && ours == nullptr) return Refuse(call, "not a pixel shader of this layer");
   pixelShader_ = ours;
   return D3D_OK;
 }
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
-  Log("SetVertexDeclaration", Ref{declaration});
-  if (TestSeam::ShouldFail("SetVertexDeclaration"))
-    return Refuse("SetVertexDeclaration", kForcedByTestSeam);
+  constexpr const char* call = "SetVertexDeclaration";
+  Log(call, Ref{declaration});
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
   auto* ours = AsOurs<VertexDeclaration>(declaration);
-  if (!IsAlive()) return Refuse("SetVertexDeclaration", kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
   if (declaration != nullptr && ours == nullptr)
-    return Refuse("SetVertexDeclaration", "not a vertex declaration of this layer");
+    return Refuse(call, "not a vertex declaration of this layer");
   declaration_ = ours;
   return D3D_OK;
 }
 
 HRESULT Device::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* buffer,
                                 UINT offsetInBytes, UINT stride) {
-  Log("SetStreamSource", streamNumber, Ref{buffer}, offsetInBytes, stride);
+  constexpr const char* call = "SetStreamSource";
+  Log(call, streamNumber, Ref{buffer}, offsetInBytes, stride);
   auto* ours = AsOurs<VertexBuffer>(buffer);
-  if (!IsAlive()) return Refuse("SetStreamSource", kDeviceReleased);
-  if (streamNumber >= streams_.size()) return Refuse("SetStreamSource", "stream beyond 15");
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (streamNumber >= streams_.size()) return Refuse(call, "stream beyond 15");
   if (buffer != nullptr && ours == nullptr)
-    return Refuse("SetStreamSource", "not a vertex buffer of this layer");
+    return Refuse(call, "not a vertex buffer of this layer");
   streams_[streamNumber] = StreamSource{ours, offsetInBytes, stride};
   return D3D_OK;
 }
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indexData) {
-  Log("SetIndices", Ref{indexData});
+  constexpr const char* call = "SetIndices";
+  Log(call, Ref{indexData});
   auto* ours = AsOurs<IndexBuffer>(indexData);
-  if (!IsAlive()) return Refuse("SetIndices", kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
   if (indexData != nullptr && ours == nullptr)
-    return Refuse("SetIndices", "not an index buffer of this layer");
+    return Refuse(call, "not an index buffer of this layer");
   indices_ = ours;
   return D3D_OK;
 }
 
 HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* data,
                                          UINT vector4fCount) {
+  constexpr const char* call = "SetVertexShaderConstantF";
   if (IsLogging())
-    Log("SetVertexShaderConstantF", startRegister,
-        data ? FormatRegisters(data, vector4fCount) : std::string("null"), vector4fCount);
-  if (!IsAlive()) return Refuse("SetVertexShaderConstantF", kDeviceReleased);
-  if (data == nullptr) return Refuse("SetVertexShaderConstantF", kNullArgument);
+    Log(call, startRegister, data ? FormatRegisters(data, vector4fCount) : std::string("null"),
+        vector4fCount);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (data == nullptr) return Refuse(call, kNullArgument);
   if (uint64_t(startRegister) + vector4fCount > kVertexRegisterCount)
-    return Refuse("SetVertexShaderConstantF", "registers beyond the 256 of vertex programs");
+    return Refuse(call, "registers beyond the 256 of vertex programs");
   vertexRegisters_.Write(startRegister, data, vector4fCount);
   return D3D_OK;
 }
 
 HRESULT Device::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
+  constexpr const char* call = "SetPixelShaderConstantF";
   if (IsLogging())
-    Log("SetPixelShaderConstantF", startRegister,
-        data ? FormatRegisters(data, vector4fCount) : std::string("null"), vector4fCount);
-  if (!IsAlive()) return Refuse("SetPixelShaderConstantF", kDeviceReleased);
-  if (data == nullptr) return Refuse("SetPixelShaderConstantF", kNullArgument);
+    Log(call, startRegister, data ? FormatRegisters(data, vector4fCount) : std::string("null"),
+        vector4fCount);
+  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (data == nullptr) return Refuse(call, kNullArgument);
   if (uint64_t(startRegister) + vector4fCount > kPixelRegisterCount)
-    return Refuse("SetPixelShaderConstantF", "registers beyond the 224 of pixel programs");
+    return Refuse(call, "registers beyond the 224 of pixel programs");
   pixelRegisters_.Write(startRegister, data, vector4fCount);
   return D3D_OK;
 }

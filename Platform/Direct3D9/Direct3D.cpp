@@ -39,8 +39,8 @@ class Direct3D final : public IDirect3D9 {
 
   HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                        D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override {
-    Log("CreateDevice", adapter, deviceType, focusWindow ? "window" : "null", behaviorFlags);
     constexpr const char* call = "CreateDevice";
+    Log(call, adapter, deviceType, focusWindow ? "window" : "null", behaviorFlags);
     if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_NOTAVAILABLE);
     if (parameters == nullptr || device == nullptr) return Refuse(call, kNullArgument);
     if (adapter != D3DADAPTER_DEFAULT) return Refuse(call, "only the default adapter is offered");
@@ -73,8 +73,9 @@ class Direct3D final : public IDirect3D9 {
 }  // namespace Direct3D9
 
 IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
-  Direct3D9::Log("Direct3DCreate9", sdkVersion);
-  if (TestSeam::ShouldFail("Direct3DCreate9") || sdkVersion != D3D_SDK_VERSION) return nullptr;
+  constexpr const char* call = "Direct3DCreate9";
+  Direct3D9::Log(call, sdkVersion);
+  if (TestSeam::ShouldFail(call) || sdkVersion != D3D_SDK_VERSION) return nullptr;
   // Windows are SDL windows with GL surfaces: without video there is no device.
   if (!Platform::InitializeVideo()) return nullptr;
   return new Direct3D9::Direct3D();

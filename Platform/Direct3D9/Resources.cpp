@@ -30,13 +30,14 @@ ULONG DeviceChild<Interface>::AddRef() {
 
 template <class Interface>
 ULONG DeviceChild<Interface>::Release() {
-  Log("Release", label_);
+  constexpr const char* call = "Release";
+  Log(call, label_);
   if (references_ == 0) return 0;
   if (--references_ > 0) return references_;
   Device& device = device_;
   device.Unbind(static_cast<Interface*>(this));
   delete this;
-  if (device.IsAlive()) CheckGlErrors("Release");
+  if (device.IsAlive()) CheckGlErrors(call);
   device.ReleaseChild();  // may delete the device: last
   return 0;
 }
@@ -158,17 +159,17 @@ VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage)
     : DeviceChild(device, "vb"), storage(device, length, usage, GL_ARRAY_BUFFER) {}
 
 HRESULT VertexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
-  Log("VertexBuffer::Lock", Label(), offsetToLock, sizeToLock, flags);
-  if (TestSeam::ShouldFail("VertexBuffer::Lock"))
-    return Refuse("VertexBuffer::Lock", kForcedByTestSeam);
-  return storage.Lock("VertexBuffer::Lock", offsetToLock, sizeToLock, data);
+  constexpr const char* call = "VertexBuffer::Lock";
+  Log(call, Label(), offsetToLock, sizeToLock, flags);
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
+  return storage.Lock(call, offsetToLock, sizeToLock, data);
 }
 
 HRESULT VertexBuffer::Unlock() {
-  Log("VertexBuffer::Unlock", Label());
-  if (TestSeam::ShouldFail("VertexBuffer::Unlock"))
-    return Refuse("VertexBuffer::Unlock", kForcedByTestSeam);
-  return storage.Unlock("VertexBuffer::Unlock");
+  constexpr const char* call = "VertexBuffer::Unlock";
+  Log(call, Label());
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
+  return storage.Unlock(call);
 }
 
 IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format)
@@ -178,17 +179,17 @@ IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT for
       indexSize(format == D3DFMT_INDEX32 ? 4 : 2) {}
 
 HRESULT IndexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
-  Log("IndexBuffer::Lock", Label(), offsetToLock, sizeToLock, flags);
-  if (TestSeam::ShouldFail("IndexBuffer::Lock"))
-    return Refuse("IndexBuffer::Lock", kForcedByTestSeam);
-  return storage.Lock("IndexBuffer::Lock", offsetToLock, sizeToLock, data);
+  constexpr const char* call = "IndexBuffer::Lock";
+  Log(call, Label(), offsetToLock, sizeToLock, flags);
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
+  return storage.Lock(call, offsetToLock, sizeToLock, data);
 }
 
 HRESULT IndexBuffer::Unlock() {
-  Log("IndexBuffer::Unlock", Label());
-  if (TestSeam::ShouldFail("IndexBuffer::Unlock"))
-    return Refuse("IndexBuffer::Unlock", kForcedByTestSeam);
-  return storage.Unlock("IndexBuffer::Unlock");
+  constexpr const char* call = "IndexBuffer::Unlock";
+  Log(call, Label());
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
+  return storage.Unlock(call);
 }
 
 namespace {
@@ -212,8 +213,8 @@ const char* BufferRequestFault(bool deviceAlive, Buffer** buffer, HANDLE* shared
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                    IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) {
-  Log("CreateVertexBuffer", length, usage, fvf, pool);
   constexpr const char* call = "CreateVertexBuffer";
+  Log(call, length, usage, fvf, pool);
   if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
   if (const char* reason = BufferRequestFault(IsAlive(), buffer, sharedHandle, length))
     return Refuse(call, reason);
@@ -228,8 +229,8 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) {
-  Log("CreateIndexBuffer", length, usage, format, pool);
   constexpr const char* call = "CreateIndexBuffer";
+  Log(call, length, usage, format, pool);
   if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
   if (const char* reason = BufferRequestFault(IsAlive(), buffer, sharedHandle, length))
     return Refuse(call, reason);
@@ -292,8 +293,8 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
   size_t count = 0;
   while (elements != nullptr && count <= kMaxElements && elements[count].Stream != kEndStream)
     ++count;
-  Log("CreateVertexDeclaration", count);
   constexpr const char* call = "CreateVertexDeclaration";
+  Log(call, count);
   if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, E_OUTOFMEMORY);
   if (!IsAlive()) return Refuse(call, kDeviceReleased);
   if (elements == nullptr || declaration == nullptr) return Refuse(call, kNullArgument);
@@ -386,9 +387,10 @@ DWORD Texture::GetLevelCount() {
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description) {
-  Log("GetLevelDesc", Label(), level);
-  if (description == nullptr) return Refuse("GetLevelDesc", kNullArgument);
-  if (level >= storage_->levelCount) return Refuse("GetLevelDesc", "no such level");
+  constexpr const char* call = "GetLevelDesc";
+  Log(call, Label(), level);
+  if (description == nullptr) return Refuse(call, kNullArgument);
+  if (level >= storage_->levelCount) return Refuse(call, "no such level");
   *description = D3DSURFACE_DESC{};
   description->Format = storage_->format;
   description->Type = D3DRTYPE_SURFACE;

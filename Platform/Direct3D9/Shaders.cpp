@@ -165,18 +165,19 @@ HRESULT Device::CreateShader(const char* call, const DWORD* function, ProgramKin
 }
 
 HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
-  Log("CreateVertexShader", function ? "code" : "null");
+  constexpr const char* call = "CreateVertexShader";
+  Log(call, function ? "code" : "null");
   VertexShader* created = nullptr;
-  const HRESULT result =
-      CreateShader("CreateVertexShader", function, ProgramKind::Vertex, &created);
+  const HRESULT result = CreateShader(call, function, ProgramKind::Vertex, &created);
   if (SUCCEEDED(result)) *shader = created;
   return result;
 }
 
 HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
-  Log("CreatePixelShader", function ? "code" : "null");
+  constexpr const char* call = "CreatePixelShader";
+  Log(call, function ? "code" : "null");
   PixelShader* created = nullptr;
-  const HRESULT result = CreateShader("CreatePixelShader", function, ProgramKind::Pixel, &created);
+  const HRESULT result = CreateShader(call, function, ProgramKind::Pixel, &created);
   if (SUCCEEDED(result)) *shader = created;
   return result;
 }

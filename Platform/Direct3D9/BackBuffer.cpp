@@ -1,6 +1,6 @@
 #include "Platform/BackBuffer.h"
 
-#include "Platform/Direct3D9/Objects.h"
+#include "Platform/Direct3D9/Device.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 // The device-call log for tests, and the labels that name objects in it.
+#include "Platform/Direct3D9/Gl.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
 

@@ -3,7 +3,6 @@
 #include "Platform/D3DX9.h"
 #include "Platform/Direct3D9/ConstantTableReader.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Direct3D9/Objects.h"
 #include "Platform/Internal.h"
 #include "Platform/TestSeam.h"
 

@@ -1,7 +1,7 @@
 // The device's life: creation on a window's GL context, the back buffer, Clear,
 // scenes, Present and reading the back buffer back.
+#include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // Drawing: the state the game set reaches GL here, through the state cache, and
 // only the parts that changed since the last draw.
+#include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Direct3D9/Objects.h"
 
 namespace Direct3D9 {
 namespace {

@@ -1,8 +1,8 @@
 // Device state as the game sets it: render and sampler states, bindings and the
 // constant registers. Each call records the value; GL hears of it at the next draw,
 // and only when it changed.
+#include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Direct3D9/Objects.h"
 
 #include <cstring>
 #include <iomanip>

@@ -1,7 +1,7 @@
 // The Direct3D interface: the factory of the one kind of device we offer, a
 // hardware device drawing with OpenGL ES 3.0 into a window.
+#include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
 
 namespace Direct3D9 {

@@ -2,11 +2,17 @@
 // "SetRenderState(27, 1)". Arguments are only formatted while recording.
 #pragma once
 
-#include "Platform/Direct3D9/Objects.h"
+#include "Platform/Direct3D9.h"
 
 #include <sstream>
+#include <string>
 
 namespace Direct3D9 {
+
+// The call log line "Name(arg, arg...)" while the test seam records device calls.
+bool IsLogging();
+void LogCall(const std::string& line);
+std::string LabelOf(const void* object);  // an object's label, or "null"
 
 void RegisterLabel(const void* object, const std::string& label);
 void ForgetLabel(const void* object);

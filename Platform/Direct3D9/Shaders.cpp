@@ -1,8 +1,9 @@
 // Shader objects from Direct3D 9 bytecode (translated once to GLSL) or .shd program
 // files, compiled once per body and linked once per vertex/pixel pair.
+#include "Platform/Direct3D9/Shaders.h"
 #include "Platform/Direct3D9/BytecodeToGlsl.h"
+#include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
 

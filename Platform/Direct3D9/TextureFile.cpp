@@ -3,8 +3,8 @@
 // levels. A file already in use (the same file, unchanged) is neither read nor
 // decoded again: the new texture object shares its GL storage.
 #include "Platform/D3DX9.h"
+#include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Direct3D9/Objects.h"
 #include "Platform/TestSeam.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // Texture files: the DDS encodings we decode, mip chains, and a failure code
 // (never a crash) for files that lie, end early, or hold what we cannot draw.
-#include "Platform/Direct3D9/Objects.h"
+#include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/TextureDecoder.h"
 #include "TestDevice.h"
 #include "tests/TempPath.h"

@@ -1,0 +1,161 @@
+// The Direct3D 9 device of the stand-in. Internal to Platform/Direct3D9.
+//
+// Lifetime: the game holds the one counted reference to the device; every
+// resource also keeps the device alive (uncounted by Release's result), because
+// resources are released after the device at process exit and still call it then.
+// When the game's count reaches 0 the GL context is destroyed at once; the
+// remaining resources then only free their memory, and calls on the device fail
+// with D3DERR_INVALIDCALL.
+#pragma once
+
+#include "Platform/BackBuffer.h"
+#include "Platform/Direct3D9.h"
+#include "Platform/Direct3D9/ConstantRegisters.h"
+#include "Platform/Direct3D9/DeviceResources.h"
+#include "Platform/Direct3D9/Gl.h"
+#include "Platform/Direct3D9/ShaderModel.h"
+#include "Platform/Direct3D9/Shaders.h"
+#include "Platform/Direct3D9/TextureDecoder.h"
+#include "Platform/Internal.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+struct SDL_Window;
+typedef void* SDL_GLContext;
+
+namespace Direct3D9 {
+
+struct StreamSource {
+  VertexBuffer* buffer = nullptr;
+  UINT offset = 0;
+  UINT stride = 0;
+};
+
+class Device final : public IDirect3DDevice9 {
+ public:
+  static HRESULT Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
+                        const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device);
+
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) override;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                DWORD stencil) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                  const RGNDATA* dirtyRegion) override;
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                  IDirect3DVertexDeclaration9** declaration) override;
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                             IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
+  HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
+  HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+  HRESULT SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes,
+                          UINT stride) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* indexData) override;
+  HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data,
+                                   UINT vector4fCount) override;
+  HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data,
+                                  UINT vector4fCount) override;
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
+                        UINT primitiveCount) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex,
+                               UINT minVertexIndex, UINT numVertices, UINT startIndex,
+                               UINT primitiveCount) override;
+
+  // For the layer's own pieces.
+  // Texture storage for decoded levels; null (with the failure code) when GL refuses them.
+  HRESULT CreateTextureStorage(const DecodedTexture& decoded,
+                               std::shared_ptr<TextureStorage>& storage);
+  // The storage made from a file still in use, or null: the file is read anew.
+  std::shared_ptr<TextureStorage> FindTextureFile(const FileIdentity& file);
+  void RememberTextureFile(const FileIdentity& file,
+                           const std::shared_ptr<TextureStorage>& storage);
+  // The largest texture and the compressed formats this context samples.
+  const TextureSupport& TextureLimits() const { return textureSupport_; }
+  bool ReadBackBuffer(Automation::Image& image);
+  Platform::GlCounts LastFrameGlCounts() const { return lastFrameCounts_; }
+  bool IsAlive() const { return context_ != nullptr; }
+  GlStateCache& Gl() { return gl_; }
+  int NextObjectNumber() { return ++objectCount_; }
+  void AddChild() { ++children_; }
+  void ReleaseChild();
+  // Tells the device a resource is going, so that no binding points at it.
+  void Unbind(const void* object);
+  // Equal contents already in GL, or null; `contents` is listed for sharing then.
+  std::shared_ptr<BufferContents> ShareBufferContents(
+      const std::shared_ptr<BufferContents>& contents);
+  void StopSharing(BufferContents& contents);
+
+ private:
+  Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
+         const D3DDEVICE_CREATION_PARAMETERS& creation);
+  ~Device();
+  HRESULT CreateContext(SDL_Window* window);
+  bool CreateBackBuffer();
+  void SetDefaultStates();
+  void DestroyContext();
+  void CopyBackBufferTo(SDL_Window* window);
+  template <class Shader>
+  HRESULT CreateShader(const char* call, const DWORD* function, ProgramKind kind, Shader** shader);
+
+  // Drawing (DeviceDraw.cpp).
+  struct DrawnVertices {
+    INT baseVertexIndex;
+    uint64_t first;  // the first vertex read, the base vertex index included
+    UINT count;
+    const char* pastTheEnd;  // the refusal when they run past a vertex buffer
+  };
+  HRESULT PrepareDraw(const char* call, const DrawnVertices& vertices);
+  void ApplyRenderStates();
+  void ApplySamplers(uint32_t samplerMask);
+  const char* VertexInputOf(INT baseVertexIndex, VertexInput& input) const;
+  bool VerticesFit(uint64_t firstVertex, UINT vertexCount) const;
+
+  ULONG references_ = 1;
+  ULONG children_ = 0;
+  int objectCount_ = 0;
+  HWND window_;
+  D3DPRESENT_PARAMETERS presentation_;
+  D3DDEVICE_CREATION_PARAMETERS creation_;
+  SDL_GLContext context_ = nullptr;
+  bool headless_ = false;
+  GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+  GlStateCache gl_;
+  Platform::GlCounts lastFrameCounts_;
+  ShaderCache shaders_;
+  TextureSupport textureSupport_;
+  std::map<FileIdentity, std::weak_ptr<TextureStorage>> textureFiles_;
+  // Buffer contents that others may share, by the hash of their bytes; each leaves
+  // when its last buffer goes or is locked again.
+  std::unordered_multimap<size_t, BufferContents*> sharedBuffers_;
+
+  // Direct3D state as the game sees it.
+  std::array<DWORD, 256> renderStates_{};
+  std::array<std::array<DWORD, 14>, kTextureUnits> samplerStates_{};
+  std::array<Texture*, kTextureUnits> textures_{};
+  VertexShader* vertexShader_ = nullptr;
+  PixelShader* pixelShader_ = nullptr;
+  VertexDeclaration* declaration_ = nullptr;
+  std::array<StreamSource, kTextureUnits> streams_{};
+  IndexBuffer* indices_ = nullptr;
+  ConstantRegisters vertexRegisters_{kVertexRegisterCount};
+  ConstantRegisters pixelRegisters_{kPixelRegisterCount};
+  bool inScene_ = false;
+};
+
+}  // namespace Direct3D9

@@ -1,0 +1,80 @@
+// Shader objects and the cache that compiles each program body once and links
+// each vertex/pixel pair once. Internal to Platform/Direct3D9.
+#pragma once
+
+#include "Platform/Direct3D9/ConstantRegisters.h"
+#include "Platform/Direct3D9/DeviceChild.h"
+#include "Platform/Direct3D9/Gl.h"
+#include "Platform/Direct3D9/ShaderModel.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace Direct3D9 {
+
+// A GL shader's text with what the device feeds it: the float registers of its
+// uniform array and the sampler stages it reads.
+struct ShaderSource {
+  ProgramKind kind = ProgramKind::Vertex;
+  std::string text;
+  uint32_t registerCount = 0;
+  uint32_t samplerMask = 0;
+};
+
+// A compiled GL shader with what its source says about it.
+struct CompiledShader {
+  GLuint name = 0;
+  ProgramKind kind = ProgramKind::Vertex;
+  uint32_t registerCount = 0;
+  uint32_t samplerMask = 0;  // sampler stages the program reads
+};
+
+class VertexShader final : public DeviceChild<IDirect3DVertexShader9> {
+ public:
+  VertexShader(Device& device, const CompiledShader* compiled);
+  const CompiledShader* const compiled;
+};
+
+class PixelShader final : public DeviceChild<IDirect3DPixelShader9> {
+ public:
+  PixelShader(Device& device, const CompiledShader* compiled);
+  const CompiledShader* const compiled;
+};
+
+// A linked vertex/pixel pair.
+struct LinkedProgram {
+  GLuint name = 0;
+  ProgramRegisters vertexRegisters, pixelRegisters;
+  uint32_t samplerMask = 0;
+};
+
+// Compiles each program body once and links each pair once, for the context's life.
+class ShaderCache {
+ public:
+  ~ShaderCache();
+  const CompiledShader* Compile(const ShaderSource& source);
+  // `width` x `height`: the render target, whose pixel centres the program keeps.
+  LinkedProgram* Link(const CompiledShader* vertex, const CompiledShader* pixel, GlStateCache& gl,
+                      UINT width, UINT height);
+  void Clear(bool contextAlive);
+
+ private:
+  LinkedProgram* LinkPair(const CompiledShader* vertex, const CompiledShader* pixel,
+                          GlStateCache& gl, UINT width, UINT height);
+
+  std::unordered_map<std::string, CompiledShader> shaders_;
+  std::map<std::pair<GLuint, GLuint>, LinkedProgram> programs_;
+  const CompiledShader* lastVertex_ = nullptr;
+  const CompiledShader* lastPixel_ = nullptr;
+  LinkedProgram* lastProgram_ = nullptr;
+};
+
+// The GL source of a program handed to CreateVertexShader or CreatePixelShader:
+// its Direct3D 9 bytecode translated. Empty when it is bytecode the translator
+// takes, else why it is refused.
+std::string ShaderSourceOf(const DWORD* function, ShaderSource& source);
+
+}  // namespace Direct3D9

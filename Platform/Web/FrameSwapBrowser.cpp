@@ -25,7 +25,7 @@ EM_JS(void, WaitForAnimationFrame, (), {
 
 namespace Platform {
 
-// SDL's own yield at the swap is off (EntryPoint.cpp sets the hint): one wait
+// SDL's own yield at the swap is off (EntryPointBrowser.cpp sets the hint): one wait
 // per frame, this one.
 void SwapWindow(SDL_Window* window) {
   SDL_GL_SwapWindow(window);

@@ -4,7 +4,7 @@
 
 #include "Platform/AutomationValues.h"
 #include "Platform/Windows.h"
-#include "Platform/Windows/Resources.h"
+#include "Platform/Windows/Icons.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The automation's start and its frames. A static initialiser reads the
 // variables before the game starts and, only when one is set, redirects the
 // game's calls it needs: a player's run is untouched.
-#include "Platform/Win32/Automation.h"
+#include "Platform/Win32/WindowsAutomation.h"
 
 #include "Platform/FrameStatistics.h"
 #include "Platform/Win32/Patch.h"

@@ -2,7 +2,7 @@
 // so that GetAsyncKeyState and the window's key messages see them as they see a
 // real keyboard's (Alt held makes system keys, TranslateMessage makes the
 // characters); a typed character and the close request are posted messages.
-#include "Platform/Win32/Automation.h"
+#include "Platform/Win32/WindowsAutomation.h"
 
 namespace Automation {
 namespace {

@@ -4,8 +4,8 @@
 // Linked into the browser build's executable only.
 #include "Platform/Web/PageQuery.h"
 #include "Platform/Windows/Core.h"
+#include "Platform/Windows/Icons.h"
 #include "Platform/Windows/Input.h"
-#include "Platform/Windows/Resources.h"
 
 #include <emscripten.h>
 

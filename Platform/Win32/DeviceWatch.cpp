@@ -3,8 +3,8 @@
 // methods are replaced in the method tables the real objects share, so every
 // later object of the same kind is watched too, whoever made it.
 #define CINTERFACE
-#include "Platform/Win32/Automation.h"
 #include "Platform/Win32/Patch.h"
+#include "Platform/Win32/WindowsAutomation.h"
 
 #include <d3d9.h>
 

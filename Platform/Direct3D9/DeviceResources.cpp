@@ -1,6 +1,6 @@
 // The device's resources: buffers, vertex declarations and textures.
-#include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/DeviceResources.h"
+#include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/TestSeam.h"
 

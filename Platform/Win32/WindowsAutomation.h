@@ -12,11 +12,11 @@
 
 namespace Automation {
 
-// Device.cpp: redirects Direct3DCreate9, so that the device the game creates
+// DeviceWatch.cpp: redirects Direct3DCreate9, so that the device the game creates
 // reports its window and each of its presents here.
 bool WatchDevices();
 
-// Automation.cpp, called by Device.cpp.
+// WindowsAutomation.cpp, called by DeviceWatch.cpp.
 // The game's device exists, drawing into `window`: the script's frame-1 steps.
 void OnDeviceCreated(HWND window);
 // Before the back buffer goes to the screen: saves the captures of the frame
@@ -26,7 +26,7 @@ void BeforePresent(const std::function<bool(Image&)>& readBackBuffer);
 // the last frame and applies the next frame's steps.
 void AfterPresent();
 
-// Input.cpp: one step of the script, as the real input of a person would be.
+// ScriptAsRealInput.cpp: one step of the script, as the real input of a person would be.
 void Apply(const ScriptEvent& event, HWND window);
 
 }  // namespace Automation

@@ -20,9 +20,9 @@ file(MAKE_DIRECTORY ${root}-system)
 file(CREATE_LINK /usr/include/stb ${root}-system/stb SYMBOLIC)
 
 add_library(WindowsAutomation OBJECT
-  ${CMAKE_CURRENT_LIST_DIR}/Automation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Device.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowsAutomation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeviceWatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScriptAsRealInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Patch.cpp
   ${CMAKE_SOURCE_DIR}/Platform/AutomationValues.cpp
   ${CMAKE_SOURCE_DIR}/Platform/AutomationPng.cpp

@@ -1,6 +1,6 @@
 // LoadIconA and LoadCursorA: icons from the executable's registered resources,
 // and the system's arrow cursor.
-#include "Platform/Windows/Resources.h"
+#include "Platform/Windows/Icons.h"
 #include "Platform/Internal.h"
 #include "Platform/Windows/Core.h"
 

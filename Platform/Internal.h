@@ -4,7 +4,6 @@
 // with an OpenGL ES 3.0 context, and tells the automation when a frame is done.
 #pragma once
 
-#include "Platform/AutomationImage.h"
 #include "Platform/Windows.h"
 
 #include <cstddef>
@@ -13,6 +12,12 @@
 #include <vector>
 
 struct SDL_Window;
+
+// A frame's pixels (Harness/AutomationImage.h): named here, not included, so that
+// this folder's headers lean on nothing of the harness, which leans on them.
+namespace Automation {
+struct Image;
+}
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 // The automation's environment values through their parsers, in memory: the
 // input is given to each of them, as any of the variables could hold it.
-#include "Platform/Automation.h"
+#include "Platform/Harness/Automation.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 #include "Graphics/Render.h"
 #include "Graphics/RenderList.h"
 #include "Graphics/Sprite.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 
 #include <unistd.h>
 

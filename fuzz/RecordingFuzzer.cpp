@@ -1,5 +1,5 @@
 // Recording files in memory: every check the replay makes before the game starts.
-#include "Platform/Record.h"
+#include "Platform/Harness/Record.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // getters that read its result.
 #include "fuzz/FuzzSupport.h"
 
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 #include "UserSettings/UserSettings.h"
 
 void Fuzz::Prepare() { TestSeam::Reset(); }  // boxes recorded, not shown

@@ -4,8 +4,9 @@
 # include path cannot: a quoted path that climbs out of its folder ("../"),
 # and, in the game's own code, the SDL, GL, EGL and X11 headers that sit on
 # every compiler's default path, and a circle of includes between Platform/'s
-# folders (its root, Windows/, Direct3D9/, Web/): each folder may lean on those
-# below it, never back. Fails, naming each line or circle, on a violation.
+# folders (its root, Harness/, Windows/, Direct3D9/, Web/, Win32/): each folder
+# may lean on those below it, never back. Fails, naming each line or circle, on
+# a violation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,7 +1,7 @@
 // The device-call log for tests, and the labels that name objects in it.
 #include "Platform/Direct3D9/Gl.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 #include "Platform/Windows/Core.h"
 
 #include <set>

@@ -3,8 +3,8 @@
 #include "Platform/D3DX9.h"
 #include "Platform/Direct3D9/ConstantTableReader.h"
 #include "Platform/Direct3D9/Log.h"
+#include "Platform/Harness/TestSeam.h"
 #include "Platform/Internal.h"
-#include "Platform/TestSeam.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,8 @@
 // scenes, Present and reading the back buffer back.
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/AutomationImage.h"
+#include "Platform/Harness/TestSeam.h"
 
 #include <SDL.h>
 

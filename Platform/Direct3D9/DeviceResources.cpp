@@ -2,7 +2,7 @@
 #include "Platform/Direct3D9/DeviceResources.h"
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 
 #include <cstring>
 #include <string_view>

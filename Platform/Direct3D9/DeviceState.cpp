@@ -6,7 +6,7 @@
 
 #include <cstring>
 #include <iomanip>
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 
 namespace Direct3D9 {
 namespace {

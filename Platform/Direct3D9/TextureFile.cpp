@@ -5,7 +5,7 @@
 #include "Platform/D3DX9.h"
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 
 #include <cmath>
 

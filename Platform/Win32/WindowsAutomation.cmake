@@ -9,8 +9,9 @@
 # and of /usr/include only stb (MinGW must not see Linux's headers).
 set(root ${CMAKE_BINARY_DIR}/include/WindowsAutomation)
 file(REMOVE_RECURSE ${root})
-file(MAKE_DIRECTORY ${root}/Platform)
-foreach(path AutomationImage.h AutomationValues.h FrameStatistics.h WindowsApi.h Win32)
+file(MAKE_DIRECTORY ${root}/Platform/Harness)
+foreach(path Harness/AutomationImage.h Harness/AutomationValues.h Harness/FrameStatistics.h
+             WindowsApi.h Win32)
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/Platform/${path} ${root}/Platform/${path} SYMBOLIC)
 endforeach()
 # stb apart, as a system folder, as /usr/include is to the native build: its
@@ -24,9 +25,9 @@ add_library(WindowsAutomation OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/DeviceWatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScriptAsRealInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Patch.cpp
-  ${CMAKE_SOURCE_DIR}/Platform/AutomationValues.cpp
-  ${CMAKE_SOURCE_DIR}/Platform/AutomationPng.cpp
-  ${CMAKE_SOURCE_DIR}/Platform/FrameStatistics.cpp)
+  ${CMAKE_SOURCE_DIR}/Platform/Harness/AutomationValues.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Harness/AutomationPng.cpp
+  ${CMAKE_SOURCE_DIR}/Platform/Harness/FrameStatistics.cpp)
 target_include_directories(WindowsAutomation PRIVATE ${root})
 target_include_directories(WindowsAutomation SYSTEM PRIVATE ${root}-system)
 # user32 (message boxes, input, windows) and kernel32 come with every Windows

@@ -3,7 +3,7 @@
 // game's calls it needs: a player's run is untouched.
 #include "Platform/Win32/WindowsAutomation.h"
 
-#include "Platform/FrameStatistics.h"
+#include "Platform/Harness/FrameStatistics.h"
 #include "Platform/Win32/Patch.h"
 
 #include <fcntl.h>

@@ -3,8 +3,8 @@
 // the game's own calls to the real API (Patch.h). What its pieces share.
 #pragma once
 
-#include "Platform/AutomationImage.h"
-#include "Platform/AutomationValues.h"
+#include "Platform/Harness/AutomationImage.h"
+#include "Platform/Harness/AutomationValues.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // automation). Nothing outside Platform/ includes this.
 #pragma once
 
-#include "Platform/AutomationValues.h"
+#include "Platform/Harness/AutomationValues.h"
 #include "Platform/Windows.h"
 #include "Platform/Windows/Icons.h"
 

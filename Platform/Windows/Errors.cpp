@@ -1,5 +1,5 @@
 // The last error, errno translation, and the English text of the codes we produce.
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 #include "Platform/Windows/Core.h"
 
 #include <cerrno>

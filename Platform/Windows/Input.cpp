@@ -1,6 +1,6 @@
 // The input source: the person's, and the choice made at start-up.
 #include "Platform/Windows/Input.h"
-#include "Platform/Automation.h"
+#include "Platform/Harness/Automation.h"
 #include "Platform/Internal.h"
 #include "Platform/Windows/Core.h"
 

@@ -1,8 +1,8 @@
 // The thread's message queue. SDL events are translated into window messages when
 // the queue is looked at; posted messages join the same first-in first-out line.
+#include "Platform/Harness/Screenshot.h"
+#include "Platform/Harness/TestSeam.h"
 #include "Platform/Internal.h"
-#include "Platform/Screenshot.h"
-#include "Platform/TestSeam.h"
 #include "Platform/Windows/Core.h"
 #include "Platform/Windows/Input.h"
 

@@ -1,11 +1,11 @@
-// Recording a run and replaying it (the file format is in Platform/Record.h): the
+// Recording a run and replaying it (the file format is in Platform/Harness/Record.h): the
 // recorder is a tee on the chosen input source, the replay a source of its own
 // that gives the recorded answers back in the same order. A recorded frame is
 // written and flushed at each Present, so a run that dies keeps its frames on
 // disk; the last frame and the end chunk are written at process exit.
+#include "Platform/Harness/Record.h"
+#include "Platform/Harness/RecordFormat.h"
 #include "Platform/Internal.h"
-#include "Platform/Record.h"
-#include "Platform/RecordFormat.h"
 #include "Platform/Windows/Core.h"
 #include "Platform/Windows/Input.h"
 

@@ -1,7 +1,7 @@
 // Running without a person: the script's keys, clicks and characters over the
 // person's input, the automation's answer to message boxes, the bound on frames,
 // and the fixed-step clock.
-#include "Platform/Automation.h"
+#include "Platform/Harness/Automation.h"
 #include "Platform/Internal.h"
 #include "Platform/Windows/Core.h"
 #include "Platform/Windows/Input.h"

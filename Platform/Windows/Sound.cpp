@@ -1,7 +1,7 @@
 // PlaySoundA over SDL audio: the WAV file (or the default chime, made here) is
 // decoded and converted to the device's format once, then the device's callback
 // plays it, looping if asked.
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 #include "Platform/Windows/Core.h"
 
 #include <SDL.h>

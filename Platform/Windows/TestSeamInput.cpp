@@ -1,8 +1,8 @@
 // The test seam's input: what the tests set, in place of the person's keys,
 // counter and answers (the queue still takes the window system's events, so a
 // test can drive a real window).
+#include "Platform/Harness/TestSeam.h"
 #include "Platform/Internal.h"
-#include "Platform/TestSeam.h"
 #include "Platform/Windows/Input.h"
 
 namespace Platform {

@@ -1,7 +1,7 @@
 // The window manager: a class table, and windows that each own a hidden SDL
 // window and a window procedure. Handles are numbers, so a stale handle is
 // recognised instead of followed.
-#include "Platform/Automation.h"
+#include "Platform/Harness/Automation.h"
 #include "Platform/Internal.h"
 #include "Platform/Windows/Core.h"
 

@@ -14,8 +14,9 @@
 // prints the GL renderer and version and ends.
 #include "bench/reference/ReferenceScene.h"
 
-#include "Platform/Automation.h"
-#include "Platform/FrameStatistics.h"
+#include "Platform/Harness/Automation.h"
+#include "Platform/Harness/AutomationImage.h"
+#include "Platform/Harness/FrameStatistics.h"
 
 #include <SDL.h>
 #include <lua.hpp>

@@ -10,7 +10,7 @@
 #include "Graphics/Device.h"
 #include "Graphics/RenderList.h"
 #include "Graphics/Sprite.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 #include "UserSettings/UserSettings.h"
 #include "tests/support/DeviceSetup.h"
 

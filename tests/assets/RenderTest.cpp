@@ -7,6 +7,7 @@
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/Render.h"
 #include "Platform/BackBuffer.h"
+#include "Platform/Harness/AutomationImage.h"
 
 #include <gmock/gmock.h>
 

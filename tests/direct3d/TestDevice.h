@@ -3,7 +3,8 @@
 
 #include "Platform/BackBuffer.h"
 #include "Platform/D3DX9.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/AutomationImage.h"
+#include "Platform/Harness/TestSeam.h"
 #include "tests/TempPath.h"
 #include "tests/support/DeviceSetup.h"
 

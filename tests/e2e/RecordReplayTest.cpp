@@ -5,7 +5,7 @@
 #include "GameRun.h"
 #include "XServer.h"
 
-#include "Platform/Record.h"
+#include "Platform/Harness/Record.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Engine/SharedPointer.h"
 #include "Engine/Time.h"
 #include "Graphics/RenderList.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 
 #include <gtest/gtest.h>
 

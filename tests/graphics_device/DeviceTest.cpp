@@ -3,8 +3,9 @@
 #include "Engine/Time.h"
 #include "Graphics/Device.h"
 #include "Platform/BackBuffer.h"
+#include "Platform/Harness/AutomationImage.h"
+#include "Platform/Harness/TestSeam.h"
 #include "Platform/Internal.h"
-#include "Platform/TestSeam.h"
 #include "UserSettings/UserSettings.h"
 
 #include <SDL.h>

@@ -2,7 +2,7 @@
 // the graphics module shows, owned by the window handed to it.
 #pragma once
 
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 #include "Platform/Windows.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "Engine/WindowsError.h"
 #include "Graphics/Device.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 
 #include <gtest/gtest.h>
 

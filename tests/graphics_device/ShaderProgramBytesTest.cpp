@@ -5,7 +5,7 @@
 #include "tests/TempPath.h"
 
 #include "Graphics/Device.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 
 #include <gtest/gtest.h>
 

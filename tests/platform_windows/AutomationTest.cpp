@@ -1,5 +1,6 @@
 // The automation variables' formats.
-#include "Platform/Automation.h"
+#include "Platform/Harness/Automation.h"
+#include "Platform/Harness/AutomationImage.h"
 #include "Platform/Windows/Input.h"
 
 #include <gtest/gtest.h>

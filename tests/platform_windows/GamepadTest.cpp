@@ -3,7 +3,7 @@
 // TranslateMessage makes of a letter, as for the keyboard), sticks have a dead zone, a
 // controller can come and go while the game runs, and one walks the player to
 // the end tile.
-#include "Platform/Automation.h"
+#include "Platform/Harness/Automation.h"
 #include "Platform/Windows.h"
 #include "Platform/Windows/Input.h"
 

@@ -1,5 +1,5 @@
 // Files, error text, message boxes, icons and sound.
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 #include "Platform/Windows.h"
 #include "Platform/Windows/Icons.h"
 

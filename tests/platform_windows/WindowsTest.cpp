@@ -1,6 +1,6 @@
 // Window classes, windows, the message queue and the default window procedure.
+#include "Platform/Harness/TestSeam.h"
 #include "Platform/Internal.h"
-#include "Platform/TestSeam.h"
 #include "Platform/Windows.h"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // A fresh working directory, a reset test seam and fresh settings for each test.
 #pragma once
 
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 #include "UserSettings/UserSettings.h"
 #include "tests/support/LuaFaults.h"
 

@@ -1,5 +1,5 @@
 #include "Engine/Time.h"
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 
 #include <gtest/gtest.h>
 

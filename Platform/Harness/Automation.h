@@ -5,7 +5,7 @@
 // choose is Windows/Input.h's.
 #pragma once
 
-#include "Platform/AutomationValues.h"
+#include "Platform/Harness/AutomationValues.h"
 #include "Platform/Internal.h"
 
 namespace Automation {

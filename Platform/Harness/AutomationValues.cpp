@@ -1,7 +1,7 @@
 // Parsing of the automation variables and the words of message boxes. Kept apart
 // from their use so that tests can check the format without running frames, and
 // so that every build's automation reads them alike.
-#include "Platform/AutomationValues.h"
+#include "Platform/Harness/AutomationValues.h"
 #include "Platform/WindowsApi.h"
 
 #include <algorithm>

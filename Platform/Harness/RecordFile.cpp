@@ -1,7 +1,7 @@
 // The recording file: writing its chunks and reading a whole file back with every
 // check done before the game starts. The format is described in Record.h.
-#include "Platform/Record.h"
-#include "Platform/RecordFormat.h"
+#include "Platform/Harness/Record.h"
+#include "Platform/Harness/RecordFormat.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,6 +4,7 @@
 // one line on standard error, and the game goes on.
 #pragma once
 
+#include "Platform/Harness/AutomationImage.h"
 #include "Platform/Internal.h"
 
 #include <ctime>

@@ -1,6 +1,6 @@
 // PNG writing for captures, through stb_image_write (the one file that holds its
 // implementation).
-#include "Platform/AutomationImage.h"
+#include "Platform/Harness/AutomationImage.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>

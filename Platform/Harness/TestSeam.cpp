@@ -1,4 +1,4 @@
-#include "Platform/TestSeam.h"
+#include "Platform/Harness/TestSeam.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // F12 screenshots into the pictures folder.
-#include "Platform/Screenshot.h"
+#include "Platform/Harness/Screenshot.h"
 
 #include <stb/stb_image_write.h>
 

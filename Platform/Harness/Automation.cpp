@@ -1,9 +1,10 @@
 // The automation at run time: reads its variables once, saves captures and keeps
 // the frame statistics. The input the variables ask for is Windows/Input.h's.
-#include "Platform/Automation.h"
+#include "Platform/Harness/Automation.h"
 #include "Platform/BackBuffer.h"
-#include "Platform/FrameStatistics.h"
-#include "Platform/Screenshot.h"
+#include "Platform/Harness/AutomationImage.h"
+#include "Platform/Harness/FrameStatistics.h"
+#include "Platform/Harness/Screenshot.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Platform/FrameStatistics.h"
+#include "Platform/Harness/FrameStatistics.h"
 
 #include <algorithm>
 #include <chrono>

@@ -156,22 +156,35 @@ HRESULT BufferStorage::Unlock(const char* call) {
   return D3D_OK;
 }
 
+namespace {
+
+// A buffer's Lock and Unlock as the log and the test seam see them; `call` is the
+// buffer kind's own name for it.
+template <class Buffer>
+HRESULT LockBuffer(Buffer& buffer, const char* call, UINT offset, UINT size, void** data,
+                   DWORD flags) {
+  Log(call, buffer.Label(), offset, size, flags);
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
+  return buffer.storage.Lock(call, offset, size, data);
+}
+
+template <class Buffer>
+HRESULT UnlockBuffer(Buffer& buffer, const char* call) {
+  Log(call, buffer.Label());
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
+  return buffer.storage.Unlock(call);
+}
+
+}  // namespace
+
 VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage)
     : DeviceChild(device, "vb"), storage(device, length, usage, GL_ARRAY_BUFFER) {}
 
 HRESULT VertexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
-  constexpr const char* call = "VertexBuffer::Lock";
-  Log(call, Label(), offsetToLock, sizeToLock, flags);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
-  return storage.Lock(call, offsetToLock, sizeToLock, data);
+  return LockBuffer(*this, "VertexBuffer::Lock", offsetToLock, sizeToLock, data, flags);
 }
 
-HRESULT VertexBuffer::Unlock() {
-  constexpr const char* call = "VertexBuffer::Unlock";
-  Log(call, Label());
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
-  return storage.Unlock(call);
-}
+HRESULT VertexBuffer::Unlock() { return UnlockBuffer(*this, "VertexBuffer::Unlock"); }
 
 IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format)
     : DeviceChild(device, "ib"),
@@ -180,18 +193,10 @@ IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT for
       indexSize(format == D3DFMT_INDEX32 ? 4 : 2) {}
 
 HRESULT IndexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
-  constexpr const char* call = "IndexBuffer::Lock";
-  Log(call, Label(), offsetToLock, sizeToLock, flags);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
-  return storage.Lock(call, offsetToLock, sizeToLock, data);
+  return LockBuffer(*this, "IndexBuffer::Lock", offsetToLock, sizeToLock, data, flags);
 }
 
-HRESULT IndexBuffer::Unlock() {
-  constexpr const char* call = "IndexBuffer::Unlock";
-  Log(call, Label());
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
-  return storage.Unlock(call);
-}
+HRESULT IndexBuffer::Unlock() { return UnlockBuffer(*this, "IndexBuffer::Unlock"); }
 
 namespace {
 

@@ -15,8 +15,12 @@
 namespace Direct3D9 {
 namespace {
 
+// As stb_image tells a JPEG: its start-of-image marker, which may follow fill
+// bytes (0xFF) as any marker may.
 bool IsJpeg(const uint8_t* data, size_t size) {
-  return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+  size_t at = 1;
+  while (at < size && data[at] == 0xFF) ++at;
+  return size >= 2 && data[0] == 0xFF && at < size && data[at] == 0xD8;
 }
 
 // Walks the JPEG's markers as stb_image reads them and checks every Huffman

@@ -132,8 +132,9 @@ std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height) {
 // `png` with its first image data chunk's length set to `length`, and cut
 // `cut` bytes into that chunk's data.
 std::vector<uint8_t> PngWithImageData(std::vector<uint8_t> png, uint32_t length, size_t cut) {
+  const std::string type = "IDAT";
   const size_t chunk =
-      size_t(std::search(png.begin(), png.end(), "IDAT", "IDAT" + 4) - png.begin()) - 4;
+      size_t(std::search(png.begin(), png.end(), type.begin(), type.end()) - png.begin()) - 4;
   for (int shift = 24, at = 0; shift >= 0; shift -= 8, ++at)
     png[chunk + at] = uint8_t(length >> shift);
   png.resize(chunk + 8 + cut);
@@ -268,6 +269,11 @@ TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
       {"JPEG Huffman table beyond 256 codes",
        {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00, 0xFF, 0xFF, 0, 0, 0,
         0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0}},
+      // The same table after fill bytes before the start of image, which
+      // stb_image reads as a JPEG too (found by the fuzzer).
+      {"JPEG after fill bytes, Huffman table beyond 256 codes",
+       {0xFF, 0xFF, 0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00, 0xFF, 0xFF, 0, 0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

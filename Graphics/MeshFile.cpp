@@ -106,8 +106,10 @@ std::string FindMeshFileFault(const uint8_t* bytes, size_t size) {
   std::string fault = FindFileFault("in memory", headerRead, size, counts[0], counts[1]);
   if (!fault.empty()) return fault;
   std::vector<uint32_t> indices(counts[1]);
-  std::memcpy(indices.data(), bytes + headerBytes + uint64_t{counts[0]} * bytesPerVertex,
-              indices.size() * bytesPerIndex);
+  // An empty vector's data() may be null, which memcpy must not be given.
+  if (!indices.empty())
+    std::memcpy(indices.data(), bytes + headerBytes + uint64_t{counts[0]} * bytesPerVertex,
+                indices.size() * bytesPerIndex);
   return FindIndexBeyondVertices(indices.data(), counts[1], counts[0]);
 }
 

@@ -2,7 +2,8 @@
 # Installs the Debian packages the game needs to build, run and be packaged
 # (scripts/run-game.sh), only those missing. Each argument adds a group:
 #   tests       the tests', benchmarks', sanitizers' and fuzzers' (GoogleTest,
-#               Google Benchmark, clang, valgrind, an X server, Wine, ...)
+#               Google Benchmark, clang, valgrind, an X server, Wine, a sound
+#               server, ...)
 #   web         the browser build's and its tests'
 #   windows     the Windows build's (MinGW-w64, nsis, zip, apt-get source's
 #               unpacker) and its tests' under Wine, 32-bit Wine included
@@ -20,7 +21,7 @@ for group in "$@"; do
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xfonts-base xdotool x11-utils desktop-file-utils appstream
         clang libclang-rt-14-dev valgrind python3 time
-        g++-mingw-w64-x86-64 wine64) ;;
+        g++-mingw-w64-x86-64 wine64 pulseaudio) ;;
     # The compiler, a browser for the tests, and apt-get source's unpacker.
     web)
       packages+=(emscripten chromium xz-utils python3)

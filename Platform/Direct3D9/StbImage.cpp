@@ -15,8 +15,12 @@
 namespace Direct3D9 {
 namespace {
 
+// As stb_image tells a JPEG: its start-of-image marker, which may follow fill
+// bytes (0xFF) as any marker may.
 bool IsJpeg(const uint8_t* data, size_t size) {
-  return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+  size_t at = 1;
+  while (at < size && data[at] == 0xFF) ++at;
+  return size >= 2 && data[0] == 0xFF && at < size && data[at] == 0xD8;
 }
 
 // Walks the JPEG's markers as stb_image reads them and checks every Huffman
@@ -53,12 +57,33 @@ bool HuffmanTablesFit(const uint8_t* data, size_t size) {
   return true;
 }
 
+bool IsPng(const uint8_t* data, size_t size) {
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return size >= 8 && std::memcmp(data, signature, 8) == 0;
+}
+
+// Walks the PNG's chunks up to IEND: each chunk's data and check sum must lie
+// inside the file. stb_image fails such a file too, but only after it has
+// allocated for the length the chunk claims (up to 1 GiB for one IDAT).
+bool PngChunksFit(const uint8_t* data, size_t size) {
+  size_t at = 8;
+  while (at + 8 <= size) {
+    const uint64_t length = uint64_t(data[at]) << 24 | uint64_t(data[at + 1]) << 16 |
+                            uint64_t(data[at + 2]) << 8 | uint64_t(data[at + 3]);
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+    if (length + 12 > size - at) return false;
+    at += size_t(length) + 12;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool DecodeWithStb(const uint8_t* data, size_t size, const TextureSupport& support,
                    DecodedTexture& texture) {
   if (size == 0 || size > size_t(INT_MAX)) return false;
   if (IsJpeg(data, size) && !HuffmanTablesFit(data, size)) return false;
+  if (IsPng(data, size) && !PngChunksFit(data, size)) return false;
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, int(size), &width, &height, &channels)) return false;
   // The header alone says the size: refuse before stb_image allocates for it.

@@ -221,9 +221,11 @@ bool IsPlaying(Player& p) {
 namespace Platform {
 
 // Any WAV that SDL reads (PCM 8 to 32 bits, float, mu-law, A-law, ADPCM), converted.
-// A rate beyond what sound hardware plays is refused before conversion: SDL 2.26's
+// A rate outside what sound hardware plays is refused before conversion: SDL 2.26's
 // resampler computes a negative buffer size for a ratio of a few hundred (a file
-// of 64 bytes at 16 MHz), which only a failing allocation stops.
+// of 64 bytes at 16 MHz), which only a failing allocation stops; and at a few
+// samples a second each byte of a file becomes seconds of sound (300 bytes at
+// 1 Hz, half a gigabyte of samples).
 bool DecodeWav(const std::vector<Uint8>& file, const SDL_AudioSpec& target,
                std::vector<Uint8>& out) {
   if (file.size() > size_t(INT_MAX) || !ChunksFitTheFile(file)) return false;
@@ -232,8 +234,8 @@ bool DecodeWav(const std::vector<Uint8>& file, const SDL_AudioSpec& target,
   Uint32 length = 0;
   SDL_RWops* wav = SDL_RWFromConstMem(file.data(), int(file.size()));
   if (SDL_LoadWAV_RW(wav, 1, &source, &data, &length) == nullptr) return false;
-  const int highestRate = 384000;
-  const bool converted = source.freq > 0 && source.freq <= highestRate &&
+  const int lowestRate = 1000, highestRate = 384000;
+  const bool converted = source.freq >= lowestRate && source.freq <= highestRate &&
                          Convert(FormatOf(source), data, length, FormatOf(target), out);
   SDL_FreeWAV(data);
   return converted;

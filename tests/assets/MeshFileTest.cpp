@@ -161,6 +161,22 @@ TEST_F(MeshFile, AFileThatDoesNotHoldWhatItsCountsPromiseIsRefusedBeforeAnyBuffe
   }
 }
 
+// The same checks on a file's bytes in memory, as the fuzzer calls them; a file
+// without indices has nothing to copy (seen by the sanitizers: a null buffer).
+TEST(MeshFileBytes, TheChecksOnMemoryFindWhatTheLoaderFinds) {
+  const std::pair<std::string, std::string> cases[] = {
+      {triangle, ""},
+      {Counts(3, 0) + Vertices(3), ""},
+      {Counts(0, 3) + Indices({0, 0, 0}), "The mesh file in memory has no vertices"},
+      {Counts(3, 3) + Vertices(3) + Indices({0, 1, 3}),
+       "A mesh file has an index (3 at position 2) beyond its 3 vertices"},
+  };
+  for (const auto& [bytes, fault] : cases)
+    EXPECT_EQ(
+        Graphics::FindMeshFileFault(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+        fault);
+}
+
 // The indices are read once, straight into the locked index buffer, and checked
 // there; a file with one beyond its vertices keeps nothing of what was made.
 TEST_F(MeshFile, AnIndexBeyondTheVerticesIsFoundInTheBufferAndEverythingMadeIsReleased) {

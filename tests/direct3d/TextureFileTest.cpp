@@ -108,16 +108,37 @@ std::vector<uint8_t> Png(int width, int height) {
   return ReadFile(path);
 }
 
-// The first bytes of a PNG: its signature and a header chunk declaring the size.
+void PutBigEndian(std::vector<uint8_t>& bytes, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
+}
+
+// A small PNG declaring a size: its signature, a header chunk, 4,096 bytes of
+// image data (not a valid stream: only the size is read) and the end chunk.
 std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height) {
   std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                 0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-  for (uint32_t value : {width, height})
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
+  PutBigEndian(bytes, width);
+  PutBigEndian(bytes, height);
   const uint8_t rest[] = {8, 6, 0, 0, 0, 0x12, 0x34, 0x56, 0x78};  // RGBA8, any checksum
   bytes.insert(bytes.end(), std::begin(rest), std::end(rest));
-  bytes.resize(bytes.size() + 4096, 0);
+  for (const auto& [type, length] : {std::pair{"IDAT", 4096u}, std::pair{"IEND", 0u}}) {
+    PutBigEndian(bytes, length);
+    bytes.insert(bytes.end(), type, type + 4);
+    bytes.resize(bytes.size() + length + 4, 0);  // the data and any checksum
+  }
   return bytes;
+}
+
+// `png` with its first image data chunk's length set to `length`, and cut
+// `cut` bytes into that chunk's data.
+std::vector<uint8_t> PngWithImageData(std::vector<uint8_t> png, uint32_t length, size_t cut) {
+  const std::string type = "IDAT";
+  const size_t chunk =
+      size_t(std::search(png.begin(), png.end(), type.begin(), type.end()) - png.begin()) - 4;
+  for (int shift = 24, at = 0; shift >= 0; shift -= 8, ++at)
+    png[chunk + at] = uint8_t(length >> shift);
+  png.resize(chunk + 8 + cut);
+  return png;
 }
 
 TEST(TextureDecoderTest, Dxt1DecodesBothColourModesAndCropsPartialBlocks) {
@@ -239,11 +260,20 @@ TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
       {"DX10 cube", Dx10Dds(71, 0x4, Repeat(block, 6))},
       {"DX10 unknown format", Dx10Dds(2, 0, Repeat({0}, 256))},
       {"garbage", Repeat({0x5A, 0xA5, 0x00, 0xFF}, 64)},
+      // stb_image would allocate for the length the chunk claims before it
+      // found the bytes missing (seen by the fuzzer: 1 GiB per input).
+      {"PNG image data claiming 1 GiB", PngWithImageData(Png(16, 8), 1u << 30, 8)},
+      {"PNG image data cut short", PngWithImageData(Png(16, 8), 100, 50)},
       // Start of image, then a Huffman table of 255 + 255 codes: the decoder
       // must not even count them into its list of 256 (seen by the sanitizers).
       {"JPEG Huffman table beyond 256 codes",
        {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00, 0xFF, 0xFF, 0, 0, 0,
         0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0}},
+      // The same table after fill bytes before the start of image, which
+      // stb_image reads as a JPEG too (found by the fuzzer).
+      {"JPEG after fill bytes, Huffman table beyond 256 codes",
+       {0xFF, 0xFF, 0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00, 0xFF, 0xFF, 0, 0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -247,12 +247,16 @@ TEST_F(ServicesTest, ASoundThatCannotBePlayedGivesTheDefaultChimeUnlessNoDefault
   WriteFile(folder + "/data.bin", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
   // Found by fuzz_wav: SDL's resampler asked calloc for a negative count.
   WriteFile(folder + "/fast.wav", ToneWav(1, 8, 16441536));
+  // Found by fuzz_wav: a few hundred bytes at 1 Hz became minutes of sound,
+  // half a gigabyte and seconds of resampling.
+  WriteFile(folder + "/slow.wav", ToneWav(1, 8, 1));
   const struct {
     const char* why;
     std::string path;
   } unplayable[] = {{"missing", folder + "/missing.wav"},
                     {"not a WAV", folder + "/data.bin"},
                     {"a rate no sound device plays (16 MHz)", folder + "/fast.wav"},
+                    {"a rate no sound device plays (1 Hz)", folder + "/slow.wav"},
                     {"a folder", folder}};
   for (const auto& c : unplayable) {
     SCOPED_TRACE(c.why);

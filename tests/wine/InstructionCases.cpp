@@ -1,0 +1,208 @@
+// The small pixel programs of tests/support/BytecodeCases.h, one per instruction family,
+// each drawn into its own tile of one frame (InstructionCases.h) through Direct3D 9 and D3DX
+// alone: built against the stand-in, and with MinGW-w64 against the real API, so that a test
+// can compare what the two draw (tests/windows_e2e). The frame is taken by the automation at
+// its Present (QUILLON_CAPTURE=1:PATH), in either build.
+//
+// Exit status 0 when every program was created and drawn; each failure is a message box
+// named by the program's family, which the automation writes on standard error (it answers
+// boxes with QUILLON_MESSAGEBOX_ANSWER).
+#include "Platform/D3DX9.h"
+#include "Platform/Direct3D9.h"
+#include "Platform/Windows.h"
+#include "tests/support/BytecodeCases.h"
+#include "tests/wine/InstructionCases.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace InstructionCases;
+
+LRESULT CALLBACK DefaultProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  return DefWindowProcA(window, message, w, l);
+}
+
+void SaveFile(const char* path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A program as the game hands one over: read with ReadFile into a block of its own (the
+// stand-in bounds a program by the bytes ReadFile put there). The caller frees it.
+DWORD* ReadProgram(const ShaderTokens::Code& code) {
+  const char* const path = "program.shd";
+  const std::vector<uint8_t> bytes = code.Bytes();
+  SaveFile(path, bytes);
+  HANDLE file = CreateFileA(path, FILE_GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  void* block = std::malloc(bytes.size());
+  DWORD read = 0;
+  if (file != INVALID_HANDLE_VALUE) {
+    ReadFile(file, block, DWORD(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+  }
+  return static_cast<DWORD*>(block);
+}
+
+void Put32(std::vector<uint8_t>& bytes, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(value >> shift));
+}
+
+// BytecodeCases::kFourColors as an uncompressed A8R8G8B8 DDS file without mip levels,
+// which both D3DX and the stand-in read as it is.
+std::vector<uint8_t> FourColorsDds() {
+  std::vector<uint8_t> bytes;
+  const uint32_t header[18] = {124, 0x100F /* caps, height, width, pitch, pixel format */,
+                               2, 2, 2 * 4};
+  Put32(bytes, 0x20534444);  // "DDS "
+  for (uint32_t value : header) Put32(bytes, value);
+  const uint32_t pixelFormat[8] = {32,         0x41 /* RGB, alpha */, 0, 32, 0x00FF0000,
+                                   0x0000FF00, 0x000000FF,            0xFF000000};
+  for (uint32_t value : pixelFormat) Put32(bytes, value);
+  const uint32_t caps[5] = {0x1000 /* a texture */};  // and reserved
+  for (uint32_t value : caps) Put32(bytes, value);
+  const std::vector<uint8_t>& rgba = BytecodeCases::kFourColors;
+  for (size_t pixel = 0; pixel < rgba.size(); pixel += 4)
+    for (int channel : {2, 1, 0, 3}) bytes.push_back(rgba[pixel + channel]);
+  return bytes;
+}
+
+struct QuadVertex {
+  float x, y, u, v;
+};
+
+// Tile i's two triangles as a strip, in normalised device coordinates; its edges lie
+// on Direct3D's pixel centres, so the tile covers exactly its pixels.
+void AddTile(std::vector<QuadVertex>& vertices, int index, int frameHeight) {
+  const float left = 2.0f * float(TileLeft(index)) / float(kFrameWidth) - 1.0f;
+  const float right = 2.0f * float(TileLeft(index) + kTile) / float(kFrameWidth) - 1.0f;
+  const float top = 1.0f - 2.0f * float(TileTop(index)) / float(frameHeight);
+  const float bottom = 1.0f - 2.0f * float(TileTop(index) + kTile) / float(frameHeight);
+  for (const QuadVertex corner : {QuadVertex{left, top, 0, 0}, QuadVertex{right, top, 1, 0},
+                                  QuadVertex{left, bottom, 0, 1}, QuadVertex{right, bottom, 1, 1}})
+    vertices.push_back(corner);
+}
+
+IDirect3DDevice9* MakeDevice(IDirect3D9* direct3d, int height) {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = DefaultProcedure;
+  windowClass.lpszClassName = "InstructionCases";
+  RegisterClassExA(&windowClass);
+  HWND window = CreateWindowExA(0, "InstructionCases", "instruction cases", WS_CAPTION, 0, 0,
+                                kFrameWidth, height, nullptr, nullptr, nullptr, nullptr);
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.BackBufferWidth = kFrameWidth;
+  parameters.BackBufferHeight = UINT(height);
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.BackBufferCount = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.hDeviceWindow = window;
+  parameters.Windowed = TRUE;
+  parameters.EnableAutoDepthStencil = TRUE;
+  parameters.AutoDepthStencilFormat = D3DFMT_D16;
+  IDirect3DDevice9* device = nullptr;
+  if (window == nullptr ||
+      FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                    D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
+    return nullptr;
+  return device;
+}
+
+// Draws every case into its tile and presents the frame once. The number of failures.
+int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCase>& cases) {
+  int failures = 0;
+  const auto fail = [&failures](const std::string& what) {
+    MessageBoxA(nullptr, what.c_str(), "Instruction cases", MB_OK | MB_ICONERROR);
+    ++failures;
+  };
+  SaveFile("four-colors.dds", FourColorsDds());
+  IDirect3DTexture9* texture = nullptr;
+  if (FAILED(D3DXCreateTextureFromFileA(device, "four-colors.dds", &texture)))
+    fail("D3DXCreateTextureFromFileA failed");
+  const D3DVERTEXELEMENT9 layout[] = {
+      {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  device->CreateVertexDeclaration(layout, &declaration);
+  std::vector<QuadVertex> vertices;
+  for (size_t index = 0; index < cases.size(); ++index)
+    AddTile(vertices, int(index), FrameHeight(int(cases.size())));
+  const UINT bytes = UINT(vertices.size() * sizeof(QuadVertex));
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  void* memory = nullptr;
+  if (FAILED(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer,
+                                        nullptr)) ||
+      FAILED(buffer->Lock(0, 0, &memory, 0)))
+    return failures + 1;
+  std::copy(vertices.begin(), vertices.end(), static_cast<QuadVertex*>(memory));
+  buffer->Unlock();
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+  device->SetTexture(0, texture);
+  device->SetVertexDeclaration(declaration);
+  device->SetStreamSource(0, buffer, 0, sizeof(QuadVertex));
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(64, 64, 64), 1.0f,
+                0);
+  device->BeginScene();
+  for (size_t index = 0; index < cases.size(); ++index) {
+    const std::string family = cases[index].family;
+    DWORD* vertexTokens = ReadProgram(cases[index].vertex);
+    DWORD* pixelTokens = ReadProgram(cases[index].program);
+    IDirect3DVertexShader9* vertexShader = nullptr;
+    IDirect3DPixelShader9* pixelShader = nullptr;
+    if (FAILED(device->CreateVertexShader(vertexTokens, &vertexShader))) {
+      fail(family + ": CreateVertexShader failed");
+    } else if (FAILED(device->CreatePixelShader(pixelTokens, &pixelShader))) {
+      fail(family + ": CreatePixelShader failed");
+    } else {
+      const std::vector<float>& registers = cases[index].pixelRegisters;
+      if (!registers.empty())
+        device->SetPixelShaderConstantF(0, registers.data(), UINT(registers.size() / 4));
+      device->SetVertexShader(vertexShader);
+      device->SetPixelShader(pixelShader);
+      if (FAILED(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, UINT(index * 4), 2)))
+        fail(family + ": DrawPrimitive failed");
+      device->SetVertexShader(nullptr);
+      device->SetPixelShader(nullptr);
+    }
+    if (pixelShader) pixelShader->Release();
+    if (vertexShader) vertexShader->Release();
+    std::free(pixelTokens);
+    std::free(vertexTokens);
+  }
+  device->EndScene();
+  device->Present(nullptr, nullptr, nullptr, nullptr);
+
+  buffer->Release();
+  if (declaration) declaration->Release();
+  if (texture) texture->Release();
+  return failures;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const std::vector<BytecodeCases::DrawCase> cases = BytecodeCases::DrawCases();
+  IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+  IDirect3DDevice9* device =
+      direct3d ? MakeDevice(direct3d, FrameHeight(int(cases.size()))) : nullptr;
+  if (device == nullptr) {
+    MessageBoxA(nullptr, "no Direct3D 9 device", "Instruction cases", MB_OK | MB_ICONERROR);
+    if (direct3d) direct3d->Release();
+    return 1;
+  }
+  const int failures = DrawCases(device, cases);
+  device->Release();
+  direct3d->Release();
+  return failures == 0 ? 0 : 1;
+}

@@ -88,6 +88,8 @@ TEST(BytecodeCheck, DamagedProgramsAreRefusedWithTheirReason) {
        Code::Vertex(3, 0)
            .Op(kMov, {Dst(kTemp, 0), Src(kTemp, 1, "xyzw", 0, true), RegisterBits(kAddress, 0)})
            .Tokens()},
+      {"lit: a vertex program's instruction",
+       Code::Pixel(3, 0).Op(kLit, {Dst(kTemp, 0), Src(kConst, 0)}).Tokens()},
       {"mov: writes a register it may not write",
        Code::Pixel(3, 0).Op(kMov, {Dst(kConst, 0), Src(kTemp, 0)}).Tokens()},
       {"mov: an unknown register type",  // types run to 19; the fields hold up to 31

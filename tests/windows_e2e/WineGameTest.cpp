@@ -338,15 +338,17 @@ TEST_P(WindowsBuild, EachInstructionFamilyDrawsWhatTheRealApiDraws) {
   Picture windowsFrame, linuxFrame;
   ASSERT_TRUE(windowsFrame.Load(windows.File("cases.png")));
   ASSERT_TRUE(linuxFrame.Load(linux.File("cases.png")));
-  const std::vector<BytecodeCases::DrawCase> cases = BytecodeCases::DrawCases();
+  std::vector<std::string> names;
+  for (const BytecodeCases::DrawCase& c : BytecodeCases::DrawCases()) names.push_back(c.family);
   using namespace InstructionCases;
+  for (const SamplerCase& sampler : kSamplerCases) names.push_back(sampler.name);
   ASSERT_EQ(windowsFrame.width, kFrameWidth);
-  ASSERT_EQ(windowsFrame.height, FrameHeight(int(cases.size())));
-  for (size_t index = 0; index < cases.size(); ++index) {
+  ASSERT_EQ(windowsFrame.height, FrameHeight(int(names.size())));
+  for (size_t index = 0; index < names.size(); ++index) {
     const FrameDifference difference =
         Compare(windowsFrame, linuxFrame, TileLeft(int(index)), TileTop(int(index)), kTile, kTile);
     EXPECT_TRUE(difference.sameSize);
-    EXPECT_LE(difference.largest, 1) << cases[index].family << ": " << Describe(difference);
+    EXPECT_LE(difference.largest, 1) << names[index] << ": " << Describe(difference);
   }
 }
 

@@ -1,22 +1,24 @@
 // The small pixel programs of tests/support/BytecodeCases.h, one per instruction family,
-// each drawn into its own tile of one frame (InstructionCases.h) through Direct3D 9 and D3DX
-// alone: built against the stand-in, and with MinGW-w64 against the real API, so that a test
-// can compare what the two draw (tests/windows_e2e). The frame is taken by the automation at
-// its Present (QUILLON_CAPTURE=1:PATH), in either build.
+// and a texture sampled with each sampler state the stand-in honours, each drawn into its
+// own tile of one frame (InstructionCases.h) through Direct3D 9 and D3DX alone: built against the
+// stand-in, and with MinGW-w64 against the real API, so that a test can compare what the two draw
+// (tests/windows_e2e). The frame is taken by the automation at its Present
+// (QUILLON_CAPTURE=1:PATH), in either build.
 //
 // Exit status 0 when every program was created and drawn; each failure is a message box
 // named by the program's family, which the automation writes on standard error (it answers
 // boxes with QUILLON_MESSAGEBOX_ANSWER).
+#include "tests/wine/InstructionCases.h"
 #include "Platform/D3DX9.h"
 #include "Platform/Direct3D9.h"
 #include "Platform/Windows.h"
 #include "tests/support/BytecodeCases.h"
-#include "tests/wine/InstructionCases.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,22 +56,26 @@ void Put32(std::vector<uint8_t>& bytes, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(value >> shift));
 }
 
-// BytecodeCases::kFourColors as an uncompressed A8R8G8B8 DDS file without mip levels,
-// which both D3DX and the stand-in read as it is.
+// BytecodeCases::kFourColors as an uncompressed A8R8G8B8 DDS file, with its 1 x 1 mip
+// level, which both D3DX and the stand-in read as it is. A level of its own, not one D3DX
+// makes: Wine's D3DX makes a level by taking every second texel, where D3DX is documented
+// to average them (a box filter), as the stand-in does.
 std::vector<uint8_t> FourColorsDds() {
   std::vector<uint8_t> bytes;
-  const uint32_t header[18] = {124, 0x100F /* caps, height, width, pitch, pixel format */,
-                               2, 2, 2 * 4};
+  const uint32_t header[18] = {
+      124, 0x2100F /* caps, height, width, pitch, pixel format, mips */, 2, 2, 2 * 4, 0 /* depth */,
+      2 /* mip levels */};
   Put32(bytes, 0x20534444);  // "DDS "
   for (uint32_t value : header) Put32(bytes, value);
-  const uint32_t pixelFormat[8] = {32,         0x41 /* RGB, alpha */, 0, 32, 0x00FF0000,
-                                   0x0000FF00, 0x000000FF,            0xFF000000};
+  const uint32_t pixelFormat[8] = {
+      32, 0x41 /* RGB, alpha */, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
   for (uint32_t value : pixelFormat) Put32(bytes, value);
-  const uint32_t caps[5] = {0x1000 /* a texture */};  // and reserved
+  const uint32_t caps[5] = {0x401008 /* a texture with mip levels */};  // and reserved
   for (uint32_t value : caps) Put32(bytes, value);
   const std::vector<uint8_t>& rgba = BytecodeCases::kFourColors;
   for (size_t pixel = 0; pixel < rgba.size(); pixel += 4)
     for (int channel : {2, 1, 0, 3}) bytes.push_back(rgba[pixel + channel]);
+  for (uint8_t value : {192, 128, 64, 255}) bytes.push_back(value);  // 1 x 1: (64, 128, 192)
   return bytes;
 }
 
@@ -77,15 +83,18 @@ struct QuadVertex {
   float x, y, u, v;
 };
 
-// Tile i's two triangles as a strip, in normalised device coordinates; its edges lie
-// on Direct3D's pixel centres, so the tile covers exactly its pixels.
-void AddTile(std::vector<QuadVertex>& vertices, int index, int frameHeight) {
+// Tile i's two triangles as a strip, in normalised device coordinates, u and v from
+// `from` to `to`; its edges lie on Direct3D's pixel centres, so the tile covers exactly
+// its pixels.
+void AddTile(std::vector<QuadVertex>& vertices, int index, int frameHeight, float from = 0,
+             float to = 1) {
   const float left = 2.0f * float(TileLeft(index)) / float(kFrameWidth) - 1.0f;
   const float right = 2.0f * float(TileLeft(index) + kTile) / float(kFrameWidth) - 1.0f;
   const float top = 1.0f - 2.0f * float(TileTop(index)) / float(frameHeight);
   const float bottom = 1.0f - 2.0f * float(TileTop(index) + kTile) / float(frameHeight);
-  for (const QuadVertex corner : {QuadVertex{left, top, 0, 0}, QuadVertex{right, top, 1, 0},
-                                  QuadVertex{left, bottom, 0, 1}, QuadVertex{right, bottom, 1, 1}})
+  for (const QuadVertex corner :
+       {QuadVertex{left, top, from, from}, QuadVertex{right, top, to, from},
+        QuadVertex{left, bottom, from, to}, QuadVertex{right, bottom, to, to}})
     vertices.push_back(corner);
 }
 
@@ -115,6 +124,17 @@ IDirect3DDevice9* MakeDevice(IDirect3D9* direct3d, int height) {
   return device;
 }
 
+// A ps_3_0 that shows stage 0's texture at TEXCOORD0.
+ShaderTokens::Code SamplingProgram() {
+  using namespace ShaderTokens;
+  using namespace Direct3D9::Bytecode;
+  return Code::Pixel(3, 0)
+      .Dcl(kTexcoordUsage, 0, Dst(kInput, 0))
+      .DclSampler(0)
+      .Op(kTex, {Dst(kTemp, 0), Src(kInput, 0), Src(kSampler, 0)})
+      .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)});
+}
+
 // Draws every case into its tile and presents the frame once. The number of failures.
 int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCase>& cases) {
   int failures = 0;
@@ -132,9 +152,12 @@ int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCas
       D3DDECL_END()};
   IDirect3DVertexDeclaration9* declaration = nullptr;
   device->CreateVertexDeclaration(layout, &declaration);
+  const int tiles = int(cases.size() + std::size(kSamplerCases));
   std::vector<QuadVertex> vertices;
   for (size_t index = 0; index < cases.size(); ++index)
-    AddTile(vertices, int(index), FrameHeight(int(cases.size())));
+    AddTile(vertices, int(index), FrameHeight(tiles));
+  for (const SamplerCase& sampler : kSamplerCases)
+    AddTile(vertices, int(vertices.size() / 4), FrameHeight(tiles), sampler.from, sampler.to);
   const UINT bytes = UINT(vertices.size() * sizeof(QuadVertex));
   IDirect3DVertexBuffer9* buffer = nullptr;
   void* memory = nullptr;
@@ -151,8 +174,7 @@ int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCas
   device->SetTexture(0, texture);
   device->SetVertexDeclaration(declaration);
   device->SetStreamSource(0, buffer, 0, sizeof(QuadVertex));
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(64, 64, 64), 1.0f,
-                0);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(64, 64, 64), 1.0f, 0);
   device->BeginScene();
   for (size_t index = 0; index < cases.size(); ++index) {
     const std::string family = cases[index].family;
@@ -180,6 +202,31 @@ int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCas
     std::free(pixelTokens);
     std::free(vertexTokens);
   }
+  DWORD* vertexTokens = ReadProgram(ShaderTokens::PassThroughVertexProgram());
+  DWORD* pixelTokens = ReadProgram(SamplingProgram());
+  IDirect3DVertexShader9* vertexShader = nullptr;
+  IDirect3DPixelShader9* pixelShader = nullptr;
+  if (FAILED(device->CreateVertexShader(vertexTokens, &vertexShader)) ||
+      FAILED(device->CreatePixelShader(pixelTokens, &pixelShader))) {
+    fail("the sampling programs were refused");
+  } else {
+    device->SetVertexShader(vertexShader);
+    device->SetPixelShader(pixelShader);
+    UINT index = UINT(cases.size());
+    for (const SamplerCase& sampler : kSamplerCases) {
+      device->SetSamplerState(0, D3DSAMP_MINFILTER, sampler.minFilter);
+      device->SetSamplerState(0, D3DSAMP_MAGFILTER, sampler.magFilter);
+      device->SetSamplerState(0, D3DSAMP_MIPFILTER, sampler.mipFilter);
+      device->SetSamplerState(0, D3DSAMP_ADDRESSU, sampler.address);
+      device->SetSamplerState(0, D3DSAMP_ADDRESSV, sampler.address);
+      if (FAILED(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4 * index++, 2)))
+        fail(std::string(sampler.name) + ": DrawPrimitive failed");
+    }
+  }
+  if (pixelShader) pixelShader->Release();
+  if (vertexShader) vertexShader->Release();
+  std::free(pixelTokens);
+  std::free(vertexTokens);
   device->EndScene();
   device->Present(nullptr, nullptr, nullptr, nullptr);
 
@@ -194,8 +241,8 @@ int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCas
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::vector<BytecodeCases::DrawCase> cases = BytecodeCases::DrawCases();
   IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-  IDirect3DDevice9* device =
-      direct3d ? MakeDevice(direct3d, FrameHeight(int(cases.size()))) : nullptr;
+  const int tiles = int(cases.size() + std::size(kSamplerCases));
+  IDirect3DDevice9* device = direct3d ? MakeDevice(direct3d, FrameHeight(tiles)) : nullptr;
   if (device == nullptr) {
     MessageBoxA(nullptr, "no Direct3D 9 device", "Instruction cases", MB_OK | MB_ICONERROR);
     if (direct3d) direct3d->Release();

@@ -342,6 +342,7 @@ TEST_P(WindowsBuild, EachInstructionFamilyDrawsWhatTheRealApiDraws) {
   for (const BytecodeCases::DrawCase& c : BytecodeCases::DrawCases()) names.push_back(c.family);
   using namespace InstructionCases;
   for (const SamplerCase& sampler : kSamplerCases) names.push_back(sampler.name);
+  for (const RenderStateCase& state : kRenderStateCases) names.push_back(state.name);
   ASSERT_EQ(windowsFrame.width, kFrameWidth);
   ASSERT_EQ(windowsFrame.height, FrameHeight(int(names.size())));
   for (size_t index = 0; index < names.size(); ++index) {

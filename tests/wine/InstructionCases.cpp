@@ -85,17 +85,19 @@ struct QuadVertex {
 
 // Tile i's two triangles as a strip, in normalised device coordinates, u and v from
 // `from` to `to`; its edges lie on Direct3D's pixel centres, so the tile covers exactly
-// its pixels.
+// its pixels. Both triangles run clockwise on screen, or counter-clockwise.
 void AddTile(std::vector<QuadVertex>& vertices, int index, int frameHeight, float from = 0,
-             float to = 1) {
+             float to = 1, bool clockwise = true) {
   const float left = 2.0f * float(TileLeft(index)) / float(kFrameWidth) - 1.0f;
   const float right = 2.0f * float(TileLeft(index) + kTile) / float(kFrameWidth) - 1.0f;
   const float top = 1.0f - 2.0f * float(TileTop(index)) / float(frameHeight);
   const float bottom = 1.0f - 2.0f * float(TileTop(index) + kTile) / float(frameHeight);
-  for (const QuadVertex corner :
-       {QuadVertex{left, top, from, from}, QuadVertex{right, top, to, from},
-        QuadVertex{left, bottom, from, to}, QuadVertex{right, bottom, to, to}})
-    vertices.push_back(corner);
+  const QuadVertex topLeft{left, top, from, from}, topRight{right, top, to, from},
+      bottomLeft{left, bottom, from, to}, bottomRight{right, bottom, to, to};
+  if (clockwise)
+    vertices.insert(vertices.end(), {topLeft, topRight, bottomLeft, bottomRight});
+  else
+    vertices.insert(vertices.end(), {topRight, topLeft, bottomRight, bottomLeft});
 }
 
 IDirect3DDevice9* MakeDevice(IDirect3D9* direct3d, int height) {
@@ -135,65 +137,52 @@ ShaderTokens::Code SamplingProgram() {
       .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)});
 }
 
-// Draws every case into its tile and presents the frame once. The number of failures.
-int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCase>& cases) {
+// The render-state cases' programs: the tile at depth `z`, in kStateColor.
+ShaderTokens::Code VertexAtDepth(float z) {
+  using namespace ShaderTokens;
+  using namespace Direct3D9::Bytecode;
+  return Code::Vertex(3, 0)
+      .Dcl(kPositionUsage, 0, Dst(kInput, 0))
+      .Dcl(kPositionUsage, 0, Dst(kOutput, 0))
+      .Def(0, 0.0f, 0.0f, z, 1.0f)
+      .Op(kMov, {Dst(kOutput, 0, "xy"), Src(kInput, 0)})
+      .Op(kMov, {Dst(kOutput, 0, "zw"), Src(kConst, 0)});
+}
+ShaderTokens::Code StateColorProgram() {
+  using namespace ShaderTokens;
+  using namespace Direct3D9::Bytecode;
+  return Code::Pixel(3, 0)
+      .Def(0, kStateColor[0], kStateColor[1], kStateColor[2], kStateColor[3])
+      .Op(kMov, {Dst(kColorOut, 0), Src(kConst, 0)});
+}
+
+class Drawing {
+ public:
+  explicit Drawing(IDirect3DDevice9* device) : device(device) {}
+
   int failures = 0;
-  const auto fail = [&failures](const std::string& what) {
+
+  void Fail(const std::string& what) {
     MessageBoxA(nullptr, what.c_str(), "Instruction cases", MB_OK | MB_ICONERROR);
     ++failures;
-  };
-  SaveFile("four-colors.dds", FourColorsDds());
-  IDirect3DTexture9* texture = nullptr;
-  if (FAILED(D3DXCreateTextureFromFileA(device, "four-colors.dds", &texture)))
-    fail("D3DXCreateTextureFromFileA failed");
-  const D3DVERTEXELEMENT9 layout[] = {
-      {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-      {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-      D3DDECL_END()};
-  IDirect3DVertexDeclaration9* declaration = nullptr;
-  device->CreateVertexDeclaration(layout, &declaration);
-  const int tiles = int(cases.size() + std::size(kSamplerCases));
-  std::vector<QuadVertex> vertices;
-  for (size_t index = 0; index < cases.size(); ++index)
-    AddTile(vertices, int(index), FrameHeight(tiles));
-  for (const SamplerCase& sampler : kSamplerCases)
-    AddTile(vertices, int(vertices.size() / 4), FrameHeight(tiles), sampler.from, sampler.to);
-  const UINT bytes = UINT(vertices.size() * sizeof(QuadVertex));
-  IDirect3DVertexBuffer9* buffer = nullptr;
-  void* memory = nullptr;
-  if (FAILED(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer,
-                                        nullptr)) ||
-      FAILED(buffer->Lock(0, 0, &memory, 0)))
-    return failures + 1;
-  std::copy(vertices.begin(), vertices.end(), static_cast<QuadVertex*>(memory));
-  buffer->Unlock();
-  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-  device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-  device->SetTexture(0, texture);
-  device->SetVertexDeclaration(declaration);
-  device->SetStreamSource(0, buffer, 0, sizeof(QuadVertex));
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(64, 64, 64), 1.0f, 0);
-  device->BeginScene();
-  for (size_t index = 0; index < cases.size(); ++index) {
-    const std::string family = cases[index].family;
-    DWORD* vertexTokens = ReadProgram(cases[index].vertex);
-    DWORD* pixelTokens = ReadProgram(cases[index].program);
+  }
+
+  // Draws tile `index` (its strip in the vertex buffer) with these programs.
+  void Draw(const std::string& name, UINT index, const ShaderTokens::Code& vertex,
+            const ShaderTokens::Code& pixel) {
+    DWORD* vertexTokens = ReadProgram(vertex);
+    DWORD* pixelTokens = ReadProgram(pixel);
     IDirect3DVertexShader9* vertexShader = nullptr;
     IDirect3DPixelShader9* pixelShader = nullptr;
     if (FAILED(device->CreateVertexShader(vertexTokens, &vertexShader))) {
-      fail(family + ": CreateVertexShader failed");
+      Fail(name + ": CreateVertexShader failed");
     } else if (FAILED(device->CreatePixelShader(pixelTokens, &pixelShader))) {
-      fail(family + ": CreatePixelShader failed");
+      Fail(name + ": CreatePixelShader failed");
     } else {
-      const std::vector<float>& registers = cases[index].pixelRegisters;
-      if (!registers.empty())
-        device->SetPixelShaderConstantF(0, registers.data(), UINT(registers.size() / 4));
       device->SetVertexShader(vertexShader);
       device->SetPixelShader(pixelShader);
-      if (FAILED(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, UINT(index * 4), 2)))
-        fail(family + ": DrawPrimitive failed");
+      if (FAILED(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4 * index, 2)))
+        Fail(name + ": DrawPrimitive failed");
       device->SetVertexShader(nullptr);
       device->SetPixelShader(nullptr);
     }
@@ -202,38 +191,102 @@ int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCas
     std::free(pixelTokens);
     std::free(vertexTokens);
   }
-  DWORD* vertexTokens = ReadProgram(ShaderTokens::PassThroughVertexProgram());
-  DWORD* pixelTokens = ReadProgram(SamplingProgram());
-  IDirect3DVertexShader9* vertexShader = nullptr;
-  IDirect3DPixelShader9* pixelShader = nullptr;
-  if (FAILED(device->CreateVertexShader(vertexTokens, &vertexShader)) ||
-      FAILED(device->CreatePixelShader(pixelTokens, &pixelShader))) {
-    fail("the sampling programs were refused");
-  } else {
-    device->SetVertexShader(vertexShader);
-    device->SetPixelShader(pixelShader);
-    UINT index = UINT(cases.size());
+
+  // A vertex buffer holding every tile's strip.
+  IDirect3DVertexBuffer9* Tiles(int programs) {
+    const int tiles = TileCount(programs);
+    std::vector<QuadVertex> vertices;
+    for (int index = 0; index < programs; ++index) AddTile(vertices, index, FrameHeight(tiles));
+    for (const SamplerCase& sampler : kSamplerCases)
+      AddTile(vertices, int(vertices.size() / 4), FrameHeight(tiles), sampler.from, sampler.to);
+    for (const RenderStateCase& state : kRenderStateCases)
+      AddTile(vertices, int(vertices.size() / 4), FrameHeight(tiles), 0, 1, state.clockwise);
+    const UINT bytes = UINT(vertices.size() * sizeof(QuadVertex));
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    void* memory = nullptr;
+    if (FAILED(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer,
+                                          nullptr)) ||
+        FAILED(buffer->Lock(0, 0, &memory, 0))) {
+      Fail("no vertex buffer");
+      if (buffer) buffer->Release();
+      return nullptr;
+    }
+    std::copy(vertices.begin(), vertices.end(), static_cast<QuadVertex*>(memory));
+    buffer->Unlock();
+    return buffer;
+  }
+
+  void DrawPrograms(const std::vector<BytecodeCases::DrawCase>& cases) {
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    for (size_t index = 0; index < cases.size(); ++index) {
+      const std::vector<float>& registers = cases[index].pixelRegisters;
+      if (!registers.empty())
+        device->SetPixelShaderConstantF(0, registers.data(), UINT(registers.size() / 4));
+      Draw(cases[index].family, UINT(index), cases[index].vertex, cases[index].program);
+    }
+  }
+
+  void DrawSamplers(UINT index) {
     for (const SamplerCase& sampler : kSamplerCases) {
       device->SetSamplerState(0, D3DSAMP_MINFILTER, sampler.minFilter);
       device->SetSamplerState(0, D3DSAMP_MAGFILTER, sampler.magFilter);
       device->SetSamplerState(0, D3DSAMP_MIPFILTER, sampler.mipFilter);
       device->SetSamplerState(0, D3DSAMP_ADDRESSU, sampler.address);
       device->SetSamplerState(0, D3DSAMP_ADDRESSV, sampler.address);
-      if (FAILED(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4 * index++, 2)))
-        fail(std::string(sampler.name) + ": DrawPrimitive failed");
+      Draw(sampler.name, index++, ShaderTokens::PassThroughVertexProgram(), SamplingProgram());
     }
   }
-  if (pixelShader) pixelShader->Release();
-  if (vertexShader) vertexShader->Release();
-  std::free(pixelTokens);
-  std::free(vertexTokens);
+
+  // Over the cleared depth, kClearDepth.
+  void DrawRenderStates(UINT index) {
+    for (const RenderStateCase& state : kRenderStateCases) {
+      device->SetRenderState(D3DRS_CULLMODE, state.cull);
+      device->SetRenderState(D3DRS_ALPHABLENDENABLE, state.blend);
+      device->SetRenderState(D3DRS_SRCBLEND, state.source);
+      device->SetRenderState(D3DRS_DESTBLEND, state.destination);
+      device->SetRenderState(D3DRS_ZFUNC, state.depthFunction);
+      Draw(state.name, index++, VertexAtDepth(state.z), StateColorProgram());
+    }
+  }
+
+ private:
+  IDirect3DDevice9* device;
+};
+
+// Draws every case into its tile and presents the frame once. The number of failures.
+int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCase>& cases) {
+  Drawing drawing(device);
+  SaveFile("four-colors.dds", FourColorsDds());
+  IDirect3DTexture9* texture = nullptr;
+  if (FAILED(D3DXCreateTextureFromFileA(device, "four-colors.dds", &texture)))
+    drawing.Fail("D3DXCreateTextureFromFileA failed");
+  const D3DVERTEXELEMENT9 layout[] = {
+      {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  device->CreateVertexDeclaration(layout, &declaration);
+  IDirect3DVertexBuffer9* buffer = drawing.Tiles(int(cases.size()));
+  if (buffer == nullptr) return drawing.failures;
+  device->SetTexture(0, texture);
+  device->SetVertexDeclaration(declaration);
+  device->SetStreamSource(0, buffer, 0, sizeof(QuadVertex));
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(64, 64, 64),
+                kClearDepth, 0);
+  device->BeginScene();
+  drawing.DrawPrograms(cases);
+  drawing.DrawSamplers(UINT(cases.size()));
+  drawing.DrawRenderStates(UINT(cases.size() + std::size(kSamplerCases)));
   device->EndScene();
   device->Present(nullptr, nullptr, nullptr, nullptr);
 
   buffer->Release();
   if (declaration) declaration->Release();
   if (texture) texture->Release();
-  return failures;
+  return drawing.failures;
 }
 
 }  // namespace
@@ -241,8 +294,8 @@ int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCas
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::vector<BytecodeCases::DrawCase> cases = BytecodeCases::DrawCases();
   IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-  const int tiles = int(cases.size() + std::size(kSamplerCases));
-  IDirect3DDevice9* device = direct3d ? MakeDevice(direct3d, FrameHeight(tiles)) : nullptr;
+  IDirect3DDevice9* device =
+      direct3d ? MakeDevice(direct3d, FrameHeight(TileCount(int(cases.size())))) : nullptr;
   if (device == nullptr) {
     MessageBoxA(nullptr, "no Direct3D 9 device", "Instruction cases", MB_OK | MB_ICONERROR);
     if (direct3d) direct3d->Release();

@@ -401,7 +401,9 @@ class Checker {
     }
     const bool pixelOnly = op == kTexKill || op == kTex || op == kDsx || op == kDsy;
     if (pixelOnly && !program_.isPixel) return "a pixel program's instruction";
-    if (op == kMova && program_.isPixel) return "a vertex program's instruction";
+    // lit and dst as well: the real API refuses them in a pixel program (tests/windows_e2e).
+    const bool vertexOnly = op == kMova || op == kLit || op == kDst;
+    if (vertexOnly && program_.isPixel) return "a vertex program's instruction";
     for (int i = 0; i < instruction.sourceCount; ++i) {
       std::string reason = CheckSource(instruction.sources[i], op == kLoop && i == 0);
       if (!reason.empty()) return reason;

@@ -273,9 +273,7 @@ class Translator {
       case RegisterType::Loop:
         return "vec4(float(aL))";
       case RegisterType::Misc:
-        if (reg.number == 0)
-          return std::string("vec4(gl_FragCoord.x - 0.5, ") + kTargetHeight +
-                 " - gl_FragCoord.y - 0.5, 0.0, 0.0)";
+        if (reg.number == 0) return "vec4(gl_FragCoord.xy - 0.5, 0.0, 0.0)";
         return "vec4(gl_FrontFacing ? 1.0 : -1.0)";
       default:
         return "vec4(0.0)";  // the checker lets no other register be read
@@ -537,8 +535,8 @@ class Translator {
       case kDsx:
         Write(d, "dFdx(" + A() + ")", false);
         return "";
-      case kDsy:  // Direct3D's rows go down the screen, GL's up
-        Write(d, "-dFdy(" + A() + ")", false);
+      case kDsy:  // the picture lies upside down: GL's rows go down the screen too
+        Write(d, "dFdy(" + A() + ")", false);
         return "";
       case kTex:
       case kTexLdl:
@@ -634,7 +632,6 @@ class Translator {
       for (const Semantic& semantic : VertexVaryings())
         text += "out vec4 " + Varying(semantic.usage, semantic.index) + ";\n";
     } else {
-      if (usesPosition_) text += "uniform float " + std::string(kTargetHeight) + ";\n";
       std::map<Semantic, bool> varyings;
       for (const auto& input : pixelInputs_)
         for (const Semantic& semantic : input.second) varyings[semantic] = true;
@@ -647,12 +644,11 @@ class Translator {
     }
     if (usesRelative_) {
       // Relative reads go through one function that keeps them inside the
-      // registers; with definitions, through a copy that holds them.
+      // registers. They read the device's registers, never the program's own
+      // definitions, as the real API was measured to (tests/windows_e2e).
       const std::string limit = std::to_string(registerCount_);
-      const bool copy = !floatDefinitions_.empty();
-      if (copy) text += "vec4 shd_c[" + limit + "];\n";
-      text += "vec4 shd_constant(int i) {\n  return uint(i) < " + limit + "u ? " +
-              (copy ? std::string("shd_c") : std::string(registers)) + "[i] : vec4(0.0);\n}\n";
+      text += "vec4 shd_constant(int i) {\n  return uint(i) < " + limit + "u ? " + registers +
+              "[i] : vec4(0.0);\n}\n";
     }
     return text;
   }
@@ -687,13 +683,6 @@ class Translator {
       text += "  vec4 c" + std::to_string(definition.first) + " = vec4(" + FloatLiteral(l[0]) +
               ", " + FloatLiteral(l[1]) + ", " + FloatLiteral(l[2]) + ", " + FloatLiteral(l[3]) +
               ");\n";
-    }
-    if (usesRelative_ && !floatDefinitions_.empty()) {
-      text += std::string("  shd_c = ") + (IsPixel() ? kPixelRegisters : kVertexRegisters) + ";\n";
-      for (const auto& definition : floatDefinitions_)
-        if (definition.first < registerCount_)
-          text += "  shd_c[" + std::to_string(definition.first) + "] = c" +
-                  std::to_string(definition.first) + ";\n";
     }
     for (uint32_t n = 0; n < temps_; ++n)
       text += "  vec4 r" + std::to_string(n) + " = vec4(0.0);\n";
@@ -773,10 +762,11 @@ class Translator {
       if (written_[int(RegisterType::RasterizerOut)] & 4u) text += "  gl_PointSize = oPts.x;\n";
     }
     // Direct3D's depth runs 0..w, GL's -w..w; Direct3D's pixel centres lie on integer
-    // coordinates, GL's half a pixel further right and down.
+    // coordinates, GL's half a pixel further right and down; y is negated, so that
+    // GL draws the picture upside down, top row first (BytecodeToGlsl.h).
     const std::string p = positionRegister_;
-    text += "  gl_Position = vec4(" + p + ".xy + " + kPixelCentreOffset + " * " + p + ".w, 2.0 * " +
-            p + ".z - " + p + ".w, " + p + ".w);\n";
+    text += "  gl_Position = vec4(vec2(" + p + ".x, -" + p + ".y) + " + kPixelCentreOffset + " * " +
+            p + ".w, 2.0 * " + p + ".z - " + p + ".w, " + p + ".w);\n";
     return text;
   }
 

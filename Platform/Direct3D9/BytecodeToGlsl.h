@@ -15,8 +15,10 @@
 // - between the stages, one vec4 per usage and index ("shd_texcoord0"): vertex
 //   outputs and pixel inputs meet by semantic, not by register;
 // - kPixelCentreOffset (vertex programs): added to the position times w, so that
-//   pixel centres lie where Direct3D 9 puts them; kTargetHeight (pixel programs
-//   reading vPos): the render target's height, for vPos's rows counted from the top.
+//   pixel centres lie where Direct3D 9 puts them;
+// - the picture upside down in GL's terms (y negated), so that GL's first row is
+//   Direct3D's top one and GL's rule for edges through pixel centres is Direct3D's
+//   top-left rule; vPos is then gl_FragCoord moved back by half a pixel, and dsy dFdy.
 #pragma once
 
 #include "Platform/Direct3D9/Bytecode.h"
@@ -29,7 +31,6 @@ namespace Direct3D9 {
 constexpr const char* kVertexRegisters = "shd_vs_registers";
 constexpr const char* kPixelRegisters = "shd_ps_registers";
 constexpr const char* kPixelCentreOffset = "shd_pixel_centre_offset";
-constexpr const char* kTargetHeight = "shd_target_height";
 
 struct GlslProgram {
   bool isPixel = false;

@@ -95,8 +95,9 @@ HRESULT Device::CreateContext(SDL_Window* window) {
     return Refuse(call, "no back buffer of that size", D3DERR_OUTOFVIDEOMEMORY);
   }
   gl_.CreateObjects();
-  // Direct3D's front faces run clockwise on screen; nothing here flips the image.
-  glFrontFace(GL_CW);
+  // Direct3D's front faces run clockwise on screen; GL draws the picture upside
+  // down (BytecodeToGlsl.h), where they run counter-clockwise.
+  glFrontFace(GL_CCW);
   SetDefaultStates();
   CheckGlErrors(call);
   aDeviceIsLive = true;
@@ -206,11 +207,10 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
   if (rectCount == 0) {
     gl_.Clear(mask);
   } else {
-    const GLint height = GLint(presentation_.BackBufferHeight);
     gl_.Enable(GL_SCISSOR_TEST, true);
     for (DWORD i = 0; i < rectCount; ++i) {
-      const D3DRECT& r = rects[i];  // rows count from the top on Direct3D
-      gl_.Scissor(r.x1, height - r.y2, r.x2 - r.x1, r.y2 - r.y1);
+      const D3DRECT& r = rects[i];  // rows count from the top, as in the upside-down picture
+      gl_.Scissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
       gl_.Clear(mask);
     }
     gl_.Enable(GL_SCISSOR_TEST, false);
@@ -277,16 +277,11 @@ bool Device::ReadBackBuffer(Automation::Image& image) {
   if (!IsAlive()) return false;
   const int width = int(presentation_.BackBufferWidth);
   const int height = int(presentation_.BackBufferHeight);
-  std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
-  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-  gl_.ReadPixels(width, height, bottomUp.data());
   image.width = width;
   image.height = height;
-  image.rgba.resize(bottomUp.size());
-  const size_t rowBytes = size_t(width) * 4;
-  for (int row = 0; row < height; ++row)  // GL's first row is the bottom one
-    std::memcpy(&image.rgba[size_t(row) * rowBytes], &bottomUp[size_t(height - 1 - row) * rowBytes],
-                rowBytes);
+  image.rgba.resize(size_t(width) * size_t(height) * 4);
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  gl_.ReadPixels(width, height, image.rgba.data());  // GL's first row is the top one
   for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 0xFF;  // X8R8G8B8
   CheckGlErrors("ReadBackBuffer");
   return true;

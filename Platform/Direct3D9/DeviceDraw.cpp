@@ -102,8 +102,8 @@ void Device::ApplyRenderStates() {
   gl_.Enable(GL_BLEND, renderStates_[D3DRS_ALPHABLENDENABLE] != FALSE);
   gl_.BlendFunc(BlendFactor(renderStates_[D3DRS_SRCBLEND]),
                 BlendFactor(renderStates_[D3DRS_DESTBLEND]));
-  // Front faces are clockwise (glFrontFace(GL_CW)): culling counter-clockwise
-  // triangles is culling GL's back faces.
+  // Direct3D's clockwise front faces are GL's (glFrontFace(GL_CCW) in the
+  // upside-down picture): culling counter-clockwise triangles is culling GL's back faces.
   const DWORD cull = renderStates_[D3DRS_CULLMODE];
   gl_.Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
   gl_.CullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);

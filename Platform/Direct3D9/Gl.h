@@ -125,7 +125,8 @@ class GlStateCache {
   // Into the bound buffer of `target`, from its start.
   void BufferSubData(GLenum target, GLsizeiptr size, const void* data);
   void Finish();
-  // The read framebuffer's (0, 0, sourceWidth, sourceHeight) onto the draw one's.
+  // The read framebuffer's (0, 0, sourceWidth, sourceHeight) onto the draw one's, turned
+  // the right way up.
   void BlitFramebuffer(GLint sourceWidth, GLint sourceHeight, GLint width, GLint height,
                        GLenum filter);
   // RGBA8 rows of the read framebuffer, bottom first, tightly packed.

@@ -292,7 +292,8 @@ void GlStateCache::Finish() {
 
 void GlStateCache::BlitFramebuffer(GLint sourceWidth, GLint sourceHeight, GLint width, GLint height,
                                    GLenum filter) {
-  glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+  // The back buffer holds the picture upside down; the window's first row is its bottom.
+  glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                     filter);
   CountCall();
 }

@@ -216,9 +216,10 @@ std::string TextEntry(lua_State* lua, int index) {
 }  // namespace
 
 bool Scene::Load(int width, int height) {
-  // The states of the game's frame that never change: clockwise front faces,
+  // The states of the game's frame that never change: clockwise front faces (GL's
+  // counter-clockwise ones in the upside-down picture the translated programs draw),
   // back faces culled, depth test less-or-equal, sprites blended by alpha.
-  glFrontFace(GL_CW);
+  glFrontFace(GL_CCW);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glEnable(GL_DEPTH_TEST);
@@ -322,10 +323,8 @@ Program* Scene::LoadProgram(const std::string& vertexPath, const std::string& fr
   }
   glUseProgram(program.name);
   // Direct3D's pixel centres, as the layer places them (Platform/Direct3D9/README.md).
-  constexpr float kShareOfHalfPixel = 63.0f / 64.0f;
   const GLint offset = glGetUniformLocation(program.name, Direct3D9::kPixelCentreOffset);
-  if (offset >= 0)
-    glUniform2f(offset, kShareOfHalfPixel / float(width_), -kShareOfHalfPixel / float(height_));
+  if (offset >= 0) glUniform2f(offset, 1.0f / float(width_), 1.0f / float(height_));
   program.worldToView = RegisterLocation(program.name, vertex.table, "g_transform_worldToView");
   program.viewToScreen = RegisterLocation(program.name, vertex.table, "g_transform_viewToScreen");
   program.modelToWorld = RegisterLocation(program.name, vertex.table, "g_transform_modelToWorld");

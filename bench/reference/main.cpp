@@ -138,7 +138,8 @@ class Window {
       return;
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+    // The picture lies upside down in the back buffer, as the layer's does.
+    glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -147,12 +148,8 @@ class Window {
   // The back buffer, rows top first, opaque (X8R8G8B8).
   Automation::Image Read() const {
     Automation::Image image{width_, height_, std::vector<uint8_t>(size_t(width_) * height_ * 4)};
-    std::vector<uint8_t> bottomUp(image.rgba.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    const size_t row = size_t(width_) * 4;
-    for (int y = 0; y < height_; ++y)
-      std::memcpy(&image.rgba[size_t(y) * row], &bottomUp[size_t(height_ - 1 - y) * row], row);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);  // GL's first row is the picture's top one
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 0xFF;
     return image;
   }

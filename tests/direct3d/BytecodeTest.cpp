@@ -88,6 +88,8 @@ TEST(BytecodeCheck, DamagedProgramsAreRefusedWithTheirReason) {
        Code::Vertex(3, 0)
            .Op(kMov, {Dst(kTemp, 0), Src(kTemp, 1, "xyzw", 0, true), RegisterBits(kAddress, 0)})
            .Tokens()},
+      {"lit: a vertex program's instruction",
+       Code::Pixel(3, 0).Op(kLit, {Dst(kTemp, 0), Src(kConst, 0)}).Tokens()},
       {"mov: writes a register it may not write",
        Code::Pixel(3, 0).Op(kMov, {Dst(kConst, 0), Src(kTemp, 0)}).Tokens()},
       {"mov: an unknown register type",  // types run to 19; the fields hold up to 31
@@ -203,7 +205,10 @@ TEST_F(BytecodeTest, EachInstructionFamilyDrawsWhatDirect3DComputes) {
   device->SetTexture(0, texture);
   for (const BytecodeCases::DrawCase& c : BytecodeCases::DrawCases()) {
     SCOPED_TRACE(c.family);
-    DrawQuad(c.program);
+    if (!c.pixelRegisters.empty())
+      device->SetPixelShaderConstantF(0, c.pixelRegisters.data(),
+                                      UINT(c.pixelRegisters.size() / 4));
+    DrawQuad(c.program, c.vertex);
     ExpectColor(BackBuffer(), int(kSize / 2), int(kSize / 2),
                 {c.expected[0], c.expected[1], c.expected[2]});
   }
@@ -224,17 +229,20 @@ TEST_F(BytecodeTest, DefinitionsOverrideTheDevicesRegisters) {
 
 // Direct3D 9 puts pixel centres on integer coordinates: across a target of 64
 // pixels, pixel i reads u = i / 64 exactly, where GL's own centres would read
-// (i + 0.5) / 64. frc(u * 64) shows the difference as 0 against half.
+// (i + 0.5) / 64. frc(u * 64 + 1/4) shows it as a quarter against three: the
+// shift is exactly half a pixel, as the real API's (a little less would sample
+// a texel boundary unevenly, and the logo's edges differed by 2 to 6 levels).
 TEST_F(BytecodeTest, PixelCentresLieWhereDirect3DPutsThem) {
   DrawQuad(Pixel3()
                .Dcl(kTexcoordUsage, 0, Dst(kInput, 0))
                .Def(0, 64.0f, 64.0f, 0.0f, 0.0f)
-               .Op(kMul, {Dst(kTemp, 0), Src(kInput, 0), Src(kConst, 0)})
+               .Def(1, 0.25f, 0.25f, 0.0f, 0.0f)
+               .Op(kMad, {Dst(kTemp, 0), Src(kInput, 0), Src(kConst, 0), Src(kConst, 1)})
                .Op(kFrc, {Dst(kTemp, 0, "xy"), Src(kTemp, 0)})
                .Op(kMov, {Dst(kTemp, 0, "zw"), Src(kConst, 0, "z")})
                .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)}));
   const Automation::Image image = BackBuffer();
-  for (int at : {0, 17, 63}) ExpectColor(image, at, at, {0, 0, 0}, 3);
+  for (int at : {0, 17, 63}) ExpectColor(image, at, at, {Level(0.25), Level(0.25), 0}, 1);
 }
 
 // vPos counts pixels from the top-left one, at 0; vFace is positive on front faces.

@@ -199,6 +199,24 @@ TEST_F(RenderingTest, SpriteIsBlendedOverTheSceneWithItsAlpha) {
   ExpectColor(image, 16, 48, {0, 0, 255});
 }
 
+// The top-left quarter's edges lie on Direct3D's pixel centres (x and y 0 and 32):
+// by the top-left rule it covers rows and columns 0 to 31, its top and left ones
+// included and the ones at 32 left out, as the real API draws it.
+TEST_F(RenderingTest, EdgesThroughPixelCentresFollowTheTopLeftRule) {
+  Clear(D3DCOLOR_XRGB(0, 0, 255));
+  UseSpritePrograms(Texture(1, 1, {255, 0, 0, 255}));
+  const std::vector<SpriteVertex> strip = {
+      {-1, 0, 0, 1}, {-1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}};
+  device->SetStreamSource(0, VertexBuffer(strip), 0, sizeof(SpriteVertex));
+  ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+  const Automation::Image image = BackBuffer();
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, std::pair{31, 0}, std::pair{0, 31}, std::pair{31, 31}})
+    ExpectColor(image, x, y, {255, 0, 0}, 0);
+  for (const auto& [x, y] : {std::pair{32, 0}, std::pair{0, 32}, std::pair{32, 32}})
+    ExpectColor(image, x, y, {0, 0, 255}, 0);
+}
+
 TEST_F(RenderingTest, IndexedDrawStartsAtTheBaseVertex) {
   Clear(D3DCOLOR_XRGB(0, 0, 0));
   UseLinePrograms();

@@ -1,7 +1,9 @@
 // Small Direct3D 9 pixel programs, one per instruction family, with the colour
-// each draws (drawn by tests/direct3d/BytecodeTest.cpp, and seeds of the bytecode
-// fuzzer). Constants come from the programs' own def, defi and defb; texture
-// cases sample kFourColors at stage 0 with point filtering.
+// each draws (drawn by tests/direct3d/BytecodeTest.cpp and, through the real API,
+// by tests/wine/InstructionCases.cpp, and seeds of the bytecode fuzzer). Constants
+// come from the programs' own def, defi and defb, except where a case gives the
+// device's registers (relative reads read those); texture cases sample kFourColors
+// at stage 0 with point filtering.
 #pragma once
 
 #include "tests/support/ShaderTokens.h"
@@ -18,15 +20,35 @@ inline const std::vector<uint8_t> kFourColors = {255, 0, 0,   255, 0,   255, 0, 
                                                  0,   0, 255, 255, 255, 255, 255, 255};
 
 // The value a pixel program computes, written to the colour: each case's program
-// ends by moving r0 to oC0 and the whole target shows it.
+// ends by moving r0 to oC0 and the whole target shows it. A family of vertex
+// programs' instructions computes in its vertex program, which hands r0 over as
+// TEXCOORD0 to a pixel program that shows it.
 struct DrawCase {
   const char* family;
   Code program;
   int expected[3];  // red, green, blue
+  Code vertex = PassThroughVertexProgram();
+  std::vector<float> pixelRegisters = {};  // the device's, from c0, set before drawing
 };
 
 inline Code Pixel3() { return Code::Pixel(3, 0); }
 inline Code WithColor(Code code) { return code.Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)}); }
+
+// A vs_3_0 that places the quad; WithTexcoord hands its r0 over as TEXCOORD0.
+inline Code Vertex3() {
+  return Code::Vertex(3, 0)
+      .Dcl(kPositionUsage, 0, Dst(kInput, 0))
+      .Dcl(kPositionUsage, 0, Dst(kOutput, 0))
+      .Dcl(kTexcoordUsage, 0, Dst(kOutput, 1))
+      .Op(kMov, {Dst(kOutput, 0), Src(kInput, 0)});
+}
+inline Code WithTexcoord(Code code) { return code.Op(kMov, {Dst(kOutput, 1), Src(kTemp, 0)}); }
+// The pixel program of a vertex case: TEXCOORD0 to the colour.
+inline Code ShowTexcoord() {
+  return Pixel3()
+      .Dcl(kTexcoordUsage, 0, Dst(kInput, 0))
+      .Op(kMov, {Dst(kColorOut, 0), Src(kInput, 0)});
+}
 
 // Floats as 0..255 levels.
 constexpr int Level(double value) { return int(value * 255.0 + 0.5); }
@@ -81,16 +103,20 @@ inline std::vector<DrawCase> ArithmeticCases() {
                .Op(kCmp, {Dst(kTemp, 0, "zw"), Src(kConst, 1, "y"), Src(kConst, 0, "x"),
                           Src(kConst, 0, "z")})),
        {Level(1.0), Level(0.25), Level(0.75)}},
+      // Vertex programs' instructions: the real API refuses them in a pixel program.
       {"lit dst",
-       WithColor(Pixel3()
-                     .Def(0, 0.5f, 0.25f, 0.0f, 2.0f)
-                     .Op(kLit, {Dst(kTemp, 1), Src(kConst, 0)})
-                     .Op(kDst, {Dst(kTemp, 2), Src(kConst, 0), Src(kConst, 0)})
-                     .Op(kMov, {Dst(kTemp, 0, "x"), Src(kTemp, 1, "y")})
-                     .Op(kMov, {Dst(kTemp, 0, "y"), Src(kTemp, 1, "z")})
-                     .Op(kMul, {Dst(kTemp, 0, "z"), Src(kTemp, 2, "y"), Src(kTemp, 2, "x")})),
+       ShowTexcoord(),
        // lit: max(0.5, 0), 0.25^2; dst: 1 * 0.25 * 0.25
-       {Level(0.5), Level(0.0625), Level(0.0625)}},
+       {Level(0.5), Level(0.0625), Level(0.0625)},
+       WithTexcoord(Vertex3()
+                        .Def(0, 0.5f, 0.25f, 0.0f, 2.0f)
+                        .Def(1, 0.0f, 0.0f, 0.0f, 1.0f)
+                        .Op(kMov, {Dst(kTemp, 0), Src(kConst, 1)})
+                        .Op(kLit, {Dst(kTemp, 1), Src(kConst, 0)})
+                        .Op(kDst, {Dst(kTemp, 2), Src(kConst, 0), Src(kConst, 0)})
+                        .Op(kMov, {Dst(kTemp, 0, "x"), Src(kTemp, 1, "y")})
+                        .Op(kMov, {Dst(kTemp, 0, "y"), Src(kTemp, 1, "z")})
+                        .Op(kMul, {Dst(kTemp, 0, "z"), Src(kTemp, 2, "y"), Src(kTemp, 2, "x")}))},
       {"lrp frc abs",
        WithColor(Pixel3()
                      .Def(0, 0.25f, 1.0f, 0.0f, -1.75f)
@@ -193,13 +219,16 @@ inline std::vector<DrawCase> FlowCases() {
                      .Op(kAdd, {Dst(kTemp, 0), Src(kTemp, 0), Src(kConst, 1)})
                      .Op(kEndRep, {})),
        {Level(0.375), 0, 0}},
+      // A relative read takes the device's register, not the program's definition.
       {"loop with aL reading c[aL]",
        WithColor(Code(start)
                      .Op(kLoop, {Src(kLoopCounter, 0), Src(kConstInt, 0)})
                      .Op(kAdd, {Dst(kTemp, 0), Src(kTemp, 0), Src(kConst, 0, "xyzw", 0, true),
                                 RegisterBits(kLoopCounter, 0)})
                      .Op(kEndLoop, {})),
-       {Level(0.125), Level(0.25), Level(0.5)}},
+       {Level(0.25), Level(0.5), Level(0.75)},
+       PassThroughVertexProgram(),
+       {0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.75f, 0}},
       {"if else on booleans",
        WithColor(Code(start)
                      .Op(kIf, {Src(kConstBool, 0)})

@@ -9,10 +9,14 @@
 struct FrameDifference {
   bool sameSize = false;
   double meanAbsolute = 0;  // over every red, green and blue value, in levels of 255
-  double shareOffBy8 = 0;   // pixels with a channel more than 8 levels apart, 0..1
+  int largest = 0;          // the largest difference of one value, in levels
+  double shareOffBy2 = 0;   // pixels with a channel more than 2 levels apart, 0..1
 };
 
+// Of the whole frames, or of the rectangle at (left, top) of width x height.
 FrameDifference Compare(const Picture& a, const Picture& b);
+FrameDifference Compare(const Picture& a, const Picture& b, int left, int top, int width,
+                        int height);
 
-// "mean 1.52 / 255, 3.1 % of pixels off by more than 8", or why not compared.
+// "mean 0.0500 / 255, largest 3, 0.120 % of pixels off by more than 2", or why not compared.
 std::string Describe(const FrameDifference& difference);

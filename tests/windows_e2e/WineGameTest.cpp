@@ -5,6 +5,8 @@
 #include "../e2e/GameRun.h"
 #include "../e2e/XServer.h"
 #include "FrameDifference.h"
+#include "tests/support/BytecodeCases.h"
+#include "tests/wine/InstructionCases.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +54,15 @@ class WineGame {
 
   std::string File(const std::string& name) const { return path + "/" + name; }
 
+  // Runs quillon.exe, or another program linked into the folder by name.
   GameRun Run(const std::string& display, std::map<std::string, std::string> environment,
-              int timeoutSeconds = 180) const {
+              int timeoutSeconds = 180, const std::string& program = "quillon.exe") const {
     environment["WINEPREFIX"] = WINE_PREFIX;
     environment["WINEDEBUG"] = "-all";
     // No Mono or Gecko installers; no sound device, so PlaySoundA fails quietly.
     environment["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winealsa.drv,winepulse.drv=";
     environment["DISPLAY"] = display;
-    ChildProcess game = ChildProcess::Start({architecture.loader, "quillon.exe"}, environment, path,
+    ChildProcess game = ChildProcess::Start({architecture.loader, program}, environment, path,
                                             File("stderr.txt"), File("stdout.txt"));
     GameRun run;
     run.exitCode = game.Wait(timeoutSeconds);
@@ -99,8 +102,8 @@ class WindowsBuild : public ::testing::TestWithParam<Architecture> {
   }
 
   GameRun Run(const WineGame& game, const std::map<std::string, std::string>& environment,
-              int timeoutSeconds = 180) {
-    return game.Run(server->display, environment, timeoutSeconds);
+              int timeoutSeconds = 180, const std::string& program = "quillon.exe") {
+    return game.Run(server->display, environment, timeoutSeconds, program);
   }
 
   static std::unique_ptr<XServer> server;
@@ -240,30 +243,40 @@ TEST_P(WindowsBuild, WalkingForwardReachesTheEndTileAndEndsTheGame) {
   EXPECT_FALSE(fs::exists(game.File("too-late.png")));
 }
 
-// One scripted run on the fixed clock, captured at four moments on both builds.
-// Today the logo's size and a half-pixel offset differ, so the bounds only catch a
-// frame gone wrong: a missed step, a frame of another moment, a missing object.
+// One scripted run on the fixed clock, captured at four moments on both builds, and
+// the logo's rectangle at the first (the logo alone cannot be scripted: only the game
+// could hide the scene behind it). Both builds draw with GL on the same driver, the
+// same geometry, textures and sampler states: only the shader programs differ, the
+// same Direct3D 9 programs translated twice (Wine's translation and the stand-in's).
+// Their float arithmetic can part in the last bits (a normalisation as rsq times a
+// dot product or as normalize, a fused multiply-add or not), which moves a colour
+// across the rounding to 8 bits: one level, two where a power or a blend over the
+// logo amplifies it. A wrong pixel centre, filter, mip level or tie rule shows as
+// more: before the shift was exactly half a pixel, the logo's edges were 2 to 6
+// levels off and the floor's sloping edges whole pixels.
 TEST_P(WindowsBuild, FramesAgreeWithTheLinuxBuildsFramesOfTheSameRun) {
   struct Moment {
     const char* name;
     int frame;
-    double maxMean;   // levels of 255
-    double maxShare;  // of pixels off by more than 8 levels
+    int left = 0, top = 0, width = 0, height = 0;  // a width of 0: the whole frame
   };
-  // Measured on x64 (Wine 8, llvmpipe): 2.87 and 7.2 %, 3.31 and 8.8 %, 3.30 and
-  // 9.2 %, 3.97 and 12.7 %; the bounds leave half as much again.
-  const Moment moments[] = {{"standing", 60, 4.5, 0.11},
-                            {"after a click switched the tiles", 70, 5, 0.13},
-                            {"after tilting the light", 131, 5, 0.14},
-                            {"after walking", 210, 6, 0.19}};
+  // The logo's rectangle at the default 640 x 480: its 256 x 256 texture at half size.
+  const Moment moments[] = {{"standing", 60},
+                            {"the logo", 60, 0, 0, 128, 128},
+                            {"after a click switched the tiles", 70},
+                            {"after tilting the light", 131},
+                            {"after walking", 210}};
+  constexpr int kLargest = 2;        // levels of 255
+  constexpr double kMaxMean = 0.01;  // levels of 255, over the whole frame
   std::map<std::string, std::string> environment = {
       {"QUILLON_SCRIPT", "61:click;71:down L;131:up L;140:down W;200:up W"},
       {"QUILLON_FIXED_STEP", "1/60"},
       {"QUILLON_MAX_FRAMES", "210"}};
+  const int frames[] = {60, 70, 131, 210};
   std::string captures;
-  for (const Moment& moment : moments)
-    captures += (captures.empty() ? "" : ",") + std::to_string(moment.frame) + ":" +
-                std::to_string(moment.frame) + ".png";
+  for (int frame : frames)
+    captures += (captures.empty() ? "" : ",") + std::to_string(frame) + ":" +
+                std::to_string(frame) + ".png";
   environment["QUILLON_CAPTURE"] = captures;
 
   WineGame windows(GetParam(), "");
@@ -271,10 +284,9 @@ TEST_P(WindowsBuild, FramesAgreeWithTheLinuxBuildsFramesOfTheSameRun) {
   ASSERT_EQ(windowsRun.exitCode, 0) << windowsRun.standardError;
   GameDirectory linux("");
   environment["QUILLON_CAPTURE"].clear();
-  for (const Moment& moment : moments)
-    environment["QUILLON_CAPTURE"] += (moment.frame == moments[0].frame ? "" : ",") +
-                                      std::to_string(moment.frame) + ":" +
-                                      linux.File(std::to_string(moment.frame) + ".png");
+  for (int frame : frames)
+    environment["QUILLON_CAPTURE"] += (frame == frames[0] ? "" : ",") + std::to_string(frame) +
+                                      ":" + linux.File(std::to_string(frame) + ".png");
   const GameRun linuxRun = linux.Run(environment);
   ASSERT_EQ(linuxRun.exitCode, 0) << linuxRun.standardError;
 
@@ -283,13 +295,61 @@ TEST_P(WindowsBuild, FramesAgreeWithTheLinuxBuildsFramesOfTheSameRun) {
     Picture windowsFrame, linuxFrame;
     ASSERT_TRUE(windowsFrame.Load(windows.File(name))) << moment.name;
     ASSERT_TRUE(linuxFrame.Load(linux.File(name))) << moment.name;
-    const FrameDifference difference = Compare(windowsFrame, linuxFrame);
+    const FrameDifference difference = moment.width == 0
+                                           ? Compare(windowsFrame, linuxFrame)
+                                           : Compare(windowsFrame, linuxFrame, moment.left,
+                                                     moment.top, moment.width, moment.height);
     std::cout << GetParam().name << ", " << moment.name << " (frame " << moment.frame
               << "): " << Describe(difference) << std::endl;
     RecordProperty(moment.name, Describe(difference));
     ASSERT_TRUE(difference.sameSize) << moment.name;
-    EXPECT_LE(difference.meanAbsolute, moment.maxMean) << moment.name;
-    EXPECT_LE(difference.shareOffBy8, moment.maxShare) << moment.name;
+    EXPECT_LE(difference.largest, kLargest) << moment.name;
+    EXPECT_LE(difference.meanAbsolute, kMaxMean) << moment.name;
+  }
+}
+
+// The small programs of tests/support/BytecodeCases.h, one per instruction family,
+// each drawn into its own tile by the same source built against the stand-in and
+// against the real API (tests/wine/InstructionCases.cpp). Their values are exact in
+// binary or nearly so, and each is a few operations: two float translations round
+// them to the same 8-bit level or, where a result lies on a rounding boundary (a
+// quarter of 255), one level apart. The tiles' edges lie on pixel centres, so they
+// check Direct3D's rule for those too.
+TEST_P(WindowsBuild, EachInstructionFamilyDrawsWhatTheRealApiDraws) {
+  const fs::path program =
+      fs::path(WINDOWS_BUILD) / GetParam().name / "tests" / "instruction_cases.exe";
+  ASSERT_TRUE(fs::exists(program)) << program;
+  const std::map<std::string, std::string> environment = {{"QUILLON_CAPTURE", "1:cases.png"},
+                                                          {"QUILLON_MESSAGEBOX_ANSWER", "ok"}};
+  WineGame windows(GetParam(), "");
+  fs::create_symlink(program, windows.File("instruction_cases.exe"));
+  const GameRun windowsRun = Run(windows, environment, 180, "instruction_cases.exe");
+  EXPECT_EQ(windowsRun.exitCode, 0) << windowsRun.standardError;
+
+  GameDirectory linux("");
+  std::map<std::string, std::string> headless = environment;
+  headless["SDL_VIDEODRIVER"] = "offscreen";
+  ChildProcess native =
+      ChildProcess::Start({INSTRUCTION_CASES}, headless, linux.Path(), linux.File("stderr.txt"));
+  const int nativeExit = native.Wait(120);
+  native.Kill();
+  EXPECT_EQ(nativeExit, 0) << ReadWholeFile(linux.File("stderr.txt"));
+
+  Picture windowsFrame, linuxFrame;
+  ASSERT_TRUE(windowsFrame.Load(windows.File("cases.png")));
+  ASSERT_TRUE(linuxFrame.Load(linux.File("cases.png")));
+  std::vector<std::string> names;
+  for (const BytecodeCases::DrawCase& c : BytecodeCases::DrawCases()) names.push_back(c.family);
+  using namespace InstructionCases;
+  for (const SamplerCase& sampler : kSamplerCases) names.push_back(sampler.name);
+  for (const RenderStateCase& state : kRenderStateCases) names.push_back(state.name);
+  ASSERT_EQ(windowsFrame.width, kFrameWidth);
+  ASSERT_EQ(windowsFrame.height, FrameHeight(int(names.size())));
+  for (size_t index = 0; index < names.size(); ++index) {
+    const FrameDifference difference =
+        Compare(windowsFrame, linuxFrame, TileLeft(int(index)), TileTop(int(index)), kTile, kTile);
+    EXPECT_TRUE(difference.sameSize);
+    EXPECT_LE(difference.largest, 1) << names[index] << ": " << Describe(difference);
   }
 }
 

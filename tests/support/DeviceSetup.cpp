@@ -26,20 +26,6 @@ HWND CreateHiddenWindow(int width, int height) {
                          nullptr, nullptr);
 }
 
-D3DPRESENT_PARAMETERS Presentation(HWND window, UINT width, UINT height) {
-  D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = width;
-  parameters.BackBufferHeight = height;
-  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-  parameters.BackBufferCount = 1;
-  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  parameters.hDeviceWindow = window;
-  parameters.Windowed = TRUE;
-  parameters.EnableAutoDepthStencil = TRUE;
-  parameters.AutoDepthStencilFormat = D3DFMT_D16;
-  return parameters;
-}
-
 // Through ReadFile, as the game reads programs: the layer bounds a program by the
 // bytes ReadFile put in its block.
 void* ReadBlock(const std::string& path, std::size_t* size) {

@@ -15,7 +15,21 @@ namespace TestSupport {
 HWND CreateHiddenWindow(int width, int height);
 
 // Windowed, one X8R8G8B8 back buffer of width × height with a 16-bit depth buffer.
-D3DPRESENT_PARAMETERS Presentation(HWND window, UINT width, UINT height);
+// Here in the header: the per-instruction program built for the real API
+// (tests/wine) compiles none of the stand-in's support files.
+inline D3DPRESENT_PARAMETERS Presentation(HWND window, UINT width, UINT height) {
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.BackBufferWidth = width;
+  parameters.BackBufferHeight = height;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.BackBufferCount = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.hDeviceWindow = window;
+  parameters.Windowed = TRUE;
+  parameters.EnableAutoDepthStencil = TRUE;
+  parameters.AutoDepthStencilFormat = D3DFMT_D16;
+  return parameters;
+}
 
 // The bytes of a file in a malloc'ed block of exactly its size, read with ReadFile
 // as the game reads programs; the caller frees it. `size`, when given, receives

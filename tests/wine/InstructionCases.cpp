@@ -13,6 +13,7 @@
 #include "Platform/Direct3D9.h"
 #include "Platform/Windows.h"
 #include "tests/support/BytecodeCases.h"
+#include "tests/support/DeviceSetup.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,16 +109,7 @@ IDirect3DDevice9* MakeDevice(IDirect3D9* direct3d, int height) {
   RegisterClassExA(&windowClass);
   HWND window = CreateWindowExA(0, "InstructionCases", "instruction cases", WS_CAPTION, 0, 0,
                                 kFrameWidth, height, nullptr, nullptr, nullptr, nullptr);
-  D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = kFrameWidth;
-  parameters.BackBufferHeight = UINT(height);
-  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-  parameters.BackBufferCount = 1;
-  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  parameters.hDeviceWindow = window;
-  parameters.Windowed = TRUE;
-  parameters.EnableAutoDepthStencil = TRUE;
-  parameters.AutoDepthStencilFormat = D3DFMT_D16;
+  D3DPRESENT_PARAMETERS parameters = TestSupport::Presentation(window, kFrameWidth, UINT(height));
   IDirect3DDevice9* device = nullptr;
   if (window == nullptr ||
       FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,

@@ -263,33 +263,25 @@ constexpr size_t kMaxElements = 64;
 
 // GL's reading of a declaration type; false for a type we do not draw.
 bool AttributeFormat(BYTE type, VertexElement& element) {
-  switch (type) {
-    case D3DDECLTYPE_FLOAT1:
-      element.size = 1;
-      element.type = GL_FLOAT;
-      break;
-    case D3DDECLTYPE_FLOAT2:
-      element.size = 2;
-      element.type = GL_FLOAT;
-      break;
-    case D3DDECLTYPE_FLOAT3:
-      element.size = 3;
-      element.type = GL_FLOAT;
-      break;
-    case D3DDECLTYPE_FLOAT4:
-      element.size = 4;
-      element.type = GL_FLOAT;
-      break;
-    case D3DDECLTYPE_D3DCOLOR:
-      element.size = 4;
-      element.type = GL_UNSIGNED_BYTE;
-      element.normalized = GL_TRUE;
-      return true;
-    default:
-      return false;
+  struct Format {
+    BYTE type;
+    GLint size;
+    GLenum glType;
+    GLboolean normalized;
+  };
+  static const Format formats[] = {{D3DDECLTYPE_FLOAT1, 1, GL_FLOAT, GL_FALSE},
+                                   {D3DDECLTYPE_FLOAT2, 2, GL_FLOAT, GL_FALSE},
+                                   {D3DDECLTYPE_FLOAT3, 3, GL_FLOAT, GL_FALSE},
+                                   {D3DDECLTYPE_FLOAT4, 4, GL_FLOAT, GL_FALSE},
+                                   {D3DDECLTYPE_D3DCOLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE}};
+  for (const Format& format : formats) {
+    if (format.type != type) continue;
+    element.size = format.size;
+    element.type = format.glType;
+    element.normalized = format.normalized;
+    return true;
   }
-  element.normalized = GL_FALSE;
-  return true;
+  return false;
 }
 
 }  // namespace

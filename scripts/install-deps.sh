@@ -6,7 +6,8 @@
 #               server, ...)
 #   web         the browser build's and its tests'
 #   windows     the Windows build's (MinGW-w64, nsis, zip, apt-get source's
-#               unpacker) and its tests' under Wine, 32-bit Wine included
+#               unpacker) and its tests' under Wine, 32-bit Wine included with
+#               the 32-bit GL it draws through
 #   clean-root  scripts/check-deb-clean-root.sh's
 set -euo pipefail
 packages=(
@@ -29,7 +30,8 @@ for group in "$@"; do
     windows)
       packages+=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
         mingw-w64-i686-dev mingw-w64-x86-64-dev nsis zip xz-utils
-        wine wine64 wine32:i386) ;;
+        wine wine64 wine32:i386
+        libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386) ;;
     clean-root) packages+=(debootstrap) ;;
     *) echo "install-deps: unknown group $group (tests, web, windows, clean-root)" >&2; exit 2 ;;
   esac

@@ -1,6 +1,8 @@
 # Cross-building for Windows with Debian's MinGW-w64, included by the toolchain
 # file of one architecture (mingw-x86.cmake, mingw-x64.cmake), which sets
-# MINGW_TRIPLE and CMAKE_SYSTEM_PROCESSOR first.
+# MINGW_TRIPLE, CMAKE_SYSTEM_PROCESSOR and MINGW_ARCH_FLAGS (the architecture's
+# code generation flags: the top CMakeLists.txt compiles every target with them,
+# scripts/build-windows.sh Lua) first.
 set(CMAKE_SYSTEM_NAME Windows)
 # The posix thread model: with it GCC's std::thread and std::mutex exist (the
 # win32 model of GCC 12 has neither); winpthread is linked statically.

@@ -28,7 +28,9 @@ for arch in "${architectures[@]}"; do
     *) echo "build-windows: unknown architecture $arch (x86 or x64)" >&2; exit 2 ;;
   esac
   folder=build-windows/$arch
-  build_lua "$folder" "$triple-gcc-posix" "$triple-ar" "$triple" "-O2 -DLUA_COMPAT_ALL"
+  # Lua is compiled as the game is: with its toolchain file's code generation flags.
+  arch_flags=$(sed -n 's/^set(MINGW_ARCH_FLAGS "\(.*\)")$/\1/p' "cmake/mingw-$arch.cmake")
+  build_lua "$folder" "$triple-gcc-posix" "$triple-ar" "$triple" "-O2 -DLUA_COMPAT_ALL $arch_flags"
   lua=$root/$folder/lua5.2-$(source_version liblua5.2-dev)
   echo "Building the game for Windows ($arch)"
   cmake --preset "windows-$arch" -DQUILLON_LUA_ROOT="$lua" > /dev/null

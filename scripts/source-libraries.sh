@@ -29,14 +29,16 @@ fetch() {  # package version work → prints the unpacked source folder
 
 # Lua 5.2's static library (the interpreter and compiler programs left out).
 # Usage: build_lua CACHE CC AR MULTIARCH FLAGS, where MULTIARCH names the
-# target in Debian's luaconf.h (the folder of Lua's C modules).
+# target in Debian's luaconf.h (the folder of Lua's C modules). A library built
+# with another compiler or other flags is built again.
 build_lua() {
   local cache cc=$2 ar=$3 multiarch=$4 flags=$5
   cache=$(realpath -m "$1")
   local version target work src
   version=$(source_version liblua5.2-dev)
   target=$cache/lua5.2-$version
-  [ -f "$target/lib/liblua.a" ] && return 0
+  [ -f "$target/lib/liblua.a" ] && [ "$(cat "$target/built-with" 2> /dev/null)" = "$cc $flags" ] &&
+    return 0
   echo "Building Lua $version for $multiarch"
   mkdir -p "$cache"
   work=$(mktemp -d "$cache/work.XXXXXX")
@@ -52,6 +54,7 @@ build_lua() {
     mkdir -p "$work/out/include" "$work/out/lib"
     cp lua.h lua.hpp luaconf.h lualib.h lauxlib.h lua5.2-deb-multiarch.h "$work/out/include/"
     cp liblua.a "$work/out/lib/"
+    echo "$cc $flags" > "$work/out/built-with"
   )
   rm -rf "$target" && mv "$work/out" "$target" && rm -rf "$work"
 }

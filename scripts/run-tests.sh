@@ -7,4 +7,11 @@ bash scripts/build.sh checked
 bash scripts/build-web.sh
 bash scripts/web-test-driver.sh
 bash scripts/build-windows.sh
-QUILLON_REQUIRE_WEB=1 QUILLON_REQUIRE_WINDOWS=1 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+# The tests CTest skipped (the x86 Wine cases on a machine that runs no 32-bit
+# programs, say) are named with their reasons in the last lines.
+report=$PWD/build/test-report.xml
+status=0
+QUILLON_REQUIRE_WEB=1 QUILLON_REQUIRE_WINDOWS=1 ctest --test-dir build --output-on-failure \
+  --output-junit "$report" -j "$(nproc)" "$@" || status=$?
+[ -f "$report" ] && python3 scripts/skipped-tests.py "$report"
+exit $status

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,14 +18,23 @@ namespace Automation {
 namespace {
 
 const char* const variables[] = {
-    "QUILLON_SCRIPT",     "QUILLON_MESSAGEBOX_ANSWER", "QUILLON_CAPTURE", "QUILLON_MAX_FRAMES",
-    "QUILLON_STATS",      "QUILLON_FIXED_STEP",        "QUILLON_RECORD",  "QUILLON_REPLAY",
-    "QUILLON_WINDOW_INFO"};
+    "QUILLON_SCRIPT",      "QUILLON_MESSAGEBOX_ANSWER", "QUILLON_CAPTURE", "QUILLON_MAX_FRAMES",
+    "QUILLON_STATS",       "QUILLON_FIXED_STEP",        "QUILLON_RECORD",  "QUILLON_REPLAY",
+    "QUILLON_WINDOW_INFO", "QUILLON_UNATTENDED"};
+
+// An unattended run ends when no frame has been presented for this long: far
+// beyond a frame, or the start-up before the first, on a loaded machine.
+constexpr ULONGLONG stallMilliseconds = 20000;
+// The exit code of an unattended run ended by a box no one can answer or by a
+// stall, apart from the game's own codes and a bad value's 2.
+constexpr UINT unattendedFailure = 3;
 
 struct Run : Settings {
   bool describeWindow = false;
+  bool unattended = false;
+  std::atomic<ULONGLONG> lastProgress{0};  // GetTickCount64 at the start or the last Present
   size_t nextEvent = 0;
-  int frames = 0;
+  std::atomic<int> frames{0};
   int64_t counter = 0;  // the fixed clock
   HWND window = nullptr;
   FrameStatistics* statistics = nullptr;
@@ -49,7 +59,27 @@ bool ReadWindowsSettings(Run& r) {
       valid = Report(variable, "recording and replaying are not in the Windows build");
   }
   r.describeWindow = Variable("QUILLON_WINDOW_INFO") != nullptr;
+  r.unattended = Variable("QUILLON_UNATTENDED") != nullptr;
   return valid;
+}
+
+// Ends an unattended run that cannot go on, with the reason on standard error.
+[[noreturn]] void EndUnattended(const std::string& reason) {
+  std::fprintf(stderr, "automation: %s: the unattended run ends\n", reason.c_str());
+  std::fflush(stderr);
+  ExitProcess(unattendedFailure);
+}
+
+// Watches an unattended run for a stall: a game that presents no frame while no
+// box is in the way (those end the run at once) has hung.
+DWORD WINAPI WatchForStall(void*) {
+  for (;;) {
+    Sleep(250);
+    const ULONGLONG quiet = GetTickCount64() - run().lastProgress.load();
+    if (quiet > stallMilliseconds)
+      EndUnattended("no frame presented for " + std::to_string(stallMilliseconds / 1000) +
+                    " s after frame " + std::to_string(run().frames));
+  }
 }
 
 // The box as the stand-in's: one line on standard error, then the chosen answer
@@ -59,6 +89,7 @@ int WINAPI MessageBoxWithLine(HWND owner, LPCSTR text, LPCSTR caption, UINT type
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
   if (run().messageBoxAnswer != 0) return AnswerOfBox(type, run().messageBoxAnswer);
+  if (run().unattended) EndUnattended("a message box with no answer set");
   return run().showMessageBox(owner, text, caption, type);
 }
 
@@ -148,6 +179,10 @@ bool Start() {
     std::exit(2);
   }
   if (r.statisticsWarmUp > 0) StartStatistics(r);
+  if (r.unattended) {
+    r.lastProgress = GetTickCount64();
+    CloseHandle(CreateThread(nullptr, 0, WatchForStall, nullptr, 0, nullptr));
+  }
   return true;
 }
 
@@ -180,6 +215,7 @@ void BeforePresent(const std::function<bool(Image&)>& readBackBuffer) {
 void AfterPresent() {
   Run& r = run();
   ++r.frames;
+  r.lastProgress = GetTickCount64();
   r.counter += r.fixedStepCounts;
   if (r.statistics) r.statistics->OnFramePresented();
   if (r.maxFrames > 0 && r.frames >= r.maxFrames) PostMessageA(r.window, WM_CLOSE, 0, 0);

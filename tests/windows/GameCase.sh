@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One run of the Windows game under Wine, from its own folder, checked for its
-# exit code and for lines it wrote on standard error.
+# exit code, for lines it wrote on standard error and for message boxes it was
+# not expected to show.
 # Usage: GameCase.sh NAME ARCH WINDOWS_BUILD WORK EXIT [--env VAR=VALUE]... [--stderr LINE]...
 #   WINDOWS_BUILD  build-windows/, holding <arch>/game/quillon.exe
 #   WORK           this build's folder for Wine: the shared prefix and each test's files
@@ -40,6 +41,12 @@ for line in "${lines[@]}"; do
     failed=1
   fi
 done
+# Every box the game showed is one the case expects.
+while IFS= read -r box; do
+  printf '%s\n' "${lines[@]}" | grep -qxF -- "$box" && continue
+  echo "Unexpected: $box" >&2
+  failed=1
+done < <(grep '^message box ' "$folder/game.stderr" | sort -u)
 if [ $failed -ne 0 ]; then
   echo "--- standard error ($folder/game.stderr):" >&2
   tail -n 40 "$folder/game.stderr" >&2

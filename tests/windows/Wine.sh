@@ -9,6 +9,9 @@
 # No dialogs offering Mono or Gecko; no sound device, so sound fails quietly.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv="
 export WINEDEBUG=${WINEDEBUG:--all}
+# No person answers: the game ends at once on a message box it has no answer
+# for, and when it stops presenting (Platform/Win32/README.md, the automation).
+export QUILLON_UNATTENDED=1
 export WINEARCH=win64
 # Wine's 64-bit loader runs 64-bit programs itself and hands 32-bit ones to the
 # 32-bit loader; Debian's `wine` script would pick the 32-bit loader for

@@ -59,6 +59,8 @@ class WineGame {
               int timeoutSeconds = 180, const std::string& program = "quillon.exe") const {
     environment["WINEPREFIX"] = WINE_PREFIX;
     environment["WINEDEBUG"] = "-all";
+    // A box no answer is set for, or a stall, ends the run at once with its line.
+    environment["QUILLON_UNATTENDED"] = "1";
     // No Mono or Gecko installers; no sound device, so PlaySoundA fails quietly.
     environment["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winealsa.drv,winepulse.drv=";
     environment["DISPLAY"] = display;

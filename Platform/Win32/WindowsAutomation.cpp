@@ -24,7 +24,7 @@ const char* const variables[] = {
 
 // An unattended run ends when no frame has been presented for this long: far
 // beyond a frame, or the start-up before the first, on a loaded machine.
-constexpr ULONGLONG stallMilliseconds = 20000;
+constexpr ULONGLONG stallMilliseconds = 30000;
 // The exit code of an unattended run ended by a box no one can answer or by a
 // stall, apart from the game's own codes and a bad value's 2.
 constexpr UINT unattendedFailure = 3;

@@ -3,7 +3,8 @@
 # the game started from its Start-menu shortcut's working folder runs and ends
 # with 0; a silent uninstall leaves nothing of its own (files, shortcut, registry
 # keys). Then again with an edited settings.ini and a file of the player's in
-# the game's folder: the uninstall keeps both, and only them.
+# the game's folder: the uninstall keeps both, and only them. In a 64-bit
+# Windows unless QUILLON_WINE_WINDOWS=32 (Wine.sh).
 # Usage: InstallerCase.sh NAME ARCH WINDOWS_BUILD WORK [VAR=VALUE...]
 #   VAR=VALUE  the game's environment for its run (a frame limit, say)
 set -euo pipefail
@@ -14,9 +15,9 @@ source "$here/Wine.sh"
 setup=$(ls "$windows_build"/quillon-setup-*-"$arch".exe 2> /dev/null | head -n 1 || true)
 wine_require "$arch" "${setup:-$windows_build/quillon-setup-<version>-$arch.exe}"
 
-wine_template "$work/prefix"
+wine_template "$work/$wine_prefix_name"
 folder=$work/$name
-wine_prefix "$work/prefix" "$folder/prefix"
+wine_prefix "$work/$wine_prefix_name" "$folder/prefix"
 wine_start_x
 users=$WINEPREFIX/drive_c/users
 

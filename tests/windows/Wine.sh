@@ -12,11 +12,18 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No person answers: the game ends at once on a message box it has no answer
 # for, and when it stops presenting (Platform/Win32/README.md, the automation).
 export QUILLON_UNATTENDED=1
-export WINEARCH=win64
-# Wine's 64-bit loader runs 64-bit programs itself and hands 32-bit ones to the
-# 32-bit loader; Debian's `wine` script would pick the 32-bit loader for
-# everything, which fails where the kernel runs no 32-bit programs.
-export WINELOADER=/usr/lib/wine/wine64
+# A 64-bit Windows: Wine's 64-bit loader runs 64-bit programs itself and hands
+# 32-bit ones to the 32-bit loader; Debian's `wine` script would pick the 32-bit
+# loader for everything, which fails where the kernel runs no 32-bit programs.
+# QUILLON_WINE_WINDOWS=32 asks for a 32-bit Windows instead: the 32-bit loader
+# runs everything there, in prefixes of that kind (wine_prefix_name).
+if [ "${QUILLON_WINE_WINDOWS:-64}" = 32 ]; then
+  export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine
+  wine_prefix_name=prefix-win32
+else
+  export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
+  wine_prefix_name=prefix
+fi
 wine() { "$WINELOADER" "$@"; }
 
 # Whether this machine can run 32-bit Windows programs: 32-bit Wine installed

@@ -36,8 +36,9 @@ async function firstFrame(browser, url, conditions) {
 }
 
 const server = await serveSite();
-const browser = await launchBrowser();
+let browser;
 try {
+  browser = await launchBrowser();
   for (const [name, conditions] of Object.entries(connections)) {
     const runs = [];
     for (let round = 0; round < rounds; ++round)
@@ -47,6 +48,6 @@ try {
                 `${rounds}; ${times.map(Math.round).join(", ")}), ${runs[0].bytes} bytes`);
   }
 } finally {
-  await browser.close();
+  if (browser) await browser.close();
   server.close();
 }

@@ -23,6 +23,8 @@ export async function serveSite() {
   const script = path.join(path.dirname(new URL(import.meta.url).pathname), "..", "..",
                            "scripts", "serve-web.py");
   const server = spawn("python3", [script, site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+  // Never left behind, however the test ends (a failure that throws included).
+  process.on("exit", () => server.kill());
   const url = await new Promise((resolve, reject) => {
     let printed = "";
     server.stdout.on("data", (chunk) => {

@@ -10,6 +10,7 @@ for the game's code, so the browser compiles it while it downloads) and Vary:
 Accept-Encoding, so that caches between keep the copies apart. Everything else
 goes out as it is.
 """
+import email.utils
 import http.server
 import os
 import sys
@@ -55,17 +56,26 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             if (name in accepted or "*" in accepted) and os.path.isfile(path + suffix):
                 encoding, path = name, path + suffix
                 break
-        has_copies = any(os.path.isfile(path + suffix) for _, suffix in ENCODINGS)
+        has_copies = encoding or any(os.path.isfile(path + suffix) for _, suffix in ENCODINGS)
         file = open(path, "rb")
-        self.send_response(200)
+        status = os.fstat(file.fileno())
+        modified = email.utils.formatdate(status.st_mtime, usegmt=True)
+        # The site changes with every build: the browser asks each time whether its copy is
+        # still the one served (a new game in the page asks for every file again).
+        unchanged = self.headers.get("If-Modified-Since") == modified
+        self.send_response(304 if unchanged else 200)
         self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(os.fstat(file.fileno()).st_size))
+        self.send_header("Last-Modified", modified)
+        self.send_header("Cache-Control", "no-cache")
+        if has_copies:
+            self.send_header("Vary", "Accept-Encoding")
+        if unchanged:
+            self.end_headers()
+            file.close()
+            return None
+        self.send_header("Content-Length", str(status.st_size))
         if encoding:
             self.send_header("Content-Encoding", encoding)
-        if encoding or has_copies:
-            self.send_header("Vary", "Accept-Encoding")
-        # The site changes with every build: the browser asks again each time.
-        self.send_header("Cache-Control", "no-cache")
         self.end_headers()
         return file
 

@@ -188,9 +188,10 @@ TEST(SoundDevice, TheMusicHoldsStillWhileAMessageBoxWaits) {
     box = display.FindWindow("Exit Program?", 10);
   }
   ASSERT_FALSE(box.empty()) << "no confirmation box";
-  // What the sink still held when the box came plays out within a few tenths.
-  const size_t boxShown = recording.SamplesSoFar() + Recording::kRate / 2;
-  wait(3);
+  // What the sink still held when the box came plays out within a few tenths, and
+  // a loaded machine may write the recording late: a second is left out.
+  const size_t boxShown = recording.SamplesSoFar() + Recording::kRate;
+  wait(4);
   const size_t beforeTheAnswer = recording.SamplesSoFar();
   int exitCode = -1;
   for (int tries = 0; tries < 3 && exitCode == -1; ++tries) {

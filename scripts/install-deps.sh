@@ -21,7 +21,7 @@ for group in "$@"; do
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xfonts-base xdotool x11-utils desktop-file-utils appstream
         clang libclang-rt-14-dev valgrind python3 time
-        g++-mingw-w64-x86-64 wine64 pulseaudio) ;;
+        g++-mingw-w64-x86-64 wine64 pulseaudio pulseaudio-utils) ;;
     # The compiler, the site's compressors, a browser for the tests, and apt-get
     # source's unpacker.
     web)

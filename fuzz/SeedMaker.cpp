@@ -5,7 +5,10 @@
 // programs and the tests' small programs of every instruction family.
 // Usage: seedmaker GAME_DATA_DIR CORPUS_DIR
 #include "Platform/Direct3D9/TextureDecoder.h"
+#include "Platform/Windows/Core.h"
 #include "tests/support/BytecodeCases.h"
+
+#include <SDL.h>
 
 // A writer of our own, with every format; the game's holds only PNG writing.
 #define STB_IMAGE_WRITE_STATIC
@@ -310,19 +313,43 @@ Bytes EncodeWav(const std::vector<int16_t>& interleaved, uint16_t channels, uint
   return out;
 }
 
-// The music's first frames (16-bit PCM, as the sound builder writes it) in
-// each sample format, in stereo, and in mono at 16 bits.
+// The music as the sound builder writes it (IMA ADPCM: a "fmt " chunk of 20
+// bytes, "fact" and "data") cut to its first blocks, and its first frames,
+// decoded, in each other sample format, in stereo, and in mono at 16 bits.
 void MakeSoundSeeds(const fs::path& wav, const fs::path& out) {
   const Bytes bytes = ReadFile(wav);
   const uint8_t* data = bytes.data();
-  if (bytes.size() < 44 || std::memcmp(data + 36, "data", 4) != 0)
+  constexpr size_t kDataAt = 60;  // where the blocks start
+  if (bytes.size() < kDataAt || std::memcmp(data + 12, "fmt ", 4) != 0 || Get32(data + 16) != 20 ||
+      std::memcmp(data + 40, "fact", 4) != 0 || std::memcmp(data + 52, "data", 4) != 0)
     Fail("unexpected layout of " + wav.string());
   const uint16_t channels = uint16_t(data[22] | data[23] << 8);
   const uint32_t rate = Get32(data + 24);
-  const size_t count = std::min<size_t>(kSoundFrames * channels, (bytes.size() - 44) / 2);
+  const uint16_t blockAlign = uint16_t(data[32] | data[33] << 8);
+  const uint16_t framesPerBlock = uint16_t(data[38] | data[39] << 8);
+
+  const uint32_t blocks = std::max<uint32_t>(1, kSoundFrames / framesPerBlock);
+  Bytes cut(bytes.begin(), bytes.begin() + kDataAt);
+  const size_t blockBytes = std::min(size_t(blocks) * blockAlign, bytes.size() - kDataAt);
+  cut.insert(cut.end(), bytes.begin() + kDataAt, bytes.begin() + kDataAt + blockBytes);
+  const auto set32 = [&cut](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) cut[at + i] = uint8_t(value >> (8 * i));
+  };
+  set32(4, uint32_t(cut.size() - 8));
+  set32(48, uint32_t(blockBytes / blockAlign) * framesPerBlock);
+  set32(56, uint32_t(blockBytes));
+  WriteFile(out / "music_ima_adpcm.wav", cut);
+
+  SDL_AudioSpec pcm16{};
+  pcm16.freq = int(rate);
+  pcm16.format = AUDIO_S16LSB;
+  pcm16.channels = uint8_t(channels);
+  std::vector<uint8_t> decoded;
+  if (!Platform::DecodeWav(cut, pcm16, decoded)) Fail("cannot decode " + wav.string());
+  const size_t count = std::min<size_t>(kSoundFrames * channels, decoded.size() / 2);
   std::vector<int16_t> interleaved(count), mono;
   for (size_t i = 0; i < count; ++i)
-    interleaved[i] = int16_t(data[44 + 2 * i] | data[45 + 2 * i] << 8);
+    interleaved[i] = int16_t(decoded[2 * i] | decoded[2 * i + 1] << 8);
   for (size_t i = 0; i < count; i += channels) mono.push_back(interleaved[i]);
   const WavFormat formats[] = {{"pcm8", 1, 8},   {"pcm16", 1, 16},   {"pcm24", 1, 24},
                                {"pcm32", 1, 32}, {"float32", 3, 32}, {"mulaw", 7, 8}};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for web browsers into build/web/site/: a static folder
-# (index.html, quillon.js, quillon.wasm, quillon.data) that any static web
-# server can host. Installs what is missing first; the content is built by the
+# (index.html, quillon.js, quillon.wasm, quillon.data, each with its brotli and
+# gzip copies beside it) that any static web server can host (README.md says
+# how it should send them). Installs what is missing first; the content is built by the
 # native build, SDL 2 and Lua 5.2 from Debian's source packages (kept in
 # build/web-libraries/, one folder per version).
 set -euo pipefail

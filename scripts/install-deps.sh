@@ -22,10 +22,11 @@ for group in "$@"; do
         libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xfonts-base xdotool x11-utils desktop-file-utils appstream
         clang libclang-rt-14-dev valgrind python3 time
-        g++-mingw-w64-x86-64 wine64 pulseaudio) ;;
-    # The compiler, a browser for the tests, and apt-get source's unpacker.
+        g++-mingw-w64-x86-64 wine64 pulseaudio pulseaudio-utils) ;;
+    # The compiler, the site's compressors, a browser for the tests, and apt-get
+    # source's unpacker.
     web)
-      packages+=(emscripten chromium xz-utils python3)
+      packages+=(emscripten gzip brotli chromium xz-utils python3)
       command -v npm > /dev/null || packages+=(npm) ;;
     windows)
       packages+=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64

@@ -53,6 +53,12 @@ EM_JS(void, ShowPageIcon, (const unsigned char* rgba, int width, int height), {
   }
   link.href = canvas.toDataURL("image/png");
 });
+// How the frame loop ended, for the page's words: on a quit message (its exit
+// code tells the player's quitting, 1, from the window's closing, 0) or on the
+// level's end. A run that never gets here ended in start-up, through exit().
+EM_JS(void, ReportLoopEnd, (int onQuitMessage), {
+  Module.quillonLoopEnd = onQuitMessage ? "quit message" : "level ended";
+});
 // clang-format on
 
 std::string ReadPageQuery() {
@@ -100,7 +106,7 @@ void ShowGameIconOnPage(HINSTANCE instance) {
 
 // The frame loop yields to the browser at every Present, so main's own return
 // value would be lost: the code leaves through exit(), which hands it to the
-// page (Module.onExit).
+// page (Module.onExit), after the word of how the loop ended.
 int main() {
   setenv("SDL_VIDEODRIVER", "emscripten", 0);
   // The swap waits for the page's animation frame itself (FrameSwapBrowser.cpp).
@@ -109,5 +115,7 @@ int main() {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(&moduleIdentity);
   ShowGameIconOnPage(instance);
   char commandLine[] = "";
-  std::exit(WinMain(instance, nullptr, commandLine, SW_SHOWDEFAULT));
+  const int exitCode = WinMain(instance, nullptr, commandLine, SW_SHOWDEFAULT);
+  ReportLoopEnd(Platform::QuitMessageWasTaken());
+  std::exit(exitCode);
 }

@@ -19,7 +19,13 @@ namespace {
 EM_JS(void, WaitForAnimationFrame, (), {
   Asyncify.handleSleep((wakeUp) => requestAnimationFrame(() => callUserCallback(wakeUp)));
 });
+// The page shows the canvas, and notes the time, at the first frame.
+EM_JS(void, NoteFirstFrame, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
 // clang-format on
+
+bool firstFrameShown = false;
 
 }  // namespace
 
@@ -29,6 +35,8 @@ namespace Platform {
 // per frame, this one.
 void SwapWindow(SDL_Window* window) {
   SDL_GL_SwapWindow(window);
+  if (!firstFrameShown) NoteFirstFrame();
+  firstFrameShown = true;
   WaitForAnimationFrame();
 }
 

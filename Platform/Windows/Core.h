@@ -43,6 +43,10 @@ constexpr int displayLostExitCode = 3;
 // destructor of the game has run.
 void ShutDownSdl();
 void CloseSoundDevice();
+// Holds the sound where it is (true) and plays on from there (false): while a
+// modal box waits for the person, the game's loop stands still, and so does its
+// music.
+void PauseSound(bool paused);
 // A WAV file's bytes decoded and converted to `target`'s format, as PlaySoundA
 // plays them; false for bytes that are no WAV SDL reads or whose chunks pass the
 // file's end.
@@ -53,6 +57,9 @@ bool DecodeWav(const std::vector<uint8_t>& file, const SDL_AudioSpec& target,
 
 // Appends a message to the thread's queue.
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// True once PeekMessageA has handed out WM_QUIT: the game's frame loop ended on a
+// quit message (the window destroyed, or the player quitting), not on the level's end.
+bool QuitMessageWasTaken();
 // Appends WM_CLOSE for the window unless one is already waiting (the close button
 // and SDL_QUIT can both ask for it).
 void PostCloseRequest(HWND window);

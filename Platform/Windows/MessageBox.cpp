@@ -20,11 +20,15 @@ const char* ShownCaption(const char* caption) { return caption ? caption : "Erro
 
 namespace Platform {
 
+// The box blocks the frame loop until the person answers: the sound waits with
+// it, rather than playing on under the question.
 int AskThePerson(const MessageBoxQuestion& question) {
   if (!IsHeadless()) {
-    if (const int answer = ShowModalBox(question.owner, question.text,
-                                        ShownCaption(question.caption), question.type))
-      return answer;
+    PauseSound(true);
+    const int answer =
+        ShowModalBox(question.owner, question.text, ShownCaption(question.caption), question.type);
+    PauseSound(false);
+    if (answer != 0) return answer;
   }
   return DefaultButtonOf(question.type);
 }

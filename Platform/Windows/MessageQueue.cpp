@@ -188,11 +188,21 @@ void TestSeam::PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
   Platform::PostToQueue(window, message, wParam, lParam);
 }
 
+namespace {
+bool quitMessageTaken = false;
+}  // namespace
+
+bool Platform::QuitMessageWasTaken() { return quitMessageTaken; }
+
+// Whoever answers (the desktop, a script, a replay), the quit message is seen here.
 BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax,
                          UINT removeMessage) {
   if (Platform::CallFails("PeekMessageA")) return FALSE;
   if (message == nullptr) return Platform::FailWith(ERROR_INVALID_PARAMETER);
-  return Platform::Input().NextMessage(*message, {window, filterMin, filterMax, removeMessage});
+  const BOOL found =
+      Platform::Input().NextMessage(*message, {window, filterMin, filterMax, removeMessage});
+  if (found && message->message == WM_QUIT && (removeMessage & PM_REMOVE)) quitMessageTaken = true;
+  return found;
 }
 
 // The character goes to the front of the queue: as on Windows, it is the next

@@ -241,6 +241,11 @@ bool DecodeWav(const std::vector<Uint8>& file, const SDL_AudioSpec& target,
   return converted;
 }
 
+void PauseSound(bool paused) {
+  Player& p = player();
+  if (p.device != 0) SDL_PauseAudioDevice(p.device, paused ? 1 : 0);
+}
+
 void CloseSoundDevice() {
   Player& p = player();
   if (p.device != 0) SDL_CloseAudioDevice(p.device);

@@ -342,9 +342,10 @@ Program* Scene::LoadProgram(const std::string& vertexPath, const std::string& fr
   return &programs_.emplace(key, program).first->second;
 }
 
-// The builder's DDS files: 32-bit texels stored blue, green, red, alpha, with
-// their mip chain. Uploaded once as RGBA8 (what the game's textures hold too),
-// sampled trilinear and repeating, as the game's sampler states ask.
+// The builder's DDS files: DXT1 or DXT5 blocks with their mip chain. Uploaded
+// as they are, as the game's device uploads them where GL samples S3TC (the
+// same GL formats, so the same decoding), sampled trilinear and repeating, as
+// the game's sampler states ask.
 GLuint Scene::LoadTexture(const std::string& path, GLsizei* width, GLsizei* height) {
   auto found = textures_.find(path);
   if (found == textures_.end()) found = textures_.emplace(path, UploadTexture(path)).first;
@@ -357,31 +358,32 @@ Scene::Texture Scene::UploadTexture(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!ReadFile(path, bytes)) return Texture{0, 0, 0};
   const size_t kHeaderEnd = 128;
-  if (bytes.size() < kHeaderEnd || std::memcmp(bytes.data(), "DDS ", 4) != 0 ||
-      Read32(&bytes[88]) != 32 || Read32(&bytes[92]) != 0x00FF0000u ||
-      Read32(&bytes[104]) != 0xFF000000u) {
-    Fail(path + ": not a 32-bit DDS file");
+  const bool isDds = bytes.size() >= kHeaderEnd && std::memcmp(bytes.data(), "DDS ", 4) == 0;
+  const bool isDxt1 = isDds && std::memcmp(&bytes[84], "DXT1", 4) == 0;
+  const bool isDxt5 = isDds && std::memcmp(&bytes[84], "DXT5", 4) == 0;
+  if (!isDxt1 && !isDxt5) {
+    Fail(path + ": not a DXT1 or DXT5 DDS file");
     return Texture{0, 0, 0};
   }
+  const GLenum kCompressedRgbaDxt1 = 0x83F1, kCompressedRgbaDxt5 = 0x83F3;
+  const GLenum format = isDxt1 ? kCompressedRgbaDxt1 : kCompressedRgbaDxt5;
+  const size_t blockBytes = isDxt1 ? 8 : 16;
   const uint32_t height = Read32(&bytes[12]), width = Read32(&bytes[16]);
   const uint32_t levels = Read32(&bytes[28]) ? Read32(&bytes[28]) : 1;
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   size_t offset = kHeaderEnd;
   for (uint32_t level = 0; level < levels; ++level) {
     const uint32_t w = std::max(width >> level, 1u), h = std::max(height >> level, 1u);
-    const size_t size = size_t(w) * h * 4;
+    const size_t size = size_t((w + 3) / 4) * ((h + 3) / 4) * blockBytes;
     if (offset + size > bytes.size()) {
       glDeleteTextures(1, &texture);
       Fail(path + ": shorter than its mip levels");
       return Texture{0, 0, 0};
     }
-    uint8_t* texels = &bytes[offset];
-    for (size_t i = 0; i < size; i += 4) std::swap(texels[i], texels[i + 2]);
-    glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texels);
+    glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), format, GLsizei(w), GLsizei(h), 0,
+                           GLsizei(size), &bytes[offset]);
     offset += size;
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));

@@ -18,12 +18,17 @@ def c4, 2, -1, 0.35, 0.740740741
 def c5, 0, 0, 1, 0
 dcl_2d s0
 dcl_2d s1
-// The normal map's texel (rgb * 2 - 1) in the surface frame: x along the tangent, y along the
-// binormal, z along the normal. An absent normal map samples black, which is no direction:
-// then the mesh normal (0, 0, 1) is kept.
+// The normal map's direction in the surface frame: x along the tangent (alpha * 2 - 1), y along
+// the binormal (green * 2 - 1), z along the normal, made from them since the direction is unit
+// length and leans out of the surface. An absent normal map samples black, which is no
+// direction: then the mesh normal (0, 0, 1) is kept.
 texld r0, v0, s1
 dp3 r1.x, r0, r0
-mad r0.xyz, r0, c4.x, c4.y
+mad r0.xy, r0.wy, c4.x, c4.y
+dp2add r0.z, r0, -r0, c5.z   // 1 - x * x - y * y
+max r0.z, r0.z, c5.x
+rsq r0.z, r0.z
+rcp r0.z, r0.z
 cmp r0.xyz, -r1.x, c5, r0
 nrm r2.xyz, v2
 mul r1.xyz, r0.x, r2

@@ -110,14 +110,19 @@ class RenderingTest : public DeviceTest {
   }
 };
 
+// The texel of a normal map whose direction is the mesh normal: x in alpha and y in
+// green are 0 (128), red 1 and blue 0 as the builder stores them.
+const std::vector<uint8_t> kFlatNormal = {255, 128, 0, 128};
+
 const std::vector<uint8_t> kFourColors = {
     255, 0, 0,   255, 0,   255, 0,   255,   // top: red, green
     0,   0, 255, 255, 255, 255, 255, 255};  // bottom: blue, white
 
 TEST_F(RenderingTest, TexturedQuadIsLitAndKeepsTheTopRowOfItsTextureAtTheTop) {
   Clear(D3DCOLOR_XRGB(0, 0, 0));
-  // A flat normal map: the surface normal is the mesh normal, facing the light.
-  UseMaterialPrograms(Texture(2, 2, kFourColors), Texture(1, 1, {128, 128, 255, 255}));
+  // A flat normal map (x in alpha, y in green, both 0): the surface normal is the mesh
+  // normal, facing the light.
+  UseMaterialPrograms(Texture(2, 2, kFourColors), Texture(1, 1, kFlatNormal));
   DrawQuad(FacingQuad());
   const Automation::Image image = BackBuffer();
   // Ambient 0.2 plus 0.5 of the light: 0.7 of each texel.
@@ -129,10 +134,11 @@ TEST_F(RenderingTest, TexturedQuadIsLitAndKeepsTheTopRowOfItsTextureAtTheTop) {
 
 TEST_F(RenderingTest, NormalMapTurnsTheSurfaceAlongTheTangent) {
   Clear(D3DCOLOR_XRGB(0, 0, 0));
-  // The texel (1, 0, 0) in the surface frame points along u: the surface is edge-on
+  // The texel x = 1 (alpha), y = 0 (green) in the surface frame points along u: the
+  // surface is edge-on
   // to the light, which then only wraps round it (0.35 / 1.35 of its 0.5) on top of
   // the ambient 0.2. Facing the light it would be 0.7.
-  UseMaterialPrograms(Texture(1, 1, {255, 255, 255, 255}), Texture(1, 1, {255, 128, 128, 255}));
+  UseMaterialPrograms(Texture(1, 1, {255, 255, 255, 255}), Texture(1, 1, {255, 128, 0, 255}));
   DrawQuad(FacingQuad());
   ExpectColor(BackBuffer(), 32, 32, {84, 84, 84}, 3);
 }
@@ -307,7 +313,7 @@ TEST_F(RenderingTest, AFrameLikeTheOneBeforeChangesNoGlState) {
   IDirect3DVertexShader9* vertexShader = VertexShader("vertexShader", &vertexTable);
   IDirect3DPixelShader9* pixelShader = PixelShader("fragmentShader", &pixelTable);
   IDirect3DTexture9* color = Texture(2, 2, kFourColors);
-  IDirect3DTexture9* normal = Texture(1, 1, {128, 128, 255, 255});
+  IDirect3DTexture9* normal = Texture(1, 1, kFlatNormal);
   IDirect3DVertexDeclaration9* declaration = Declaration(Graphics::meshVertexElements);
   IDirect3DVertexBuffer9* quad = VertexBuffer(FacingQuad());
   IDirect3DIndexBuffer9* indices = IndexBuffer({0, 1, 2, 2, 1, 3});
@@ -403,7 +409,7 @@ TEST_F(RenderingTest, BuffersWithEqualContentsShareUntilOneIsWrittenAgain) {
 // draws sends GL what an empty frame sends, and no state change.
 TEST_F(RenderingTest, ARefusedDrawLeavesTheGlStateAsItWas) {
   IDirect3DTexture9* color = Texture(1, 1, {255, 255, 255, 255});
-  IDirect3DTexture9* normal = Texture(1, 1, {128, 128, 255, 255});
+  IDirect3DTexture9* normal = Texture(1, 1, kFlatNormal);
   const std::vector<MeshVertex> quad = FacingQuad();
   IDirect3DVertexBuffer9* threeVertices =
       VertexBuffer(std::vector<MeshVertex>(quad.begin(), quad.begin() + 3));
@@ -460,7 +466,7 @@ TEST_F(RenderingTest, OnlyStaticBuffersShareTheirContents) {
 
 TEST_F(RenderingTest, RegistersWrittenThroughOneProgramAreSeenByAnother) {
   Clear(D3DCOLOR_XRGB(0, 0, 0));
-  UseMaterialPrograms(Texture(1, 1, {255, 255, 255, 255}), Texture(1, 1, {128, 128, 255, 255}));
+  UseMaterialPrograms(Texture(1, 1, {255, 255, 255, 255}), Texture(1, 1, kFlatNormal));
   DrawQuad(FacingQuad());  // the material pair now holds identity matrices
   ID3DXConstantTable* lineTable = nullptr;
   VertexShader("vertexShaderDebugLines", &lineTable);
@@ -481,7 +487,7 @@ TEST_F(RenderingTest, RegistersWrittenThroughOneProgramAreSeenByAnother) {
 TEST_F(RenderingTest, FramesAreTheSameWithAndWithoutStateFiltering) {
   auto drawFrame = [&] {
     Clear(D3DCOLOR_XRGB(10, 20, 30));
-    UseMaterialPrograms(Texture(2, 2, kFourColors), Texture(1, 1, {128, 128, 255, 255}));
+    UseMaterialPrograms(Texture(2, 2, kFourColors), Texture(1, 1, kFlatNormal));
     DrawQuad(FacingQuad());
     UseSpritePrograms(Texture(1, 1, {255, 0, 0, 128}));
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

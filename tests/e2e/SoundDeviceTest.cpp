@@ -1,12 +1,20 @@
 // The sound device going away under a running game (a sound server that ends, a
-// card unplugged): the game goes on without sound. The device here is a sound
-// server of the test's own with a sink that plays into nothing.
+// card unplugged): the game goes on without sound; and the music holding still
+// while a message box waits. The device here is a sound server of the test's own
+// with a sink that plays into nothing, whose output the test can record.
 #include "GameRun.h"
 #include "XServer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
@@ -16,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const soundServer = "/usr/bin/pulseaudio";
+const char* const recorder = "/usr/bin/parec";
 
 // A sound server listening on a socket in a folder of its own, ended by its id.
 class SoundServer {
@@ -95,6 +104,108 @@ TEST(SoundDevice, TheGameGoesOnWithoutSoundWhenItsDeviceGoesAway) {
   EXPECT_EQ(game.Wait(300), 0);
   EXPECT_TRUE(fs::exists(lastCapture));
   EXPECT_EQ(ReadStandardError(directory.File("stderr.txt")), "");
+}
+
+// What the sound server's sink played, recorded as it plays: 16-bit mono samples
+// at 8 kHz, written as they come, so that the file's length tells how far the
+// recording has come at any moment.
+class Recording {
+ public:
+  static constexpr int kRate = 8000;
+
+  Recording(const SoundServer& server, const GameDirectory& directory)
+      : path(directory.File("heard.raw")),
+        process(ChildProcess::Start(
+            {recorder, "--raw", "--format=s16le", "--channels=1", "--rate=" + std::to_string(kRate),
+             "--latency-msec=20", "--device=null.monitor"},
+            {{"PULSE_SERVER", server.Address()}}, directory.Path(), directory.File("recorder.txt"),
+            path)) {}
+  ~Recording() { process.Kill(); }
+
+  size_t SamplesSoFar() const {
+    std::error_code error;
+    const auto bytes = fs::file_size(path, error);
+    return error ? 0 : size_t(bytes / 2);
+  }
+  std::vector<int16_t> Samples() {
+    process.Stop();
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = int16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+    return samples;
+  }
+
+ private:
+  std::string path;
+  ChildProcess process;
+};
+
+double Rms(const std::vector<int16_t>& samples, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to && i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
+  return to > from && to <= samples.size() ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+// While Escape's question waits for the player on a real window, the game's loop
+// stands still, and its music with it: the sink plays silence from the box's
+// showing to its answer, and the music before. Without the pause SDL's audio
+// thread would go on playing under the box.
+TEST(SoundDevice, TheMusicHoldsStillWhileAMessageBoxWaits) {
+  if (!fs::exists(soundServer) || !fs::exists(recorder))
+    GTEST_SKIP() << "no sound server or recorder (" << soundServer << ", " << recorder << ")";
+  XServer display;
+  if (display.display.empty()) GTEST_SKIP() << "no X server could be started";
+  SoundServer server;
+  GameDirectory directory("");
+  ChildProcess game = ChildProcess::Start({std::string(GAME_DIR) + "/quillon"},
+                                          {{"DISPLAY", display.display},
+                                           {"SDL_VIDEODRIVER", "x11"},
+                                           {"SDL_AUDIODRIVER", "pulseaudio"},
+                                           {"PULSE_SERVER", server.Address()}},
+                                          directory.Path(), directory.File("stderr.txt"));
+  struct KilledAtTheEnd {
+    ChildProcess& process;
+    ~KilledAtTheEnd() { process.Kill(); }
+  } killedAtTheEnd{game};
+  const std::string window = display.FindWindow("Ottel's Quillon Game", 60);
+  ASSERT_FALSE(window.empty()) << ReadStandardError(directory.File("stderr.txt"));
+  ASSERT_TRUE(WaitFor(60, [&] { return !server.Streams().empty(); })) << server.Log();
+  Recording recording(server, directory);  // the server listens now
+  const auto wait = [](double seconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000)));
+  };
+  // The sink's monitor records while something plays: the game's stream, from now on.
+  ASSERT_TRUE(WaitFor(60, [&] { return recording.SamplesSoFar() >= 2 * Recording::kRate; }))
+      << "the recording did not come: " << ReadWholeFile(directory.File("recorder.txt"))
+      << server.Log();
+
+  const size_t beforeTheBox = recording.SamplesSoFar();
+  std::string box;
+  for (int tries = 0; tries < 3 && box.empty(); ++tries) {
+    display.PressKeyIn(window, "Escape");
+    box = display.FindWindow("Exit Program?", 10);
+  }
+  ASSERT_FALSE(box.empty()) << "no confirmation box";
+  // What the sink still held when the box came plays out within a few tenths, and
+  // a loaded machine may write the recording late: a second is left out.
+  const size_t boxShown = recording.SamplesSoFar() + Recording::kRate;
+  wait(4);
+  const size_t beforeTheAnswer = recording.SamplesSoFar();
+  int exitCode = -1;
+  for (int tries = 0; tries < 3 && exitCode == -1; ++tries) {
+    display.PressKeyIn(box, "Return");
+    exitCode = game.Wait(20);
+  }
+  EXPECT_EQ(exitCode, 1);
+
+  const std::vector<int16_t> heard = recording.Samples();
+  ASSERT_GE(heard.size(), beforeTheAnswer);
+  const double music = Rms(heard, beforeTheBox - Recording::kRate, beforeTheBox);
+  const double underTheBox = Rms(heard, boxShown, beforeTheAnswer);
+  EXPECT_GT(music, 300) << "the music was not heard before the box";
+  EXPECT_LT(underTheBox, 10) << "heard under the box (the music before it: " << music << ")";
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // What the browser tests share: the built page served on 127.0.0.1, headless
 // Chromium driven through puppeteer-core, runs of the native game for
 // comparison, and picture comparisons done by the browser's own PNG decoder.
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
@@ -18,27 +17,23 @@ export function isBuilt() {
     .every((file) => file && fs.existsSync(file));
 }
 
-const contentTypes = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
-};
-
-// A static server for the site on 127.0.0.1 only, on a free port.
+// The README's own server (scripts/serve-web.py) on 127.0.0.1, on a free port: the
+// tests see the site as a player does, compressed as that server sends it.
 export async function serveSite() {
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, "http://127.0.0.1").pathname.replace(/\/$/, "/index.html");
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": contentTypes[path.extname(file)] || "text/plain" });
-    fs.createReadStream(file).pipe(response);
+  const script = path.join(path.dirname(new URL(import.meta.url).pathname), "..", "..",
+                           "scripts", "serve-web.py");
+  const server = spawn("python3", [script, site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+  // Never left behind, however the test ends (a failure that throws included).
+  process.on("exit", () => server.kill());
+  const url = await new Promise((resolve, reject) => {
+    let printed = "";
+    server.stdout.on("data", (chunk) => {
+      printed += chunk;
+      if (printed.includes("\n")) resolve(printed.split("\n")[0].trim());
+    });
+    server.on("exit", (code) => reject(new Error(`serve-web.py ended with ${code}`)));
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url, close: () => server.kill() };
 }
 
 // SwiftShader on a shared machine is slow and uneven: tests wait for frames
@@ -67,10 +62,12 @@ export async function launchBrowser() {
 }
 
 // Opens the page with the query; collects the console and answers dialogs with
-// `answerDialog(dialog)` (default: accept). Resolves when the page has started.
-export async function openGame(browser, url, query, answerDialog) {
+// `answerDialog(dialog)` (default: accept). `prepare(page)` runs before the page
+// loads. Resolves when the page has started.
+export async function openGame(browser, url, query, answerDialog, prepare) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 700 });
+  if (prepare) await prepare(page);
   const run = { page, consoleLines: [], dialogs: [] };
   page.on("console", (message) => run.consoleLines.push(message.text()));
   page.on("pageerror", (error) => run.consoleLines.push(`page error: ${error.message}`));
@@ -82,9 +79,61 @@ export async function openGame(browser, url, query, answerDialog) {
   return run;
 }
 
+// Listens to the page's sound as it leaves for the speakers: a worklet on the
+// audio thread measures every render quantum that reaches the output (its
+// level, and the wall-clock time it was made), so that what was heard while the
+// page's script was blocked is known afterwards. Call before the page loads.
+export async function listenToSound(page) {
+  await page.evaluateOnNewDocument(() => {
+    const tapSource = `
+      class QuillonTap extends AudioWorkletProcessor {
+        process(inputs) {
+          let sum = 0, count = 0;
+          for (const channel of inputs[0] || []) {
+            for (const sample of channel) sum += sample * sample;
+            count += channel.length;
+          }
+          this.port.postMessage([Date.now(), count ? Math.sqrt(sum / count) : 0]);
+          return true;
+        }
+      }
+      registerProcessor("quillon-tap", QuillonTap);`;
+    window.quillonSoundLevels = [];
+    const NativeContext = window.AudioContext;
+    window.AudioContext = window.webkitAudioContext = class extends NativeContext {
+      constructor(...options) {
+        super(...options);
+        const module = URL.createObjectURL(new Blob([tapSource], { type: "text/javascript" }));
+        this.quillonTap = this.audioWorklet.addModule(module).then(() => {
+          const tap = new AudioWorkletNode(this, "quillon-tap");
+          tap.port.onmessage = (message) => window.quillonSoundLevels.push(message.data);
+          connect.call(tap, this.destination);  // pulled by the output, adds silence
+          return tap;
+        });
+      }
+    };
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (target, ...rest) {
+      const result = connect.call(this, target, ...rest);
+      if (target instanceof AudioDestinationNode && this.context.quillonTap)
+        this.context.quillonTap.then((tap) => connect.call(this, tap));
+      return result;
+    };
+  });
+}
+
 export async function waitForExit(run) {
   await run.page.waitForFunction("window.quillonExitCode !== undefined", patience);
   return run.page.evaluate("window.quillonExitCode");
+}
+
+// The words the page shows for the end of the run, and whether as a problem.
+export async function endingShown(page) {
+  return page.$eval("#ending", (element) => ({
+    shown: !element.hidden,
+    words: element.querySelector("#ending-words").textContent,
+    isProblem: element.classList.contains("problem"),
+  }));
 }
 
 // Waits until the game has written a file (a capture: its frame has been drawn).

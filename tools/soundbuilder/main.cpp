@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
   using namespace Content;
-  return RunBuilder(argc, argv, {{"LevelOne.wav", [] { return EncodeWav16(RenderLevelMusic()); }}});
+  return RunBuilder(argc, argv,
+                    {{"LevelOne.wav", [] { return EncodeImaAdpcmWav(RenderLevelMusic()); }}});
 }

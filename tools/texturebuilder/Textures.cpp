@@ -9,18 +9,14 @@ namespace Content {
 
 namespace {
 
-Product ColorTexture(const char* fileName, Image (*paint)()) {
-  return {fileName, [paint] { return EncodeDds(paint(), MipKind::Color); }};
-}
-
-Product NormalTexture(const char* fileName, Image (*paint)()) {
-  return {fileName, [paint] { return EncodeDds(paint(), MipKind::NormalMap); }};
+Product PaintedTexture(const char* fileName, Image (*paint)(), TextureKind kind) {
+  return {fileName, [paint, kind] { return EncodeDds(paint(), kind); }};
 }
 
 Product BrickTexture(const char* fileName, BrickColor color, bool active) {
   return {fileName, [color, active] {
             return EncodeDds(active ? PaintActiveBrickFloor(color) : PaintBrickFloor(color),
-                             MipKind::Color);
+                             TextureKind::OpaqueColor);
           }};
 }
 
@@ -34,10 +30,10 @@ std::vector<Product> TextureProducts() {
       BrickTexture("greenBrickActive.dds", BrickColor::Green, true),
       BrickTexture("greyBrick.dds", BrickColor::Grey, false),
       BrickTexture("greyBrickActive.dds", BrickColor::Grey, true),
-      NormalTexture("brickNormal.dds", PaintBrickNormalMap),
-      ColorTexture("character.dds", PaintCharacterAtlas),
-      NormalTexture("characterNormal.dds", PaintCharacterNormalMap),
-      ColorTexture("logo.dds", PaintLogo),
+      PaintedTexture("brickNormal.dds", PaintBrickNormalMap, TextureKind::NormalMap),
+      PaintedTexture("character.dds", PaintCharacterAtlas, TextureKind::OpaqueColor),
+      PaintedTexture("characterNormal.dds", PaintCharacterNormalMap, TextureKind::NormalMap),
+      PaintedTexture("logo.dds", PaintLogo, TextureKind::ColorWithAlpha),
   };
 }
 

@@ -7,4 +7,9 @@ bash scripts/build.sh checked
 bash scripts/build-web.sh
 bash scripts/web-test-driver.sh
 bash scripts/build-windows.sh
-QUILLON_REQUIRE_WEB=1 QUILLON_REQUIRE_WINDOWS=1 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+rm -f build/conformance-differences-*.txt
+status=0
+QUILLON_REQUIRE_WEB=1 QUILLON_REQUIRE_WINDOWS=1 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@" || status=$?
+# The facts where the stand-in does not yet answer as the real API (tests/windows_e2e).
+for report in build/conformance-differences-*.txt; do [ -f "$report" ] && cat "$report"; done
+exit $status

@@ -655,14 +655,22 @@ class Translator {
           text += "layout(location = " + std::to_string(n) + ") out vec4 oC" + std::to_string(n) +
                   ";\n";
     }
+    const std::string flowCount = "[" + std::to_string(kFlowRegisterCount) + "];\n";
     if (usesIntegers_)
       text +=
-          "uniform ivec4 " + std::string(IsPixel() ? kPixelIntegers : kVertexIntegers) + "[16];\n";
+          "uniform ivec4 " + std::string(IsPixel() ? kPixelIntegers : kVertexIntegers) + flowCount;
     if (usesBooleans_)
       text +=
-          "uniform int " + std::string(IsPixel() ? kPixelBooleans : kVertexBooleans) + "[16];\n";
+          "uniform int " + std::string(IsPixel() ? kPixelBooleans : kVertexBooleans) + flowCount;
     if (usesRelative_) text += RelativeRead(registers);
     return text;
+  }
+
+  // A def's four floats.
+  static std::string DefinedValue(const Instruction& def) {
+    const uint32_t* l = def.literal;
+    return "vec4(" + FloatLiteral(l[0]) + ", " + FloatLiteral(l[1]) + ", " + FloatLiteral(l[2]) +
+           ", " + FloatLiteral(l[3]) + ")";
   }
 
   // Relative reads go through one function that keeps them inside the registers. A vertex
@@ -671,12 +679,9 @@ class Translator {
   std::string RelativeRead(const char* registers) const {
     std::string text = "vec4 shd_constant(int i) {\n";
     if (!IsPixel())
-      for (const auto& definition : floatDefinitions_) {
-        const uint32_t* l = definition.second.literal;
-        text += "  if (i == " + std::to_string(definition.first) + ") return vec4(" +
-                FloatLiteral(l[0]) + ", " + FloatLiteral(l[1]) + ", " + FloatLiteral(l[2]) + ", " +
-                FloatLiteral(l[3]) + ");\n";
-      }
+      for (const auto& definition : floatDefinitions_)
+        text += "  if (i == " + std::to_string(definition.first) + ") return " +
+                DefinedValue(definition.second) + ";\n";
     return text + "  return uint(i) < " + std::to_string(registerCount_) + "u ? " + registers +
            "[i] : vec4(0.0);\n}\n";
   }
@@ -706,12 +711,9 @@ class Translator {
 
   std::string Prologue() const {
     std::string text;
-    for (const auto& definition : floatDefinitions_) {
-      const uint32_t* l = definition.second.literal;
-      text += "  vec4 c" + std::to_string(definition.first) + " = vec4(" + FloatLiteral(l[0]) +
-              ", " + FloatLiteral(l[1]) + ", " + FloatLiteral(l[2]) + ", " + FloatLiteral(l[3]) +
-              ");\n";
-    }
+    for (const auto& definition : floatDefinitions_)
+      text += "  vec4 c" + std::to_string(definition.first) + " = " +
+              DefinedValue(definition.second) + ";\n";
     for (uint32_t n = 0; n < temps_; ++n)
       text += "  vec4 r" + std::to_string(n) + " = vec4(0.0);\n";
     if (usesAddress_) text += "  ivec4 a0 = ivec4(0);\n";

@@ -17,6 +17,7 @@
 #include "tests/support/ShaderTokens.h"
 #include "tests/wine/ProgramFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -274,6 +275,10 @@ class Facts {
   void Declarations();
   void ShaderCreation();
   void ConstantTables();
+  void DeviceCalls();
+  void Buffers();
+  void TextureFiles();
+  void Math();
 
  private:
   void ConstantTableFacts(ID3DXConstantTable& table);
@@ -906,6 +911,229 @@ void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
   clear();
 }
 
+// ---- Scenes, bindings and draws ----------------------------------------------------------------
+
+void Facts::DeviceCalls() {
+  D3DDEVICE_CREATION_PARAMETERS creation{};
+  const HRESULT got = device->GetCreationParameters(&creation);
+  Fact("GetCreationParameters", CodeName(got) + ", adapter " +
+                                    std::to_string(creation.AdapterOrdinal) + ", type " +
+                                    std::to_string(int(creation.DeviceType)) + ", behaviour " +
+                                    std::to_string(creation.BehaviorFlags));
+  Fact("EndScene: no scene begun", CodeName(device->EndScene()));
+  Fact("BeginScene", CodeName(device->BeginScene()));
+  Fact("BeginScene: in a scene", CodeName(device->BeginScene()));
+  Fact("EndScene", CodeName(device->EndScene()));
+  Fact("Present", CodeName(device->Present(nullptr, nullptr, nullptr, nullptr)));
+  Fact("SetStreamSource: stream 16", CodeName(device->SetStreamSource(16, nullptr, 0, 0)));
+  Fact("SetTexture: stage 16", CodeName(device->SetTexture(16, nullptr)));
+  Fact("SetTexture: stage 0, null", CodeName(device->SetTexture(0, nullptr)));
+  Fact("SetVertexShader: null", CodeName(device->SetVertexShader(nullptr)));
+  Fact("SetPixelShader: null", CodeName(device->SetPixelShader(nullptr)));
+  Fact("SetIndices: null", CodeName(device->SetIndices(nullptr)));
+}
+
+void Facts::Buffers() {
+  IDirect3DVertexBuffer9* vertices = nullptr;
+  IDirect3DIndexBuffer9* indices = nullptr;
+  Fact("CreateVertexBuffer: length 0",
+       CodeName(device->CreateVertexBuffer(0, 0, 0, D3DPOOL_DEFAULT, &vertices, nullptr)));
+  if (vertices) vertices->Release();
+  vertices = nullptr;
+  Fact("CreateIndexBuffer: a format that is no index format",
+       CodeName(
+           device->CreateIndexBuffer(12, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &indices, nullptr)));
+  if (indices) indices->Release();
+  indices = nullptr;
+  Fact("CreateIndexBuffer: 32-bit indices",
+       CodeName(
+           device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr)));
+  if (indices) indices->Release();
+  if (FAILED(device->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vertices,
+                                        nullptr)))
+    return;
+  void* data = nullptr;
+  Fact("VertexBuffer::Unlock: not locked", CodeName(vertices->Unlock()));
+  Fact("VertexBuffer::Lock: the whole buffer", CodeName(vertices->Lock(0, 0, &data, 0)));
+  Fact("VertexBuffer::Unlock", CodeName(vertices->Unlock()));
+  Fact("VertexBuffer::Lock: a range inside", CodeName(vertices->Lock(16, 32, &data, 0)));
+  vertices->Unlock();
+  Fact("VertexBuffer::Lock: a range to the end", CodeName(vertices->Lock(32, 32, &data, 0)));
+  vertices->Unlock();
+  vertices->Release();
+
+  // Draws of the quad: no primitives, an unknown type, indices beyond their buffer.
+  device->SetVertexShader(nullptr);
+  DWORD* vertexTokens = ProgramFile::Read(PassPosition3());
+  DWORD* pixelTokens = ProgramFile::Read(ShowTexcoord());
+  IDirect3DVertexShader9* vertexShader = nullptr;
+  IDirect3DPixelShader9* pixelShader = nullptr;
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  IDirect3DVertexBuffer9* quad = nullptr;
+  const Layout layout = Quad();
+  if (SUCCEEDED(device->CreateVertexShader(vertexTokens, &vertexShader)) &&
+      SUCCEEDED(device->CreatePixelShader(pixelTokens, &pixelShader)) &&
+      SUCCEEDED(Declaration(layout.elements, &declaration)) &&
+      SUCCEEDED(device->CreateVertexBuffer(UINT(layout.vertices.size()), 0, 0, D3DPOOL_DEFAULT,
+                                           &quad, nullptr)) &&
+      SUCCEEDED(quad->Lock(0, 0, &data, 0))) {
+    std::memcpy(data, layout.vertices.data(), layout.vertices.size());
+    quad->Unlock();
+    device->SetVertexShader(vertexShader);
+    device->SetPixelShader(pixelShader);
+    device->SetVertexDeclaration(declaration);
+    device->SetStreamSource(0, quad, 0, layout.stride);
+    device->BeginScene();
+    Fact("DrawPrimitive: no primitives",
+         CodeName(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 0)));
+    Fact("DrawPrimitive: an unknown primitive type",
+         CodeName(device->DrawPrimitive(D3DPRIMITIVETYPE(7), 0, 1)));
+    Fact("DrawIndexedPrimitive: no index buffer",
+         CodeName(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1)));
+    const uint16_t corners[6] = {0, 1, 2, 2, 1, 3};
+    if (SUCCEEDED(device->CreateIndexBuffer(sizeof corners, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
+                                            &indices, nullptr)) &&
+        SUCCEEDED(indices->Lock(0, 0, &data, 0))) {
+      std::memcpy(data, corners, sizeof corners);
+      indices->Unlock();
+      device->SetIndices(indices);
+      Fact("DrawIndexedPrimitive: two triangles",
+           CodeName(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2)));
+      device->SetIndices(nullptr);
+      indices->Release();
+    }
+    device->EndScene();
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetVertexDeclaration(nullptr);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+  }
+  if (quad) quad->Release();
+  if (declaration) declaration->Release();
+  if (pixelShader) pixelShader->Release();
+  if (vertexShader) vertexShader->Release();
+  std::free(pixelTokens);
+  std::free(vertexTokens);
+}
+
+// ---- D3DX's texture files ----------------------------------------------------------------------
+
+void Put32(std::vector<uint8_t>& bytes, uint32_t value) { TableWriter::Put(bytes, value, 4); }
+
+// A DDS file: `fourCc` (DXT1 ...) or uncompressed `bits` with its masks, `levels` mip levels
+// (0: the flag left out) and `payload` as the texels.
+std::vector<uint8_t> Dds(uint32_t width, uint32_t height, uint32_t levels, uint32_t fourCc,
+                         uint32_t bits, const uint32_t masks[4], size_t payload) {
+  std::vector<uint8_t> bytes;
+  Put32(bytes, 0x20534444);                                  // "DDS "
+  const uint32_t flags = 0x100F | (levels ? 0x20000u : 0u);  // caps, size, pitch, format
+  for (uint32_t value : {124u, flags, height, width, width * (bits ? bits / 8 : 2), 0u, levels})
+    Put32(bytes, value);
+  for (int reserved = 0; reserved < 11; ++reserved) Put32(bytes, 0);
+  Put32(bytes, 32);
+  Put32(bytes, fourCc ? 0x4u : (masks[3] ? 0x41u : 0x40u));
+  Put32(bytes, fourCc);
+  Put32(bytes, bits);
+  for (int c = 0; c < 4; ++c) Put32(bytes, fourCc ? 0 : masks[c]);
+  Put32(bytes, levels ? 0x401008u : 0x1000u);
+  for (int reserved = 0; reserved < 4; ++reserved) Put32(bytes, 0);
+  for (size_t i = 0; i < payload; ++i) bytes.push_back(uint8_t(37 * i + 11));
+  return bytes;
+}
+
+std::string FormatName(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+      return "A8R8G8B8";
+    case D3DFMT_X8R8G8B8:
+      return "X8R8G8B8";
+    case D3DFMT_R8G8B8:
+      return "R8G8B8";
+    case D3DFMT_DXT1:
+      return "DXT1";
+    case D3DFMT_DXT5:
+      return "DXT5";
+    default:
+      return std::to_string(unsigned(format));
+  }
+}
+
+void Facts::TextureFiles() {
+  const uint32_t argb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+  const uint32_t xrgb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } files[] = {
+      {"A8R8G8B8 DDS, 2 x 2 with its mip level", Dds(2, 2, 2, 0, 32, argb, 5 * 4)},
+      {"X8R8G8B8 DDS, 3 x 3", Dds(3, 3, 0, 0, 32, xrgb, 9 * 4)},
+      {"24-bit DDS, 4 x 4", Dds(4, 4, 0, 0, 24, xrgb, 16 * 3)},
+      {"DXT1 DDS, 8 x 8 with its mip levels",
+       Dds(8, 8, 4, MAKEFOURCC('D', 'X', 'T', '1'), 0, xrgb, (4 + 1 + 1 + 1) * 8)},
+      {"DXT5 DDS, 2 x 2", Dds(2, 2, 0, MAKEFOURCC('D', 'X', 'T', '5'), 0, xrgb, 16)},
+      {"a file of text", std::vector<uint8_t>{'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}},
+  };
+  for (const auto& file : files) {
+    ProgramFile::SaveFile("texture.dds", file.bytes);
+    IDirect3DTexture9* texture = nullptr;
+    const HRESULT code = D3DXCreateTextureFromFileA(device, "texture.dds", &texture);
+    std::string result = CodeName(code);
+    if (texture != nullptr) {
+      result += ", " + std::to_string(texture->GetLevelCount()) + " levels";
+      D3DSURFACE_DESC description{};
+      if (SUCCEEDED(texture->GetLevelDesc(0, &description)))
+        result += ", " + FormatName(description.Format) + " " + std::to_string(description.Width) +
+                  " x " + std::to_string(description.Height);
+      result += ", past the last level " +
+                CodeName(texture->GetLevelDesc(texture->GetLevelCount(), &description));
+      texture->Release();
+    }
+    Fact(std::string("D3DXCreateTextureFromFileA: ") + file.name, result);
+  }
+  IDirect3DTexture9* texture = nullptr;
+  Fact("D3DXCreateTextureFromFileA: a missing file",
+       CodeName(D3DXCreateTextureFromFileA(device, "no-such-texture.dds", &texture)));
+  if (texture) texture->Release();
+}
+
+// ---- D3DX's math: four significant digits ------------------------------------------------------
+
+std::string Rounded(const float* values, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    char number[32];
+    const float value = std::fabs(values[i]) < 1e-6f ? 0.0f : values[i];
+    std::snprintf(number, sizeof number, "%.4g", double(value));
+    text += (i ? " " : "") + std::string(number);
+  }
+  return text;
+}
+
+void Facts::Math() {
+  D3DXMATRIX matrix;
+  D3DXMatrixPerspectiveFovLH(&matrix, 0.785398163f, 4.0f / 3.0f, 1.0f, 100.0f);
+  Fact("D3DXMatrixPerspectiveFovLH: 45 degrees, 4:3, 1..100", Rounded(&matrix.m[0][0], 16));
+  const D3DXVECTOR3 scaling(2, 3, 4), centre(1, 1, 1), translation(5, 6, 7), axis(0, 1, 0);
+  D3DXQUATERNION rotation;
+  D3DXQuaternionRotationAxis(&rotation, &axis, 0.5f);
+  Fact("D3DXQuaternionRotationAxis: y, 0.5", Rounded(&rotation.x, 4));
+  const D3DXVECTOR3 long_axis(0, 2, 0);
+  D3DXQuaternionRotationAxis(&rotation, &long_axis, 0.5f);
+  Fact("D3DXQuaternionRotationAxis: an axis of length 2", Rounded(&rotation.x, 4));
+  D3DXQuaternionRotationAxis(&rotation, &axis, 0.5f);
+  D3DXMatrixTransformation(&matrix, &centre, nullptr, &scaling, &centre, &rotation, &translation);
+  Fact("D3DXMatrixTransformation: scaled and turned about (1, 1, 1), moved",
+       Rounded(&matrix.m[0][0], 16));
+  D3DXMatrixTransformation(&matrix, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  Fact("D3DXMatrixTransformation: nothing", Rounded(&matrix.m[0][0], 16));
+  D3DXVECTOR3 normal;
+  const D3DXVECTOR3 vector(3, 4, 0), zero(0, 0, 0);
+  D3DXVec3Normalize(&normal, &vector);
+  Fact("D3DXVec3Normalize: (3, 4, 0)", Rounded(&normal.x, 3));
+  D3DXVec3Normalize(&normal, &zero);
+  Fact("D3DXVec3Normalize: the zero vector", Rounded(&normal.x, 3));
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -928,6 +1156,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   facts.Declarations();
   facts.ShaderCreation();
   facts.ConstantTables();
+  facts.DeviceCalls();
+  facts.Buffers();
+  facts.TextureFiles();
+  facts.Math();
   std::fclose(output);
   device->Release();
   direct3d->Release();

@@ -2,7 +2,7 @@
 // Wine runs (the sanitizer suite): the integer and boolean registers and the flow control
 // that reads them, vertex inputs matched by semantic, and Clear's rectangles.
 #include "tests/direct3d/TestDevice.h"
-#include "tests/support/ShaderTokens.h"
+#include "tests/support/BytecodeCases.h"
 
 #include <type_traits>
 
@@ -78,40 +78,26 @@ Code ShowTexcoord() {
 }
 Code PassPosition() { return Vertex3(Vertex3Start().Op(kMov, {Dst(kTemp, 0), Src(kInput, 0)})); }
 
-// ps_3_0: red is 0.25 times rep i0's passes; green 0.75 where b1, else blue 0.75.
-Code FlowProgram() {
-  return Code::Pixel(3, 0)
-      .Def(0, 0.25f, 0.0f, 0.0f, 0.0f)
-      .Def(1, 0.0f, 0.75f, 0.0f, 1.0f)
-      .Def(2, 0.0f, 0.0f, 0.75f, 1.0f)
-      .Op(kIf, {Src(kConstBool, 1)})
-      .Op(kMov, {Dst(kTemp, 0), Src(kConst, 1)})
-      .Op(kElse, {})
-      .Op(kMov, {Dst(kTemp, 0), Src(kConst, 2)})
-      .Op(kEndIf, {})
-      .Op(kRep, {Src(kConstInt, 0)})
-      .Op(kAdd, {Dst(kTemp, 0, "x"), Src(kTemp, 0), Src(kConst, 0)})
-      .Op(kEndRep, {})
-      .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)});
-}
-
 TEST_F(ConformanceTest, StaticFlowControlReadsTheDevicesIntegerAndBooleanRegisters) {
-  EXPECT_EQ(Draw(PassPosition(), FlowProgram()), D3D_OK);
+  using BytecodeCases::DeviceFlowProgram;
+  EXPECT_EQ(Draw(PassPosition(), DeviceFlowProgram()), D3D_OK);
   ExpectColor(BackBuffer(), 32, 32, {0, 0, 191});
   // Each change reaches the same program at its next draw, and only the pixel stage's does.
-  const int three[4] = {3, 0, 0, 0}, one[4] = {1, 0, 0, 0};
+  const int three[4] = {3, 0, 0, 0}, one[4] = {1, 0, 0, 0}, loop[4] = {1, 0, 1, 0};
   const BOOL on = TRUE;
   ASSERT_EQ(device->SetPixelShaderConstantI(0, three, 1), D3D_OK);
   ASSERT_EQ(device->SetPixelShaderConstantB(1, &on, 1), D3D_OK);
   ASSERT_EQ(device->SetVertexShaderConstantI(0, one, 1), D3D_OK);
-  EXPECT_EQ(Draw(PassPosition(), FlowProgram()), D3D_OK);
+  EXPECT_EQ(Draw(PassPosition(), DeviceFlowProgram()), D3D_OK);
   ExpectColor(BackBuffer(), 32, 32, {191, 191, 0});
   ASSERT_EQ(device->SetPixelShaderConstantI(0, one, 1), D3D_OK);
-  EXPECT_EQ(Draw(PassPosition(), FlowProgram()), D3D_OK);
-  ExpectColor(BackBuffer(), 32, 32, {64, 191, 0});
+  ASSERT_EQ(device->SetPixelShaderConstantI(1, loop, 1), D3D_OK);
+  EXPECT_EQ(Draw(PassPosition(), DeviceFlowProgram()), D3D_OK);
+  ExpectColor(BackBuffer(), 32, 32, {64, 191, 64});
   // The program's own definitions win.
-  EXPECT_EQ(Draw(PassPosition(), Code(FlowProgram()).Defi(0, 3, 0, 0, 0).Defb(1, false)), D3D_OK);
-  ExpectColor(BackBuffer(), 32, 32, {191, 0, 191});
+  EXPECT_EQ(Draw(PassPosition(), Code(DeviceFlowProgram()).Defi(0, 3, 0, 0, 0).Defb(1, false)),
+            D3D_OK);
+  ExpectColor(BackBuffer(), 32, 32, {191, 0, 255});
 }
 
 TEST_F(ConformanceTest, IntegerAndBooleanRangesAreCutAtTheSixteenthRegister) {
@@ -142,14 +128,7 @@ TEST_F(ConformanceTest, IntegerAndBooleanRangesAreCutAtTheSixteenthRegister) {
 TEST_F(ConformanceTest, VertexProgramsReadTheirDefinitionsRelativelyAndModel2ColoursAreClamped) {
   const float device5[4] = {0.25f, 0.75f, 0.0f, 1.0f};
   ASSERT_EQ(device->SetVertexShaderConstantF(5, device5, 1), D3D_OK);
-  EXPECT_EQ(Draw(Vertex3(Vertex3Start()
-                             .Def(4, 0, 0, 0, 0)
-                             .Def(5, 0.75f, 0.25f, 0.0f, 1.0f)
-                             .Op(kMova, {Dst(kAddress, 0, "x"), Src(kConst, 4, "x")})
-                             .Op(kMov, {Dst(kTemp, 0), Src(kConst, 5, "xyzw", 0, true),
-                                        RegisterBits(kAddress, 0)})),
-                 ShowTexcoord()),
-            D3D_OK);
+  EXPECT_EQ(Draw(BytecodeCases::RelativeDefinitionProgram(), ShowTexcoord()), D3D_OK);
   ExpectColor(BackBuffer(), 32, 32, {191, 64, 0});
 
   const Code vertex2 = Code::Vertex(2, 0)

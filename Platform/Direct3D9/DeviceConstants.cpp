@@ -1,8 +1,9 @@
 // The integer and boolean constant registers (16 int4 and 16 bools a stage, which static
-// flow control reads), and reading every register file back. A write or read starting
-// past the 16th register is refused; one that starts inside and runs past covers the
-// registers up to the 16th, as the real API was measured to (tests/wine/Conformance.cpp).
-// Float ranges past the file's end are refused whole, as their writes are.
+// flow control reads), and reading every register file back (the float writes are with the
+// other device state, in DeviceState.cpp). An integer or boolean write or read starting past
+// the 16th register is refused; one that starts inside and runs past covers the registers up
+// to the 16th, as the real API was measured to (tests/wine/Conformance.cpp). A float range
+// past its file's end is refused whole, as its writes are.
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
 

@@ -705,6 +705,13 @@ struct ConstantShape {
   std::vector<float> defaults;  // the registers' image; none when empty
 };
 
+// Integer and boolean defaults as the registers hold them: int32 bits, 4 a register.
+std::vector<float> IntegerImage(const std::vector<int32_t>& values) {
+  std::vector<float> image(values.size());
+  std::memcpy(image.data(), values.data(), values.size() * 4);
+  return image;
+}
+
 enum : uint16_t { kScalar = 0, kVector, kMatrixRows, kMatrixColumns, kObject, kStruct };
 enum : uint16_t { kVoidType = 0, kBoolType, kIntType, kFloatType, kSampler2dType = 12 };
 enum : uint16_t { kBoolSet = 0, kInt4Set, kFloat4Set, kSamplerSet };
@@ -798,6 +805,25 @@ void Facts::ConstantTables() {
       {"n", kInt4Set, 0, 1, {kScalar, kIntType, 1, 1, 1, {}}, {}},
       {"flag", kBoolSet, 0, 1, {kScalar, kBoolType, 1, 1, 1, {}}, {}},
       {"tex", kSamplerSet, 2, 1, {kObject, kSampler2dType, 1, 1, 1, {}}, {}},
+      {"mc",
+       kFloat4Set,
+       15,
+       4,
+       {kMatrixColumns, kFloatType, 4, 4, 1, {}},
+       {1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 4, 5, 6, 1}},
+      {"ma", kFloat4Set, 19, 8, {kMatrixColumns, kFloatType, 4, 4, 2, {}}, {}},
+      {"counts",
+       kInt4Set,
+       1,
+       2,
+       {kVector, kIntType, 1, 4, 2, {}},
+       IntegerImage({3, 1, 1, 0, 5, 2, 1, 0})},
+      {"flags",
+       kBoolSet,
+       1,
+       2,
+       {kScalar, kBoolType, 1, 1, 2, {}},
+       IntegerImage({1, 0, 0, 0, 1, 0, 0, 0})},
   };
   const Code program = Vertex3(Vertex3Start()
                                    .Comment(ConstantTableWords(constants, 0xFFFE0300u, "vs_3_0"))
@@ -826,9 +852,10 @@ void Facts::ConstantTables() {
 }
 
 void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
-  const char* const names[] = {"lights", "lights[1]", "lights[3]", "s",      "s.offset", "s.none",
-                               "m",      "m[0]",      "k[0]",      "q[1].b", "q[2].b",   "q[1]",
-                               "n",      "flag",      "tex",       "nothing"};
+  const char* const names[] = {"lights",  "lights[1]", "lights[3]", "s",         "s.offset",
+                               "s.none",  "m",         "m[0]",      "k[0]",      "q[1].b",
+                               "q[2].b",  "q[1]",      "n",         "flag",      "tex",
+                               "nothing", "ma[1]",     "ma[1][0]",  "counts[1]", "flags[1]"};
   for (const char* name : names)
     Fact(std::string("GetConstantByName: ") + name,
          table.GetConstantByName(nullptr, name) ? "found" : "null");
@@ -844,16 +871,16 @@ void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
        std::to_string(int(table.GetSamplerIndex(table.GetConstantByName(nullptr, "lights")))));
 
   // Each write over zeroed registers, then the registers it may touch.
-  const float zeros[16 * 4] = {};
-  const int zeroInts[4] = {};
-  const BOOL zeroBool = FALSE;
+  const float zeros[32 * 4] = {};
+  const int zeroInts[3 * 4] = {};
+  const BOOL zeroBools[3] = {};
   auto clear = [&] {
-    device->SetVertexShaderConstantF(0, zeros, 16);
-    device->SetVertexShaderConstantI(0, zeroInts, 1);
-    device->SetVertexShaderConstantB(0, &zeroBool, 1);
+    device->SetVertexShaderConstantF(0, zeros, 32);
+    device->SetVertexShaderConstantI(0, zeroInts, 3);
+    device->SetVertexShaderConstantB(0, zeroBools, 3);
   };
   auto floats = [&](UINT first, UINT count) {
-    float values[16 * 4] = {};
+    float values[32 * 4] = {};
     device->GetVertexShaderConstantF(first, values, count);
     return Values(values, int(4 * count));
   };
@@ -865,6 +892,13 @@ void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
   clear();
   HRESULT code = table.SetDefaults(device);
   Fact("SetDefaults: c0 to c4", CodeName(code) + ", " + floats(0, 5));
+  Fact("SetDefaults: a column-major float4x4, c15 to c18", floats(15, 4));
+  int defaultInts[3 * 4] = {};
+  BOOL defaultBools[3] = {};
+  device->GetVertexShaderConstantI(0, defaultInts, 3);
+  device->GetVertexShaderConstantB(0, defaultBools, 3);
+  Fact("SetDefaults: i0 to i2", Values(defaultInts, 12));
+  Fact("SetDefaults: b0 to b2", Values(defaultBools, 3));
   clear();
   code = table.SetFloatArray(device, handle("lights"), values, 12);
   Fact("SetFloatArray: 12 floats on a float4[3]", CodeName(code) + ", " + floats(0, 3));
@@ -885,6 +919,12 @@ void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
   clear();
   code = table.SetMatrix(device, handle("m"), &matrix);
   Fact("SetMatrix: a row-major float4x4", CodeName(code) + ", " + floats(5, 4));
+  clear();
+  code = table.SetMatrix(device, handle("mc"), &matrix);
+  Fact("SetMatrix: a column-major float4x4", CodeName(code) + ", " + floats(15, 4));
+  clear();
+  code = table.SetMatrix(device, handle("ma[1]"), &matrix);
+  Fact("SetMatrix: ma[1] of a column-major float4x4[2]", CodeName(code) + ", " + floats(19, 8));
   clear();
   code = table.SetMatrix(device, handle("lights"), &matrix);
   Fact("SetMatrix: a float4[3]", CodeName(code) + ", " + floats(0, 3));

@@ -79,7 +79,8 @@ LRESULT CALLBACK DefaultProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
   return DefWindowProcA(window, message, w, l);
 }
 
-IDirect3DDevice9* MakeDevice(IDirect3D9* direct3d) {
+IDirect3DDevice9* MakeDevice(IDirect3D9* direct3d,
+                             DWORD vertexProcessing = D3DCREATE_HARDWARE_VERTEXPROCESSING) {
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = DefaultProcedure;
@@ -89,9 +90,8 @@ IDirect3DDevice9* MakeDevice(IDirect3D9* direct3d) {
                                 nullptr, nullptr, nullptr, nullptr);
   D3DPRESENT_PARAMETERS parameters = TestSupport::Presentation(window, kSize, kSize);
   IDirect3DDevice9* device = nullptr;
-  if (window == nullptr ||
-      FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                    D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
+  if (window == nullptr || FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                                         vertexProcessing, &parameters, &device)))
     return nullptr;
   return device;
 }
@@ -1200,8 +1200,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   facts.Buffers();
   facts.TextureFiles();
   facts.Math();
-  std::fclose(output);
   device->Release();
+  // Software vertex processing gives vertex programs 8192 float registers.
+  IDirect3DDevice9* software = MakeDevice(direct3d, D3DCREATE_SOFTWARE_VERTEXPROCESSING);
+  Fact("software vertex processing: the device", software ? "made" : "none");
+  if (software) {
+    const float values[4] = {1, 2, 3, 4};
+    for (UINT start : {255u, 256u, 8191u, 8192u})
+      Fact(
+          "software vertex processing: vertex float register " + std::to_string(start) + " written",
+          CodeName(software->SetVertexShaderConstantF(start, values, 1)));
+    software->Release();
+  }
+  std::fclose(output);
   direct3d->Release();
   return 0;
 }

@@ -178,6 +178,34 @@ TEST_F(ConformanceTest, EachInputReadsTheElementOfItsUsageAndIndex) {
             "buffer");
 }
 
+// Any usage, index and stream is taken; a type Direct3D 9 lacks and an unaligned offset come
+// back with the real API's E_FAIL.
+TEST_F(ConformanceTest, DeclarationsTakeWhatTheRealApiTakesAndRefuseWithItsCodes) {
+  const D3DVERTEXELEMENT9 position = {
+      0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0};
+  struct Case {
+    const char* name;
+    D3DVERTEXELEMENT9 second;
+    HRESULT result;
+  };
+  const Case cases[] = {
+      {"POSITION1", {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 1}, D3D_OK},
+      {"the same usage and index twice", position, D3D_OK},
+      {"stream 16", {16, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3D_OK},
+      {"a COLOR of FLOAT4", {0, 12, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0}, D3D_OK},
+      {"a type Direct3D 9 lacks", {0, 12, 30, 0, D3DDECLUSAGE_TEXCOORD, 0}, E_FAIL},
+      {"an offset of 13", {0, 13, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, E_FAIL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const D3DVERTEXELEMENT9 elements[] = {position, c.second, D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    EXPECT_EQ(device->CreateVertexDeclaration(elements, &declaration), c.result);
+    EXPECT_EQ(declaration != nullptr, c.result == D3D_OK);
+    Keep(declaration);
+  }
+}
+
 TEST_F(ConformanceTest, ClearTakesTheRectanglesInsideTheTargetAndIgnoresTheCountWithoutAList) {
   struct Case {
     const char* name;

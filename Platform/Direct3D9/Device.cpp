@@ -18,6 +18,14 @@ namespace {
 // it is refused until the first has gone.
 bool aDeviceIsLive = false;
 
+bool retraceWaitEnabled = true;
+
+// DEFAULT and ONE wait for the retrace on the real API; IMMEDIATE does not
+// (CreateDevice refuses every other interval).
+bool WaitsForRetrace(UINT interval) {
+  return retraceWaitEnabled && interval != UINT(D3DPRESENT_INTERVAL_IMMEDIATE);
+}
+
 // The largest texture, and the compressed formats the context samples as
 // Direct3D does (the sRGB variants would decode colours differently).
 TextureSupport QueryTextureSupport() {
@@ -74,6 +82,8 @@ HRESULT Device::Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
   return D3D_OK;
 }
 
+void Device::SetRetraceWaitEnabled(bool enabled) { retraceWaitEnabled = enabled; }
+
 HRESULT Device::CreateContext(SDL_Window* window) {
   constexpr const char* call = "CreateDevice";
   if (!presentation_.Windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
@@ -88,8 +98,9 @@ HRESULT Device::CreateContext(SDL_Window* window) {
   }
   headless_ = Platform::IsHeadless();
   textureSupport_ = QueryTextureSupport();
-  const bool immediate = presentation_.PresentationInterval == UINT(D3DPRESENT_INTERVAL_IMMEDIATE);
-  SDL_GL_SetSwapInterval(immediate ? 0 : 1);
+  if (!headless_)
+    frameSwap_ =
+        Platform::FrameSwap::Create(window, WaitsForRetrace(presentation_.PresentationInterval));
   if (!CreateBackBuffer()) {
     DestroyContext();
     return Refuse(call, "no back buffer of that size", D3DERR_OUTOFVIDEOMEMORY);
@@ -148,6 +159,7 @@ void Device::SetDefaultStates() {
 void Device::DestroyContext() {
   if (context_ == nullptr) return;
   shaders_.Clear(true);
+  frameSwap_.reset();
   gl_.DeleteObjects();
   glDeleteFramebuffers(1, &framebuffer_);
   glDeleteRenderbuffers(1, &colorBuffer_);
@@ -251,7 +263,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     gl_.Finish();
   } else {
     CopyBackBufferTo(window);
-    Platform::SwapWindow(window);
+    frameSwap_->Swap(window);
   }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   CheckGlErrors(call);

@@ -39,6 +39,8 @@ class Device final : public IDirect3DDevice9 {
  public:
   static HRESULT Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
                         const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device);
+  // For devices created from then on (Platform::SetRetraceWaitEnabled).
+  static void SetRetraceWaitEnabled(bool enabled);
 
   ULONG AddRef() override;
   ULONG Release() override;
@@ -134,6 +136,7 @@ class Device final : public IDirect3DDevice9 {
   D3DDEVICE_CREATION_PARAMETERS creation_;
   SDL_GLContext context_ = nullptr;
   bool headless_ = false;
+  std::unique_ptr<Platform::FrameSwap> frameSwap_;  // null headless: nothing is swapped
   GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   GlStateCache gl_;
   Platform::GlCounts lastFrameCounts_;

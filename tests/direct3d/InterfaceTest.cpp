@@ -32,6 +32,7 @@ TEST_F(InterfaceTest, RefusedDevicesLeaveNoDevice) {
     D3DDEVTYPE type;
     DWORD behavior;
     HRESULT expected;
+    UINT interval = D3DPRESENT_INTERVAL_DEFAULT;
   };
   const Case cases[] = {
       {"no window", nullptr, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
@@ -45,10 +46,18 @@ TEST_F(InterfaceTest, RefusedDevicesLeaveNoDevice) {
       // The fixture's device still lives: a second would take its GL context away.
       {"a second device", window, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
        D3DERR_NOTAVAILABLE},
+      // A window offers DEFAULT, ONE and IMMEDIATE alone, as documented (Wine takes these).
+      {"interval two", window, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+       D3DERR_INVALIDCALL, D3DPRESENT_INTERVAL_TWO},
+      {"interval four", window, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+       D3DERR_INVALIDCALL, D3DPRESENT_INTERVAL_FOUR},
+      {"an interval of no name", window, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+       D3DERR_INVALIDCALL, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     D3DPRESENT_PARAMETERS parameters = Presentation(c.window, kSize, kSize);
+    parameters.PresentationInterval = c.interval;
     IDirect3DDevice9* other = reinterpret_cast<IDirect3DDevice9*>(1);
     EXPECT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, c.type, c.window, c.behavior, &parameters,
                                      &other),

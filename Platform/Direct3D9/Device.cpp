@@ -45,6 +45,33 @@ TextureSupport QueryTextureSupport() {
   return support;
 }
 
+bool HasExtension(const char* wanted) {
+  GLint extensionCount = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensionCount);
+  for (GLint i = 0; i < extensionCount; ++i) {
+    const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (name != nullptr && std::strcmp(name, wanted) == 0) return true;
+  }
+  return false;
+}
+
+// Border addressing is core from OpenGL ES 3.2 on; anisotropy is an extension in every version.
+SamplerSupport QuerySamplerSupport() {
+  SamplerSupport support;
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  support.borderClamp = major > 3 || (major == 3 && minor >= 2) ||
+                        HasExtension("GL_EXT_texture_border_clamp") ||
+                        HasExtension("GL_OES_texture_border_clamp");
+  if (HasExtension("GL_EXT_texture_filter_anisotropic")) {
+    GLfloat largest = 1;
+    glGetFloatv(kGlMaxTextureMaxAnisotropy, &largest);
+    support.maxAnisotropy = largest >= 1 ? GLint(largest) : 1;
+  }
+  return support;
+}
+
 }  // namespace
 
 Device::Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
@@ -98,6 +125,7 @@ HRESULT Device::CreateContext(SDL_Window* window) {
   }
   headless_ = Platform::IsHeadless();
   textureSupport_ = QueryTextureSupport();
+  samplerSupport_ = QuerySamplerSupport();
   if (!headless_)
     frameSwap_ =
         Platform::FrameSwap::Create(window, WaitsForRetrace(presentation_.PresentationInterval));
@@ -105,7 +133,7 @@ HRESULT Device::CreateContext(SDL_Window* window) {
     DestroyContext();
     return Refuse(call, "no back buffer of that size", D3DERR_OUTOFVIDEOMEMORY);
   }
-  gl_.CreateObjects();
+  gl_.CreateObjects(samplerSupport_);
   // Direct3D's front faces run clockwise on screen; GL draws the picture upside
   // down (BytecodeToGlsl.h), where they run counter-clockwise.
   glFrontFace(GL_CCW);
@@ -147,12 +175,22 @@ void Device::SetDefaultStates() {
   renderStates_[D3DRS_ALPHABLENDENABLE] = FALSE;
   renderStates_[D3DRS_SRCBLEND] = D3DBLEND_ONE;
   renderStates_[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+  renderStates_[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+  renderStates_[D3DRS_BLENDFACTOR] = 0xFFFFFFFF;
+  renderStates_[D3DRS_SEPARATEALPHABLENDENABLE] = FALSE;
+  renderStates_[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
+  renderStates_[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
+  renderStates_[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
   for (auto& stage : samplerStates_) {
     stage[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
     stage[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
     stage[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
     stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
     stage[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+    stage[D3DSAMP_BORDERCOLOR] = 0;
+    stage[D3DSAMP_MIPMAPLODBIAS] = 0;
+    stage[D3DSAMP_MAXMIPLEVEL] = 0;
+    stage[D3DSAMP_MAXANISOTROPY] = 1;
   }
 }
 

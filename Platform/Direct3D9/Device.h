@@ -110,6 +110,8 @@ class Device final : public IDirect3DDevice9 {
   HRESULT CreateContext(SDL_Window* window);
   bool CreateBackBuffer();
   void SetDefaultStates();
+  // Null when the layer samples `value` of sampler state `type` as the real API does; else why not.
+  const char* SamplerStateRefusal(D3DSAMPLERSTATETYPE type, DWORD value) const;
   void DestroyContext();
   void CopyBackBufferTo(SDL_Window* window);
   template <class Shader>
@@ -124,6 +126,7 @@ class Device final : public IDirect3DDevice9 {
   };
   HRESULT PrepareDraw(const char* call, const DrawnVertices& vertices);
   void ApplyRenderStates();
+  BlendParameters BlendOf() const;
   void ApplySamplers(uint32_t samplerMask);
   const char* VertexInputOf(INT baseVertexIndex, VertexInput& input) const;
   bool VerticesFit(uint64_t firstVertex, UINT vertexCount) const;
@@ -142,6 +145,7 @@ class Device final : public IDirect3DDevice9 {
   Platform::GlCounts lastFrameCounts_;
   ShaderCache shaders_;
   TextureSupport textureSupport_;
+  SamplerSupport samplerSupport_;
   std::map<FileIdentity, std::weak_ptr<TextureStorage>> textureFiles_;
   // Buffer contents that others may share, by the hash of their bytes; each leaves
   // when its last buffer goes or is locked again.

@@ -127,7 +127,8 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   Log(call, state);
   if (!IsAlive()) return Refuse(call, kDeviceReleased);
   if (value == nullptr) return Refuse(call, kNullArgument);
-  if (RenderStateRefusal(state, renderStates_[state]) == kUnknownRenderState)
+  // Every value kept is one the layer draws: a refusal here is an unknown state's.
+  if (state >= renderStates_.size() || RenderStateRefusal(state, renderStates_[state]))
     return Refuse(call, kUnknownRenderState);
   *value = renderStates_[state];
   return D3D_OK;

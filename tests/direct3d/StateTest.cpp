@@ -82,10 +82,6 @@ class StateTest : public DeviceTest {
 };
 
 TEST_F(StateTest, EachValueTheLayerCannotDrawIsRefusedWithItsReasonAndKeepsTheOldOne) {
-  struct Case {
-    const char* refusal;
-    std::function<HRESULT()> call;
-  };
   auto render = [&](DWORD state, DWORD value) {
     return [=] { return device->SetRenderState(D3DRENDERSTATETYPE(state), value); };
   };
@@ -95,6 +91,8 @@ TEST_F(StateTest, EachValueTheLayerCannotDrawIsRefusedWithItsReasonAndKeepsTheOl
   const std::string r = "refused SetRenderState: ", s = "refused SetSamplerState: ";
   const std::vector<std::pair<std::string, std::function<HRESULT()>>> cases = {
       {r + "a render state the layer does not draw with", render(137 /* LIGHTING */, 0)},
+      // The real API under Wine takes it and fails later, reading far outside its state.
+      {r + "a render state the layer does not draw with", render(0xFFFFFFFF, 0)},
       {r + "not a D3DBLEND value", render(D3DRS_SRCBLEND, 0)},
       {r + "not a D3DBLEND value", render(D3DRS_DESTBLENDALPHA, 99)},
       {r + "D3DBLEND_SRCCOLOR2 and INVSRCCOLOR2 blend with a second colour output, which the "
@@ -133,6 +131,13 @@ TEST_F(StateTest, EachValueTheLayerCannotDrawIsRefusedWithItsReasonAndKeepsTheOl
   DWORD value = 0;
   ASSERT_EQ(device->GetRenderState(D3DRS_DESTBLEND, &value), D3D_OK);
   EXPECT_EQ(value, DWORD(D3DBLEND_ZERO));
+  for (const DWORD unknown : {137u, 300u, 0xFFFFFFFFu}) {
+    TestSeam::ClearDeviceCalls();
+    EXPECT_EQ(device->GetRenderState(D3DRENDERSTATETYPE(unknown), &value), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Refusals(),
+              std::vector<std::string>{
+                  "refused GetRenderState: a render state the layer does not draw with"});
+  }
   EXPECT_EQ(device->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, FloatBits(-0.0f)), D3D_OK);
   EXPECT_EQ(device->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 16), D3D_OK);
 }

@@ -55,7 +55,8 @@ bool HasExtension(const char* wanted) {
   return false;
 }
 
-// Border addressing is core from OpenGL ES 3.2 on; anisotropy is an extension in every version.
+// Border addressing is core from OpenGL ES 3.2 on; mirroring once and anisotropy are
+// extensions in every version.
 SamplerSupport QuerySamplerSupport() {
   SamplerSupport support;
   GLint major = 0, minor = 0;
@@ -64,6 +65,7 @@ SamplerSupport QuerySamplerSupport() {
   support.borderClamp = major > 3 || (major == 3 && minor >= 2) ||
                         HasExtension("GL_EXT_texture_border_clamp") ||
                         HasExtension("GL_OES_texture_border_clamp");
+  support.mirrorOnce = HasExtension("GL_EXT_texture_mirror_clamp_to_edge");
   if (HasExtension("GL_EXT_texture_filter_anisotropic")) {
     GLfloat largest = 1;
     glGetFloatv(kGlMaxTextureMaxAnisotropy, &largest);

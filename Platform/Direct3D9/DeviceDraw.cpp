@@ -90,6 +90,8 @@ GLenum WrapMode(DWORD address) {
       return GL_CLAMP_TO_EDGE;
     case D3DTADDRESS_BORDER:
       return kGlClampToBorder;
+    case D3DTADDRESS_MIRRORONCE:
+      return kGlMirrorClampToEdge;
     default:
       return GL_REPEAT;
   }

@@ -57,14 +57,16 @@ const char* RenderStateRefusal(D3DRENDERSTATETYPE state, DWORD value) {
   return kUnknownRenderState;
 }
 
-const char* AddressRefusal(DWORD value, bool borderClamp) {
-  if (value == D3DTADDRESS_MIRRORONCE)
-    return "D3DTADDRESS_MIRRORONCE, which OpenGL ES 3.0 cannot sample";
-  if (value == D3DTADDRESS_BORDER && !borderClamp)
+const char* AddressRefusal(DWORD value, const SamplerSupport& support) {
+  if (value == D3DTADDRESS_MIRRORONCE && !support.mirrorOnce)
+    return "D3DTADDRESS_MIRRORONCE, which this GL context cannot sample (no "
+           "GL_EXT_texture_mirror_clamp_to_edge)";
+  if (value == D3DTADDRESS_BORDER && !support.borderClamp)
     return "D3DTADDRESS_BORDER, which this GL context cannot sample (no "
            "GL_EXT_texture_border_clamp)";
-  return value >= D3DTADDRESS_WRAP && value <= D3DTADDRESS_BORDER ? nullptr
-                                                                  : "not a D3DTEXTUREADDRESS value";
+  return value >= D3DTADDRESS_WRAP && value <= D3DTADDRESS_MIRRORONCE
+             ? nullptr
+             : "not a D3DTEXTUREADDRESS value";
 }
 
 const char* FilterRefusal(DWORD value) {
@@ -90,7 +92,7 @@ const char* Device::SamplerStateRefusal(D3DSAMPLERSTATETYPE type, DWORD value) c
   switch (type) {
     case D3DSAMP_ADDRESSU:
     case D3DSAMP_ADDRESSV:
-      return AddressRefusal(value, samplerSupport_.borderClamp);
+      return AddressRefusal(value, samplerSupport_);
     case D3DSAMP_BORDERCOLOR:
     case D3DSAMP_MAXMIPLEVEL:  // past the last level: the last level, as on the real API
       return nullptr;

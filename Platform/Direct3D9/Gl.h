@@ -34,8 +34,10 @@ bool TakeGlErrors();
 
 // OpenGL ES 3.0 extensions' names for what a sampler may do beyond the core, from
 // their specifications (GL_EXT_texture_border_clamp, whose values
-// GL_OES_texture_border_clamp shares, and GL_EXT_texture_filter_anisotropic).
+// GL_OES_texture_border_clamp shares, GL_EXT_texture_mirror_clamp_to_edge and
+// GL_EXT_texture_filter_anisotropic).
 constexpr GLenum kGlClampToBorder = 0x812D;
+constexpr GLenum kGlMirrorClampToEdge = 0x8743;
 constexpr GLenum kGlTextureBorderColor = 0x1004;
 constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
 constexpr GLenum kGlMaxTextureMaxAnisotropy = 0x84FF;
@@ -43,6 +45,7 @@ constexpr GLenum kGlMaxTextureMaxAnisotropy = 0x84FF;
 // What the context's samplers offer beyond OpenGL ES 3.0.
 struct SamplerSupport {
   bool borderClamp = false;
+  bool mirrorOnce = false;
   GLint maxAnisotropy = 1;  // 1 without the extension
 };
 

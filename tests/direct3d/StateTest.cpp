@@ -108,9 +108,8 @@ TEST_F(StateTest, EachValueTheLayerCannotDrawIsRefusedWithItsReasonAndKeepsTheOl
       {r + "D3DZB_USEW: the layer has no w-buffer", render(D3DRS_ZENABLE, 2)},
       {s + "a sampler state the layer does not draw with", sampler(D3DSAMP_SRGBTEXTURE, 0)},
       {s + "a sampler state the layer does not draw with", sampler(D3DSAMP_ADDRESSW, 1)},
-      {s + "D3DTADDRESS_MIRRORONCE, which OpenGL ES 3.0 cannot sample",
-       sampler(D3DSAMP_ADDRESSU, D3DTADDRESS_MIRRORONCE)},
       {s + "not a D3DTEXTUREADDRESS value", sampler(D3DSAMP_ADDRESSV, 0)},
+      {s + "not a D3DTEXTUREADDRESS value", sampler(D3DSAMP_ADDRESSU, 6)},
       {s + "D3DTEXF_NONE filters mip levels alone", sampler(D3DSAMP_MINFILTER, D3DTEXF_NONE)},
       {s + "a filter other than POINT, LINEAR or ANISOTROPIC",
        sampler(D3DSAMP_MAGFILTER, D3DTEXF_GAUSSIANQUAD)},
@@ -233,7 +232,7 @@ TEST_F(StateTest, SeparateAlphaBlendingLeavesTheColoursFactorsAlone) {
 }
 
 // kFourColors (red, green; blue, white) magnified across the whole target, point sampled.
-TEST_F(StateTest, BorderAddressingShowsTheBorderColourAndTheHighestMipLevelIsHonoured) {
+TEST_F(StateTest, BorderAndMirrorOnceAddressingAndTheHighestMipLevelSampleAsTheRealApiDoes) {
   device->SetTexture(0, Texture(2, 2, BytecodeCases::kFourColors));
   device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColor, 1.0f, 0);
   ASSERT_EQ(device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER), D3D_OK)
@@ -246,6 +245,17 @@ TEST_F(StateTest, BorderAddressingShowsTheBorderColourAndTheHighestMipLevelIsHon
   ExpectColor(image, 20, 20, {255, 0, 0});      // the top-left texel
   ExpectColor(image, 44, 44, {255, 255, 255});  // the bottom-right one
   ExpectColor(image, 60, 30, {255, 0, 255});    // u past 1
+
+  // Mirrored once about 0, then clamped: at u -0.72 the right column, at 0.28 the
+  // left, at 1.78 the right again (a repeated mirror would give the left; a clamp,
+  // the left at -0.72). v is 0.53 there: the bottom row, blue and white.
+  device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRRORONCE);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRRORONCE);
+  DrawTexture(-2, 2);
+  image = BackBuffer();
+  ExpectColor(image, 20, 40, {255, 255, 255});
+  ExpectColor(image, 36, 40, {0, 0, 255});
+  ExpectColor(image, 60, 40, {255, 255, 255});
 
   // The 1 x 1 level, the four colours' mean, wherever the texture is magnified; a
   // level past the last is the last.

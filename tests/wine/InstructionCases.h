@@ -45,6 +45,8 @@ inline const SamplerCase kSamplerCases[] = {
      D3DCOLOR_XRGB(255, 0, 255)},
     {"linear, border", D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE, D3DTADDRESS_BORDER, -0.5f,
      1.5f, D3DCOLOR_ARGB(128, 0, 128, 255)},
+    {"point, mirror once", D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE, D3DTADDRESS_MIRRORONCE,
+     -2.0f, 2.0f},
     {"highest mip level 1", D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTADDRESS_WRAP, -0.5f,
      1.5f, 0, 1},
     {"anisotropic, minified", D3DTEXF_ANISOTROPIC, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTADDRESS_WRAP,

@@ -39,6 +39,8 @@ class Device final : public IDirect3DDevice9 {
  public:
   static HRESULT Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
                         const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device);
+  // For devices created from then on (Platform::SetRetraceWaitEnabled).
+  static void SetRetraceWaitEnabled(bool enabled);
 
   ULONG AddRef() override;
   ULONG Release() override;
@@ -119,6 +121,8 @@ class Device final : public IDirect3DDevice9 {
   HRESULT CreateContext(SDL_Window* window);
   bool CreateBackBuffer();
   void SetDefaultStates();
+  // Null when the layer samples `value` of sampler state `type` as the real API does; else why not.
+  const char* SamplerStateRefusal(D3DSAMPLERSTATETYPE type, DWORD value) const;
   void DestroyContext();
   void CopyBackBufferTo(SDL_Window* window);
   template <class Shader>
@@ -133,6 +137,7 @@ class Device final : public IDirect3DDevice9 {
   };
   HRESULT PrepareDraw(const char* call, const DrawnVertices& vertices);
   void ApplyRenderStates();
+  BlendParameters BlendOf() const;
   void ApplySamplers(uint32_t samplerMask);
   const char* VertexInputOf(INT baseVertexIndex, VertexInput& input, uint32_t& colorInputs) const;
   bool VerticesFit(uint64_t firstVertex, UINT vertexCount) const;
@@ -145,11 +150,13 @@ class Device final : public IDirect3DDevice9 {
   D3DDEVICE_CREATION_PARAMETERS creation_;
   SDL_GLContext context_ = nullptr;
   bool headless_ = false;
+  std::unique_ptr<Platform::FrameSwap> frameSwap_;  // null headless: nothing is swapped
   GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   GlStateCache gl_;
   Platform::GlCounts lastFrameCounts_;
   ShaderCache shaders_;
   TextureSupport textureSupport_;
+  SamplerSupport samplerSupport_;
   std::map<FileIdentity, std::weak_ptr<TextureStorage>> textureFiles_;
   // Buffer contents that others may share, by the hash of their bytes; each leaves
   // when its last buffer goes or is locked again.

@@ -134,6 +134,7 @@ class Texture final : public DeviceChild<IDirect3DTexture9> {
   DWORD GetLevelCount() override;
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) override;
   GLuint Name() const { return storage_->Name(); }
+  UINT LevelCount() const { return storage_->levelCount; }
 
  private:
   std::shared_ptr<const TextureStorage> storage_;

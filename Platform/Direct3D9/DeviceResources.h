@@ -4,7 +4,6 @@
 
 #include "Platform/Direct3D9/DeviceChild.h"
 #include "Platform/Direct3D9/Gl.h"
-#include "Platform/Direct3D9/TextureDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -92,46 +91,55 @@ class VertexDeclaration final : public DeviceChild<IDirect3DVertexDeclaration9> 
   const std::vector<VertexElement> elements;
 };
 
-// What makes a file the same file: a changed file has another size or time.
-struct FileIdentity {
-  uint64_t device = 0, inode = 0, size = 0;
-  int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
-  bool operator<(const FileIdentity& other) const {
-    return std::tie(device, inode, size, modifiedSeconds, modifiedNanoseconds) <
-           std::tie(other.device, other.inode, other.size, other.modifiedSeconds,
-                    other.modifiedNanoseconds);
-  }
+// What the device's GL context takes: its largest texture side and the compressed
+// formats it samples (checked once, when the device is created).
+struct TextureSupport {
+  uint32_t maxSize = 16384;
+  bool dxt1 = false, dxt3 = false, dxt5 = false;
 };
 
-// A GL texture and what GetLevelDesc reports of it. Texture objects made from
-// one file share it; the last one released deletes the GL texture.
-class TextureStorage {
- public:
-  TextureStorage(Device& device, UINT width, UINT height, UINT levelCount, D3DFORMAT format);
-  ~TextureStorage();
-  TextureStorage(const TextureStorage&) = delete;
-  TextureStorage& operator=(const TextureStorage&) = delete;
-  // Uploads the levels; a single level gets a full generated mip chain.
-  bool Upload(const DecodedTexture& texture);
-  GLuint Name() const { return name_; }
+// The most a texture's top level may take (as 4 bytes a texel: 8192 x 8192), so that
+// no call can make the device hold gigabytes in system memory.
+constexpr uint64_t kMaxTextureLevelBytes = uint64_t(256) << 20;
 
-  const UINT width, height, levelCount;
-  const D3DFORMAT format;
-
- private:
-  Device& device_;
-  GLuint name_ = 0;
+// What CreateTexture was asked for, levels counted.
+struct TextureShape {
+  UINT width, height, levels;
+  DWORD usage;
+  D3DFORMAT format;
+  D3DPOOL pool;
 };
 
+// A texture made by CreateTexture. Its levels are kept in system memory as the
+// format lays them out, which is what LockRect hands out, as the real API keeps a
+// managed texture; UnlockRect uploads the level into the GL texture: as its DXT
+// blocks where GL samples them, else as RGBA8 (DXT decoded on the CPU, the 32-bit
+// formats' bytes put in GL's order).
 class Texture final : public DeviceChild<IDirect3DTexture9> {
  public:
-  Texture(Device& device, std::shared_ptr<const TextureStorage> storage);
+  Texture(Device& device, const TextureShape& shape, bool uploadsBlocks);
+  // The GL texture and the levels' memory; false when GL refuses it.
+  bool Create();
   DWORD GetLevelCount() override;
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) override;
-  GLuint Name() const { return storage_->Name(); }
+  HRESULT LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect(UINT level) override;
+  GLuint Name() const { return name_; }
 
  private:
-  std::shared_ptr<const TextureStorage> storage_;
+  struct Level {
+    UINT width, height;
+    UINT pitch;  // bytes from a row (of texels, or of DXT blocks) to the next
+    std::vector<uint8_t> bytes;
+    bool locked = false, readOnly = false;
+  };
+  ~Texture() override;
+  bool Upload(const Level& level, UINT index);
+
+  const TextureShape shape_;
+  const bool uploadsBlocks_;
+  std::vector<Level> levels_;
+  GLuint name_ = 0;
 };
 
 }  // namespace Direct3D9

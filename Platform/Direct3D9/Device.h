@@ -93,6 +93,10 @@ class Device final : public IDirect3DDevice9 {
   std::shared_ptr<BufferContents> ShareBufferContents(
       const std::shared_ptr<BufferContents>& contents);
   void StopSharing(BufferContents& contents);
+  // Equal texture contents already in GL, or null; `contents` is listed for sharing then.
+  std::shared_ptr<TextureContents> ShareTextureContents(
+      const std::shared_ptr<TextureContents>& contents);
+  void StopSharing(TextureContents& contents);
 
  private:
   Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
@@ -135,6 +139,8 @@ class Device final : public IDirect3DDevice9 {
   // Buffer contents that others may share, by the hash of their bytes; each leaves
   // when its last buffer goes or is locked again.
   std::unordered_multimap<size_t, BufferContents*> sharedBuffers_;
+  // Likewise texture contents, by the hash of their levels.
+  std::unordered_multimap<size_t, TextureContents*> sharedTextures_;
 
   // Direct3D state as the game sees it.
   std::array<DWORD, 256> renderStates_{};

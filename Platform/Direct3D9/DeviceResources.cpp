@@ -393,81 +393,154 @@ void ToRgba8(D3DFORMAT format, const uint8_t* source, size_t pitch, UINT width, 
 
 }  // namespace
 
-Texture::Texture(Device& device, const TextureShape& shape, bool uploadsBlocks)
-    : DeviceChild(device, "tex"), shape_(shape), uploadsBlocks_(uploadsBlocks) {}
-
-Texture::~Texture() {
-  if (name_ == 0 || !device_.IsAlive()) return;
-  device_.Gl().ForgetTexture(name_);
-  glDeleteTextures(1, &name_);
+TextureContents::TextureContents(Device& device, const TextureShape& shape, bool uploadsBlocks)
+    : device(device), shape(shape), uploadsBlocks(uploadsBlocks) {
+  const bool blocks = IsDxt(shape.format);
+  for (UINT i = 0; i < shape.levels; ++i) {
+    Level level;
+    level.width = LevelSide(shape.width, i);
+    level.height = LevelSide(shape.height, i);
+    const UINT rows = blocks ? (level.height + 3) / 4 : level.height;
+    level.pitch = blocks
+                      ? UINT((level.width + 3) / 4 * DxtBlocks::BlockBytes(BlockKind(shape.format)))
+                      : level.width * 4;
+    level.bytes.assign(size_t(level.pitch) * rows, 0);
+    levels.push_back(std::move(level));
+  }
 }
 
-bool Texture::Create() {
-  const bool blocks = IsDxt(shape_.format);
-  for (UINT i = 0; i < shape_.levels; ++i) {
-    Level level;
-    level.width = LevelSide(shape_.width, i);
-    level.height = LevelSide(shape_.height, i);
-    const UINT rows = blocks ? (level.height + 3) / 4 : level.height;
-    level.pitch =
-        blocks ? UINT((level.width + 3) / 4 * DxtBlocks::BlockBytes(BlockKind(shape_.format)))
-               : level.width * 4;
-    level.bytes.assign(size_t(level.pitch) * rows, 0);
-    levels_.push_back(std::move(level));
-  }
+TextureContents::~TextureContents() {
+  if (shareable) device.StopSharing(*this);
+  if (name == 0 || !device.IsAlive()) return;
+  device.Gl().ForgetTexture(name);
+  glDeleteTextures(1, &name);
+}
+
+bool TextureContents::operator==(const TextureContents& other) const {
+  if (shape.width != other.shape.width || shape.height != other.shape.height ||
+      shape.levels != other.shape.levels || shape.format != other.shape.format ||
+      uploadsBlocks != other.uploadsBlocks)
+    return false;
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].bytes != other.levels[i].bytes) return false;
+  return true;
+}
+
+bool TextureContents::CreateGlTexture() {
   // An error left by someone else must not count as this texture's.
   CheckGlErrors("the work before a texture upload");
   TakeGlErrors();
-  glGenTextures(1, &name_);
-  if (name_ == 0) return false;
-  device_.Gl().BindTexture(0, name_);
-  glTexStorage2D(GL_TEXTURE_2D, GLsizei(shape_.levels),
-                 uploadsBlocks_ ? CompressedFormat(shape_.format) : GL_RGBA8, GLsizei(shape_.width),
-                 GLsizei(shape_.height));
+  glGenTextures(1, &name);
+  if (name == 0) return false;
+  device.Gl().BindTexture(0, name);
+  glTexStorage2D(GL_TEXTURE_2D, GLsizei(shape.levels),
+                 uploadsBlocks ? CompressedFormat(shape.format) : GL_RGBA8, GLsizei(shape.width),
+                 GLsizei(shape.height));
   return !TakeGlErrors();
 }
 
-bool Texture::Upload(const Level& level, UINT index) {
+bool TextureContents::Upload(UINT index) {
+  const Level& level = levels[index];
   CheckGlErrors("the work before a texture upload");
   TakeGlErrors();
-  device_.Gl().BindTexture(0, name_);
-  device_.Gl().PixelStore(GL_UNPACK_ALIGNMENT, 1);
+  device.Gl().BindTexture(0, name);
+  device.Gl().PixelStore(GL_UNPACK_ALIGNMENT, 1);
   const GLsizei width = GLsizei(level.width), height = GLsizei(level.height);
-  if (uploadsBlocks_) {
+  if (uploadsBlocks) {
     glCompressedTexSubImage2D(GL_TEXTURE_2D, GLint(index), 0, 0, width, height,
-                              CompressedFormat(shape_.format), GLsizei(level.bytes.size()),
+                              CompressedFormat(shape.format), GLsizei(level.bytes.size()),
                               level.bytes.data());
     return !TakeGlErrors();
   }
   std::vector<uint8_t> rgba(size_t(level.width) * level.height * 4);
-  if (IsDxt(shape_.format))
-    DxtBlocks::Decode(BlockKind(shape_.format), level.bytes.data(), level.pitch, level.width,
+  if (IsDxt(shape.format))
+    DxtBlocks::Decode(BlockKind(shape.format), level.bytes.data(), level.pitch, level.width,
                       level.height, rgba.data());
   else
-    ToRgba8(shape_.format, level.bytes.data(), level.pitch, level.width, level.height, rgba.data());
+    ToRgba8(shape.format, level.bytes.data(), level.pitch, level.width, level.height, rgba.data());
   glTexSubImage2D(GL_TEXTURE_2D, GLint(index), 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
                   rgba.data());
   return !TakeGlErrors();
 }
 
+std::shared_ptr<TextureContents> Device::ShareTextureContents(
+    const std::shared_ptr<TextureContents>& contents) {
+  size_t hash = std::hash<UINT>()(contents->shape.width) ^ contents->shape.format;
+  for (const TextureContents::Level& level : contents->levels)
+    hash = hash * 31 + std::hash<std::string_view>()(
+                           {reinterpret_cast<const char*>(level.bytes.data()), level.bytes.size()});
+  const auto [first, last] = sharedTextures_.equal_range(hash);
+  for (auto entry = first; entry != last; ++entry)
+    if (*entry->second == *contents) return entry->second->shared_from_this();
+  contents->hash = hash;
+  contents->shareable = true;
+  sharedTextures_.emplace(hash, contents.get());
+  return nullptr;
+}
+
+void Device::StopSharing(TextureContents& contents) {
+  const auto [first, last] = sharedTextures_.equal_range(contents.hash);
+  for (auto entry = first; entry != last; ++entry) {
+    if (entry->second != &contents) continue;
+    sharedTextures_.erase(entry);
+    break;
+  }
+  contents.shareable = false;
+}
+
+Texture::Texture(Device& device, std::shared_ptr<TextureContents> contents)
+    : DeviceChild(device, "tex"), contents_(std::move(contents)) {}
+
+// Contents others share are copied, GL texture included (every level uploaded anew),
+// so that writing them changes no other texture's drawing; unshared ones leave the
+// list, as they are about to change.
+bool Texture::TakeOwnContents() {
+  if (contents_.use_count() == 1) {
+    if (contents_->shareable) device_.StopSharing(*contents_);
+    return true;
+  }
+  auto own = std::make_shared<TextureContents>(device_, contents_->shape, contents_->uploadsBlocks);
+  own->levels = contents_->levels;
+  if (!own->CreateGlTexture()) return false;
+  contents_ = std::move(own);
+  unuploaded_ = written_;
+  return true;
+}
+
+void Texture::PrepareForDrawing() {
+  if (unuploaded_ == 0) return;
+  const uint32_t allLevels = (uint32_t(1) << contents_->shape.levels) - 1;
+  if (written_ == allLevels && contents_.use_count() == 1) {
+    if (auto equal = device_.ShareTextureContents(contents_)) {
+      contents_ = std::move(equal);
+      unuploaded_ = 0;
+      return;
+    }
+  }
+  for (UINT level = 0; level < contents_->shape.levels; ++level)
+    if (unuploaded_ & (uint32_t(1) << level)) contents_->Upload(level);
+  unuploaded_ = 0;
+}
+
 DWORD Texture::GetLevelCount() {
   Log("GetLevelCount", Label());
-  return shape_.levels;
+  return contents_->shape.levels;
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description) {
   constexpr const char* call = "GetLevelDesc";
   Log(call, Label(), level);
   if (description == nullptr) return Refuse(call, kNullArgument);
-  if (level >= shape_.levels) return Refuse(call, "no such level");
+  const TextureShape& shape = contents_->shape;
+  if (level >= shape.levels) return Refuse(call, "no such level");
   *description = D3DSURFACE_DESC{};
-  description->Format = shape_.format;
+  description->Format = shape.format;
   description->Type = D3DRTYPE_SURFACE;
-  description->Usage = shape_.usage;
-  description->Pool = shape_.pool;
+  description->Usage = shape.usage;
+  description->Pool = shape.pool;
   description->MultiSampleType = D3DMULTISAMPLE_NONE;
-  description->Width = levels_[level].width;
-  description->Height = levels_[level].height;
+  description->Width = contents_->levels[level].width;
+  description->Height = contents_->levels[level].height;
   return D3D_OK;
 }
 
@@ -477,44 +550,50 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* re
   if (lockedRect == nullptr) return Refuse(call, kNullArgument);
   *lockedRect = D3DLOCKED_RECT{};
   if (!device_.IsAlive()) return Refuse(call, kDeviceReleased);
-  if (level >= shape_.levels) return Refuse(call, "no such level");
-  if (shape_.pool == D3DPOOL_DEFAULT && !(shape_.usage & D3DUSAGE_DYNAMIC))
+  const TextureShape& shape = contents_->shape;
+  if (level >= shape.levels) return Refuse(call, "no such level");
+  if (shape.pool == D3DPOOL_DEFAULT && !(shape.usage & D3DUSAGE_DYNAMIC))
     return Refuse(call, "a texture of the default pool is locked only with D3DUSAGE_DYNAMIC");
-  Level& locked = levels_[level];
-  if (locked.locked) return Refuse(call, "the level is already locked");
+  const uint32_t bit = uint32_t(1) << level;
+  if (locked_ & bit) return Refuse(call, "the level is already locked");
+  const TextureContents::Level& whole = contents_->levels[level];
+  const bool blocks = IsDxt(shape.format);
   LONG left = 0, top = 0;
   if (rect != nullptr) {
     if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
-        UINT(rect->right) > locked.width || UINT(rect->bottom) > locked.height)
+        UINT(rect->right) > whole.width || UINT(rect->bottom) > whole.height)
       return Refuse(call, "the rectangle is empty or outside the level");
-    if (IsDxt(shape_.format) && (rect->left % 4 != 0 || rect->top % 4 != 0))
+    if (blocks && (rect->left % 4 != 0 || rect->top % 4 != 0))
       return Refuse(call, "a DXT rectangle must start on a block's corner");
     left = rect->left;
     top = rect->top;
   }
-  const bool blocks = IsDxt(shape_.format);
-  const size_t column = blocks ? size_t(left / 4) * DxtBlocks::BlockBytes(BlockKind(shape_.format))
-                               : size_t(left) * 4;
+  const bool readOnly = (flags & D3DLOCK_READONLY) != 0;
+  if (!readOnly && !TakeOwnContents())
+    return Refuse(call, "GL refused a texture of its own", D3DERR_OUTOFVIDEOMEMORY);
+  TextureContents::Level& locked = contents_->levels[level];
+  const size_t column =
+      blocks ? size_t(left / 4) * DxtBlocks::BlockBytes(BlockKind(shape.format)) : size_t(left) * 4;
   const size_t row = size_t(blocks ? top / 4 : top) * locked.pitch;
-  locked.locked = true;
-  locked.readOnly = (flags & D3DLOCK_READONLY) != 0;
+  locked_ |= bit;
+  lockedReadOnly_ = readOnly ? lockedReadOnly_ | bit : lockedReadOnly_ & ~bit;
   lockedRect->Pitch = INT(locked.pitch);
   lockedRect->pBits = locked.bytes.data() + row + column;
   return D3D_OK;
 }
 
-// The whole level goes to GL: a lock of part of it leaves the rest as it was in
-// system memory, so the level stays whole.
+// The whole level goes to GL at the next draw: a lock of part of it leaves the rest
+// as it was in system memory, so the level stays whole.
 HRESULT Texture::UnlockRect(UINT level) {
   constexpr const char* call = "UnlockRect";
   Log(call, Label(), level);
-  if (level >= shape_.levels || !levels_[level].locked)
-    return Refuse(call, "the level is not locked");
-  Level& unlocked = levels_[level];
-  unlocked.locked = false;
-  if (unlocked.readOnly || !device_.IsAlive()) return D3D_OK;
-  if (!Upload(unlocked, level))
-    return Refuse(call, "GL refused the upload", D3DERR_OUTOFVIDEOMEMORY);
+  const uint32_t bit = level < 32 ? uint32_t(1) << level : 0;
+  if (!(locked_ & bit)) return Refuse(call, "the level is not locked");
+  locked_ &= ~bit;
+  if (!(lockedReadOnly_ & bit)) {
+    written_ |= bit;
+    unuploaded_ |= bit;
+  }
   return D3D_OK;
 }
 
@@ -543,12 +622,10 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
   if (levels > fullChain) return Refuse(call, "more levels than the chain down to 1 x 1");
   const TextureShape shape{width, height, levels == 0 ? fullChain : levels, usage, format, pool};
   const bool uploadsBlocks = IsDxt(format) && Samples(textureSupport_, format) && BlocksFit(shape);
-  auto* made = new Texture(*this, shape, uploadsBlocks);
-  if (!made->Create()) {
-    made->Release();
+  auto contents = std::make_shared<TextureContents>(*this, shape, uploadsBlocks);
+  if (!contents->CreateGlTexture())
     return Refuse(call, "GL refused the texture", D3DERR_OUTOFVIDEOMEMORY);
-  }
-  *texture = made;
+  *texture = new Texture(*this, std::move(contents));
   return D3D_OK;
 }
 

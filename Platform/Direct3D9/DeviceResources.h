@@ -110,36 +110,60 @@ struct TextureShape {
   D3DPOOL pool;
 };
 
-// A texture made by CreateTexture. Its levels are kept in system memory as the
-// format lays them out, which is what LockRect hands out, as the real API keeps a
-// managed texture; UnlockRect uploads the level into the GL texture: as its DXT
-// blocks where GL samples them, else as RGBA8 (DXT decoded on the CPU, the 32-bit
-// formats' bytes put in GL's order).
-class Texture final : public DeviceChild<IDirect3DTexture9> {
- public:
-  Texture(Device& device, const TextureShape& shape, bool uploadsBlocks);
-  // The GL texture and the levels' memory; false when GL refuses it.
-  bool Create();
-  DWORD GetLevelCount() override;
-  HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) override;
-  HRESULT LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
-  HRESULT UnlockRect(UINT level) override;
-  GLuint Name() const { return name_; }
-
- private:
+// A texture's levels in system memory, as the format lays them out (what LockRect
+// hands out, as the real API keeps a managed texture), and the GL texture they were
+// uploaded to: as DXT blocks where GL samples them, else as RGBA8 (DXT decoded on the
+// CPU, the 32-bit formats' bytes put in GL's order). Every actor loads its own copy of
+// the same texture file, so textures whose levels are all equal share one: drawing
+// them one after another binds nothing new. The textures using it own it; the last
+// one gone deletes the GL texture.
+struct TextureContents : std::enable_shared_from_this<TextureContents> {
   struct Level {
     UINT width, height;
     UINT pitch;  // bytes from a row (of texels, or of DXT blocks) to the next
     std::vector<uint8_t> bytes;
-    bool locked = false, readOnly = false;
   };
-  ~Texture() override;
-  bool Upload(const Level& level, UINT index);
+  TextureContents(Device& device, const TextureShape& shape, bool uploadsBlocks);
+  ~TextureContents();
+  TextureContents(const TextureContents&) = delete;
+  TextureContents& operator=(const TextureContents&) = delete;
+  // The GL texture, all levels allocated; false when GL refuses it.
+  bool CreateGlTexture();
+  bool Upload(UINT level);
+  bool operator==(const TextureContents& other) const;
 
-  const TextureShape shape_;
-  const bool uploadsBlocks_;
-  std::vector<Level> levels_;
-  GLuint name_ = 0;
+  Device& device;
+  const TextureShape shape;
+  const bool uploadsBlocks;
+  std::vector<Level> levels;
+  GLuint name = 0;
+  bool shareable = false;  // in the device's list of contents to share
+  size_t hash = 0;
+};
+
+// A texture made by CreateTexture. UnlockRect leaves the level to be uploaded when
+// the texture is next drawn: once every level has been written, its contents are
+// first compared with the device's other textures', and equal ones are shared (no
+// upload). LockRect gives shared contents a copy of its own, GL texture included,
+// before anything is written.
+class Texture final : public DeviceChild<IDirect3DTexture9> {
+ public:
+  Texture(Device& device, std::shared_ptr<TextureContents> contents);
+  DWORD GetLevelCount() override;
+  HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) override;
+  HRESULT LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect(UINT level) override;
+  // Uploads (or shares) what was written since; before any texture is bound for a draw.
+  void PrepareForDrawing();
+  GLuint Name() const { return contents_->name; }
+
+ private:
+  bool TakeOwnContents();
+
+  std::shared_ptr<TextureContents> contents_;
+  uint32_t locked_ = 0, lockedReadOnly_ = 0;  // one bit per level
+  uint32_t written_ = 0;                      // levels written at least once
+  uint32_t unuploaded_ = 0;                   // levels written since their last upload
 };
 
 }  // namespace Direct3D9

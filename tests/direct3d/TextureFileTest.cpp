@@ -397,6 +397,36 @@ class TextureDrawingTest : public TextureFileTest {
   }
 };
 
+GLuint GlNameOf(IDirect3DTexture9* texture) {
+  return static_cast<Direct3D9::Texture*>(texture)->Name();
+}
+
+// Two loads of one file are two texture objects, counted apart, whose equal levels
+// share one GL texture once drawn; a write into one gives it a texture of its own,
+// and the other keeps its texels.
+TEST_F(TextureDrawingTest, EqualTexturesShareOneGlTextureUntilOneIsWritten) {
+  const std::string path = Write("shared.dds", OneTexel(255, 0, 0));
+  IDirect3DTexture9* first = Keep(Load(path));
+  IDirect3DTexture9* second = Load(path);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  ExpectColor(Draw(first), 32, 32, {255, 0, 0});
+  ExpectColor(Draw(second), 32, 32, {255, 0, 0});
+  EXPECT_EQ(GlNameOf(first), GlNameOf(second));
+
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(second->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  const uint8_t blue[4] = {255, 0, 0, 255};
+  std::copy_n(blue, 4, static_cast<uint8_t*>(locked.pBits));
+  ASSERT_EQ(second->UnlockRect(0), D3D_OK);
+  ExpectColor(Draw(second), 32, 32, {0, 0, 255});
+  EXPECT_NE(GlNameOf(first), GlNameOf(second));
+  ExpectColor(Draw(first), 32, 32, {255, 0, 0});
+  // The last user of a shared GL texture going leaves it to the other.
+  EXPECT_EQ(second->Release(), 0u);
+  ExpectColor(Draw(first), 32, 32, {255, 0, 0});
+}
+
 // Each load reads the file: one changed on disk gives its new texels, while a
 // texture made before keeps the old ones.
 TEST_F(TextureDrawingTest, EachLoadReadsTheFileAsItIsThen) {

@@ -387,11 +387,12 @@ class ConstantTable final : public ID3DXConstantTable {
 }  // namespace D3DX
 
 // Like the device, this gets only a pointer: it reads no further than the bytes known
-// to be the caller's.
+// to be the caller's. On any failure the caller's pointer is null, as D3DX leaves it.
 HRESULT WINAPI D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTable** table) {
   using namespace D3DX;
   constexpr const char* call = "D3DXGetShaderConstantTable";
   Log(call, function ? "code" : "null");
+  if (table != nullptr) *table = nullptr;
   if (ForcedToFail(call)) return Refuse(call, kForcedByTestSeam, D3DXERR_INVALIDDATA);
   if (function == nullptr || table == nullptr) return Refuse(call, kNullArgument);
   size_t bytes = 0;

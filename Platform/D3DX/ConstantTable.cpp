@@ -6,6 +6,7 @@
 #include "Platform/D3DX9.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace D3DX {
@@ -347,6 +348,14 @@ class ConstantTable final : public ID3DXConstantTable {
     return D3D_OK;
   }
 
+  // An int or bool constant that lives in float registers holds what the program would
+  // read of an int or a bool: D3DX truncates the one and writes the other as 0 or 1.
+  static float AsTyped(const ConstantDescription& c, float value) {
+    if (c.parameterType == D3DXPT_INT) return std::trunc(value);
+    if (c.parameterType == D3DXPT_BOOL) return value != 0.0f ? 1.0f : 0.0f;
+    return value;
+  }
+
   // One element's registers: a column-major matrix holds a column in each, everything else a
   // row; the components past the shape are 0. Registers past the constant's count (the
   // compiler leaves out those the program never reads) are not written.
@@ -360,7 +369,7 @@ class ConstantTable final : public ID3DXConstantTable {
     float registers[4][4] = {};
     for (UINT row = 0; row < c.rows; ++row)
       for (UINT column = 0; column < c.columns; ++column) {
-        const float value = valueAt(row, column);
+        const float value = AsTyped(c, valueAt(row, column));
         if (columnMajor)
           registers[column][row] = value;
         else

@@ -286,4 +286,29 @@ TEST_F(ConstantTableTest, TheRestOfTheInterfaceAnswersAsD3dxDocuments) {
   EXPECT_EQ(same, nullptr);
 }
 
+// A program's int and bool constants may live in float registers: D3DX truncates what is
+// written to the one and writes the other as 0 or 1, whatever call writes them. The
+// assembler declares float constants only, so the first constant's type is patched: the
+// table's data starts at byte 12, its first constant's info at byte 40, whose type offset
+// (from the data's start) is at byte 52; the type's second field is its parameter type.
+TEST_F(ConstantTableTest, IntAndBoolConstantsInFloatRegistersTakeTheirTypesValues) {
+  for (const auto& [type, expected] :
+       {std::pair{D3DXPT_INT, "{1, -2, 0, 3}"}, std::pair{D3DXPT_BOOL, "{1, 1, 0, 1}"}}) {
+    SCOPED_TRACE(type);
+    std::vector<uint8_t> bytes =
+        ShaderAssembler::Assemble("vs_3_0\n.constant k float4 c5\nmov r0, c0\n");
+    uint32_t typeOffset = 0;
+    std::memcpy(&typeOffset, &bytes[52], 4);
+    bytes[12 + typeOffset + 2] = uint8_t(type);
+    ID3DXConstantTable* table = Table(bytes);
+    const float values[4] = {1.75f, -2.5f, 0.0f, 3.0f};
+    TestSeam::RecordDeviceCalls(true);
+    TestSeam::ClearDeviceCalls();
+    ASSERT_EQ(table->SetFloatArray(device, "k", values, 4), D3D_OK);
+    EXPECT_EQ(
+        CallsStartingWith("SetVertexShaderConstantF"),
+        std::vector<std::string>{std::string("SetVertexShaderConstantF(5, ") + expected + ", 1)"});
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 
 namespace D3DX {
@@ -101,9 +102,8 @@ class ConstantTable final : public ID3DXConstantTable {
     if (constant != nullptr)
       return RefuseHandle(call, "names under a parent constant are not offered");
     if (name == nullptr) return RefuseHandle(call, kNullArgument);
-    for (const ConstantDescription& c : contents_.constants)
-      if (c.name == name) return c.name.c_str();
-    return nullptr;
+    const ConstantDescription* c = ByName(name);
+    return c ? c->name.c_str() : nullptr;
   }
 
   // Element 0 of a constant that is no array is the constant itself.
@@ -112,9 +112,8 @@ class ConstantTable final : public ID3DXConstantTable {
     if (IsLogging()) Log(call, label_, HandleName(constant), index);
     const ConstantDescription* c = Find(constant);
     if (c == nullptr) return RefuseHandle(call, kNotThisTablesHandle);
-    if (c->elements > 1) return RefuseHandle(call, "elements of an array are not offered");
-    if (index != 0) return RefuseHandle(call, "no element at the index");
-    return c->name.c_str();
+    if (index >= c->elements) return RefuseHandle(call, "no element at the index");
+    return c->elements == 1 ? c->name.c_str() : Element(*c, index)->name.c_str();
   }
 
   HRESULT WINAPI SetDefaults(IDirect3DDevice9* device) override {
@@ -271,7 +270,52 @@ class ConstantTable final : public ID3DXConstantTable {
   const ConstantDescription* Own(D3DXHANDLE handle) const {
     for (const ConstantDescription& c : contents_.constants)
       if (c.name.c_str() == handle) return &c;
+    for (const ConstantDescription& c : elements_)
+      if (c.name.c_str() == handle) return &c;
     return nullptr;
+  }
+
+  // A top-level constant, or an element of one: "lights[2]"; "i[0]" is "i" where i is no
+  // array, as in D3DX.
+  const ConstantDescription* ByName(const std::string& name) const {
+    for (const ConstantDescription& c : contents_.constants)
+      if (c.name == name) return &c;
+    const size_t open = name.rfind('[');
+    if (open == std::string::npos || open == 0 || name.back() != ']' || name.size() - open > 8 ||
+        name.size() - open < 3)
+      return nullptr;
+    UINT index = 0;
+    for (size_t at = open + 1; at + 1 < name.size(); ++at) {
+      if (name[at] < '0' || name[at] > '9') return nullptr;
+      index = index * 10 + UINT(name[at] - '0');
+    }
+    const std::string base = name.substr(0, open);
+    for (const ConstantDescription& c : contents_.constants)
+      if (c.name == base && index < c.elements) return c.elements == 1 ? &c : Element(c, index);
+    return nullptr;
+  }
+
+  // Element `index` of the array `c`: a constant of its own, made at its first lookup and
+  // kept with the table, its name ("lights[2]") its handle. Its registers are the array's
+  // from the element's first on; an element the compiler left out (the program reads none
+  // of it) has none, and writes to it write nothing.
+  const ConstantDescription* Element(const ConstantDescription& c, UINT index) const {
+    const std::string name = c.name + "[" + std::to_string(index) + "]";
+    for (const ConstantDescription& element : elements_)
+      if (element.name == name) return &element;
+    ConstantDescription element = c;
+    element.name = name;
+    element.elements = 1;
+    const UINT perElement = c.parameterClass == ParameterClass::MatrixColumns ? c.columns : c.rows;
+    const UINT first = std::min<UINT>(index * perElement, c.registerCount);
+    element.registerIndex = uint16_t(c.registerIndex + first);
+    element.registerCount = uint16_t(std::min<UINT>(perElement, c.registerCount - first));
+    element.defaults.clear();
+    if (!c.defaults.empty())
+      element.defaults.assign(c.defaults.begin() + first * 4,
+                              c.defaults.begin() + (first + element.registerCount) * 4);
+    elements_.push_back(std::move(element));
+    return &elements_.back();
   }
 
   // As D3DX, a handle may also be the constant's name. Null for null, and for a handle of
@@ -281,9 +325,7 @@ class ConstantTable final : public ID3DXConstantTable {
     if (handle == nullptr) return nullptr;
     for (const ConstantTable* table : LiveTables())
       if (table->Own(handle)) return nullptr;
-    for (const ConstantDescription& c : contents_.constants)
-      if (c.name == handle) return &c;
-    return nullptr;
+    return ByName(handle);
   }
 
   static const char* WhyNotWritable(const ConstantDescription* c) {
@@ -328,22 +370,31 @@ class ConstantTable final : public ID3DXConstantTable {
     return WriteMatrices(call, device, constant, pointers.data(), count, transpose);
   }
 
-  // Matrix e is element e. Row r, column c of an element takes the matrix's m[r][c]
-  // (m[c][r] transposed), whatever the constant's class: a column-major matrix so
-  // receives the transpose in its registers.
+  // Matrix k is element k of a matrix constant: row r, column c takes the matrix's
+  // m[r][c] (m[c][r] transposed) whatever the constant's class, so a column-major matrix
+  // receives the transpose in its registers. A scalar or vector constant takes the rows,
+  // one element each, as D3DX spreads them: matrix k's row r is element 4k + r.
   HRESULT WriteMatrices(const char* call, IDirect3DDevice9* device, D3DXHANDLE constant,
                         const D3DXMATRIX* const* matrices, UINT count, bool transpose) const {
     const ConstantDescription* c = Find(constant);
     if (device == nullptr || matrices == nullptr) return Refuse(call, kNullArgument);
     if (const char* reason = WhyNotWritable(c)) return Refuse(call, reason);
-    const UINT elements = std::min<UINT>(count, c->elements);
-    for (UINT e = 0; e < elements; ++e)
-      if (matrices[e] == nullptr) return Refuse(call, kNullArgument);
-    for (UINT e = 0; e < elements; ++e) {
-      const D3DXMATRIX& matrix = *matrices[e];
-      WriteElement(device, *c, e, [&](UINT row, UINT column) {
+    const bool spreadsRows = c->parameterClass <= ParameterClass::Vector;
+    const UINT perMatrix = spreadsRows ? 4 : 1;
+    const UINT used = std::min<UINT>(count, (c->elements + perMatrix - 1) / perMatrix);
+    for (UINT k = 0; k < used; ++k)
+      if (matrices[k] == nullptr) return Refuse(call, kNullArgument);
+    for (UINT k = 0; k < used; ++k) {
+      const D3DXMATRIX& matrix = *matrices[k];
+      const auto at = [&](UINT row, UINT column) {
         return transpose ? matrix.m[column][row] : matrix.m[row][column];
-      });
+      };
+      if (!spreadsRows) {
+        WriteElement(device, *c, k, at);
+        continue;
+      }
+      for (UINT row = 0; row < 4 && k * 4 + row < c->elements; ++row)
+        WriteElement(device, *c, k * 4 + row, [&](UINT, UINT column) { return at(row, column); });
     }
     return D3D_OK;
   }
@@ -388,6 +439,8 @@ class ConstantTable final : public ID3DXConstantTable {
   }
 
   ConstantTableContents contents_;
+  // The elements looked up so far; a deque, so that their handles stay put.
+  mutable std::deque<ConstantDescription> elements_;
   std::string label_;
   ULONG references_ = 1;
 };

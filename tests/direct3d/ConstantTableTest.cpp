@@ -286,21 +286,27 @@ TEST_F(ConstantTableTest, TheRestOfTheInterfaceAnswersAsD3dxDocuments) {
   EXPECT_EQ(same, nullptr);
 }
 
+// The assembler declares float constants and matrices only; a table of another shape is
+// an assembled one whose first constant's type is patched. The table's data starts at
+// byte 12, its first constant's info at byte 40, whose type offset (from the data's start)
+// is at byte 52; the type's fields are class, parameter type, rows, columns, elements.
+std::vector<uint8_t> WithFirstType(std::vector<uint8_t> bytes,
+                                   std::initializer_list<std::pair<size_t, uint16_t>> fields) {
+  uint32_t typeOffset = 0;
+  std::memcpy(&typeOffset, &bytes[52], 4);
+  for (const auto& [field, value] : fields) std::memcpy(&bytes[12 + typeOffset + field], &value, 2);
+  return bytes;
+}
+
 // A program's int and bool constants may live in float registers: D3DX truncates what is
-// written to the one and writes the other as 0 or 1, whatever call writes them. The
-// assembler declares float constants only, so the first constant's type is patched: the
-// table's data starts at byte 12, its first constant's info at byte 40, whose type offset
-// (from the data's start) is at byte 52; the type's second field is its parameter type.
+// written to the one and writes the other as 0 or 1, whatever call writes them.
 TEST_F(ConstantTableTest, IntAndBoolConstantsInFloatRegistersTakeTheirTypesValues) {
   for (const auto& [type, expected] :
        {std::pair{D3DXPT_INT, "{1, -2, 0, 3}"}, std::pair{D3DXPT_BOOL, "{1, 1, 0, 1}"}}) {
     SCOPED_TRACE(type);
-    std::vector<uint8_t> bytes =
-        ShaderAssembler::Assemble("vs_3_0\n.constant k float4 c5\nmov r0, c0\n");
-    uint32_t typeOffset = 0;
-    std::memcpy(&typeOffset, &bytes[52], 4);
-    bytes[12 + typeOffset + 2] = uint8_t(type);
-    ID3DXConstantTable* table = Table(bytes);
+    ID3DXConstantTable* table = Table(
+        WithFirstType(ShaderAssembler::Assemble("vs_3_0\n.constant k float4 c5\nmov r0, c0\n"),
+                      {{2, uint16_t(type)}}));
     const float values[4] = {1.75f, -2.5f, 0.0f, 3.0f};
     TestSeam::RecordDeviceCalls(true);
     TestSeam::ClearDeviceCalls();
@@ -309,6 +315,48 @@ TEST_F(ConstantTableTest, IntAndBoolConstantsInFloatRegistersTakeTheirTypesValue
         CallsStartingWith("SetVertexShaderConstantF"),
         std::vector<std::string>{std::string("SetVertexShaderConstantF(5, ") + expected + ", 1)"});
   }
+}
+
+// float4 a[4] in c4..c7: each element by name and by index is a constant of its own
+// register; the array takes whole elements in order, and a matrix's rows one element each.
+TEST_F(ConstantTableTest, ElementsOfAnArrayAreConstantsOfTheirOwn) {
+  ID3DXConstantTable* table = Table(
+      WithFirstType(ShaderAssembler::Assemble(
+                        "vs_3_0\n.constant a float4x4 c4\n.constant k float4 c9\nmov r0, c0\n"),
+                    {{0, D3DXPC_VECTOR}, {4, 1}, {6, 4}, {8, 4}}));
+  const D3DXHANDLE a = table->GetConstantByName(nullptr, "a");
+  const D3DXHANDLE second = table->GetConstantByName(nullptr, "a[2]");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, a);
+  EXPECT_EQ(table->GetConstantElement(a, 2), second);
+  EXPECT_EQ(table->GetConstantElement(a, 4), nullptr);
+  for (const char* none : {"a[4]", "a[x]", "a[]", "[1]", "k[1]"})
+    EXPECT_EQ(table->GetConstantByName(nullptr, none), nullptr) << none;
+  EXPECT_EQ(table->GetConstantByName(nullptr, "k[0]"), table->GetConstantByName(nullptr, "k"));
+  D3DXCONSTANT_DESC description{};
+  UINT count = 1;
+  ASSERT_EQ(table->GetConstantDesc(second, &description, &count), D3D_OK);
+  EXPECT_STREQ(description.Name, "a[2]");
+  EXPECT_EQ(description.RegisterIndex, 6u);
+  EXPECT_EQ(description.RegisterCount, 1u);
+  EXPECT_EQ(description.Elements, 1u);
+
+  const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const D3DXMATRIX matrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  TestSeam::RecordDeviceCalls(true);
+  ASSERT_EQ(table->SetFloatArray(device, second, values, 4), D3D_OK);
+  ASSERT_EQ(table->SetFloatArray(device, "a[3]", values + 4, 4), D3D_OK);
+  ASSERT_EQ(table->SetFloatArray(device, a, values, 8), D3D_OK);
+  ASSERT_EQ(table->SetMatrix(device, a, &matrix), D3D_OK);
+  EXPECT_EQ(CallsStartingWith("SetVertexShaderConstantF"),
+            (std::vector<std::string>{"SetVertexShaderConstantF(6, {1, 2, 3, 4}, 1)",
+                                      "SetVertexShaderConstantF(7, {5, 6, 7, 8}, 1)",
+                                      "SetVertexShaderConstantF(4, {1, 2, 3, 4}, 1)",
+                                      "SetVertexShaderConstantF(5, {5, 6, 7, 8}, 1)",
+                                      "SetVertexShaderConstantF(4, {1, 2, 3, 4}, 1)",
+                                      "SetVertexShaderConstantF(5, {5, 6, 7, 8}, 1)",
+                                      "SetVertexShaderConstantF(6, {9, 10, 11, 12}, 1)",
+                                      "SetVertexShaderConstantF(7, {13, 14, 15, 16}, 1)"}));
 }
 
 }  // namespace

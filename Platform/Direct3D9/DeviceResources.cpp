@@ -439,6 +439,13 @@ bool TextureContents::CreateGlTexture() {
   return !TakeGlErrors();
 }
 
+void TextureContents::UploadWritten() {
+  if (unuploaded == 0 || (name == 0 && !CreateGlTexture())) return;
+  for (UINT level = 0; level < shape.levels; ++level)
+    if (unuploaded & (uint32_t(1) << level)) Upload(level);
+  unuploaded = 0;
+}
+
 bool TextureContents::Upload(UINT index) {
   const Level& level = levels[index];
   CheckGlErrors("the work before a texture upload");
@@ -501,25 +508,10 @@ bool Texture::TakeOwnContents() {
   }
   auto own = std::make_shared<TextureContents>(device_, contents_->shape, contents_->uploadsBlocks);
   own->levels = contents_->levels;
-  if (!own->CreateGlTexture()) return false;
+  own->written = contents_->written;
+  own->unuploaded = own->written;  // its GL texture holds nothing yet
   contents_ = std::move(own);
-  unuploaded_ = written_;
   return true;
-}
-
-void Texture::PrepareForDrawing() {
-  if (unuploaded_ == 0) return;
-  const uint32_t allLevels = (uint32_t(1) << contents_->shape.levels) - 1;
-  if (written_ == allLevels && contents_.use_count() == 1) {
-    if (auto equal = device_.ShareTextureContents(contents_)) {
-      contents_ = std::move(equal);
-      unuploaded_ = 0;
-      return;
-    }
-  }
-  for (UINT level = 0; level < contents_->shape.levels; ++level)
-    if (unuploaded_ & (uint32_t(1) << level)) contents_->Upload(level);
-  unuploaded_ = 0;
 }
 
 DWORD Texture::GetLevelCount() {
@@ -590,10 +582,15 @@ HRESULT Texture::UnlockRect(UINT level) {
   const uint32_t bit = level < 32 ? uint32_t(1) << level : 0;
   if (!(locked_ & bit)) return Refuse(call, "the level is not locked");
   locked_ &= ~bit;
-  if (!(lockedReadOnly_ & bit)) {
-    written_ |= bit;
-    unuploaded_ |= bit;
-  }
+  if (lockedReadOnly_ & bit) return D3D_OK;
+  TextureContents& contents = *contents_;
+  contents.written |= bit;
+  contents.unuploaded |= bit;
+  // Every actor's copy of a texture file is complete here: an equal texture's contents
+  // replace this copy before it is uploaded or many copies are held at once.
+  const uint32_t allLevels = (uint32_t(1) << contents.shape.levels) - 1;
+  if (contents.written == allLevels && !contents.shareable)
+    if (auto equal = device_.ShareTextureContents(contents_)) contents_ = std::move(equal);
   return D3D_OK;
 }
 
@@ -622,10 +619,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
   if (levels > fullChain) return Refuse(call, "more levels than the chain down to 1 x 1");
   const TextureShape shape{width, height, levels == 0 ? fullChain : levels, usage, format, pool};
   const bool uploadsBlocks = IsDxt(format) && Samples(textureSupport_, format) && BlocksFit(shape);
-  auto contents = std::make_shared<TextureContents>(*this, shape, uploadsBlocks);
-  if (!contents->CreateGlTexture())
-    return Refuse(call, "GL refused the texture", D3DERR_OUTOFVIDEOMEMORY);
-  *texture = new Texture(*this, std::move(contents));
+  *texture = new Texture(*this, std::make_shared<TextureContents>(*this, shape, uploadsBlocks));
   return D3D_OK;
 }
 

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace Direct3D9 {
@@ -127,9 +126,10 @@ struct TextureContents : std::enable_shared_from_this<TextureContents> {
   ~TextureContents();
   TextureContents(const TextureContents&) = delete;
   TextureContents& operator=(const TextureContents&) = delete;
-  // The GL texture, all levels allocated; false when GL refuses it.
-  bool CreateGlTexture();
-  bool Upload(UINT level);
+  // The levels written since they were last uploaded, into the GL texture, which the
+  // first upload makes (all levels allocated): contents shared as soon as they are
+  // complete never take GL memory, which 22 actors' copies of each texture would.
+  void UploadWritten();
   bool operator==(const TextureContents& other) const;
 
   Device& device;
@@ -137,15 +137,21 @@ struct TextureContents : std::enable_shared_from_this<TextureContents> {
   const bool uploadsBlocks;
   std::vector<Level> levels;
   GLuint name = 0;
-  bool shareable = false;  // in the device's list of contents to share
+  uint32_t written = 0;     // levels written at least once, one bit each
+  uint32_t unuploaded = 0;  // levels written since their last upload
+  bool shareable = false;   // in the device's list of contents to share
   size_t hash = 0;
+
+ private:
+  bool CreateGlTexture();
+  bool Upload(UINT level);
 };
 
 // A texture made by CreateTexture. UnlockRect leaves the level to be uploaded when
-// the texture is next drawn: once every level has been written, its contents are
-// first compared with the device's other textures', and equal ones are shared (no
-// upload). LockRect gives shared contents a copy of its own, GL texture included,
-// before anything is written.
+// the texture is next drawn; the unlock that completes every level compares the
+// contents with the device's other textures' first, and equal ones are shared at once
+// (the copy freed, nothing uploaded). LockRect gives shared contents a copy of its own,
+// GL texture included, before anything is written.
 class Texture final : public DeviceChild<IDirect3DTexture9> {
  public:
   Texture(Device& device, std::shared_ptr<TextureContents> contents);
@@ -153,8 +159,8 @@ class Texture final : public DeviceChild<IDirect3DTexture9> {
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) override;
   HRESULT LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
   HRESULT UnlockRect(UINT level) override;
-  // Uploads (or shares) what was written since; before any texture is bound for a draw.
-  void PrepareForDrawing();
+  // Uploads what was written since; before any texture is bound for a draw.
+  void PrepareForDrawing() { contents_->UploadWritten(); }
   GLuint Name() const { return contents_->name; }
 
  private:
@@ -162,8 +168,6 @@ class Texture final : public DeviceChild<IDirect3DTexture9> {
 
   std::shared_ptr<TextureContents> contents_;
   uint32_t locked_ = 0, lockedReadOnly_ = 0;  // one bit per level
-  uint32_t written_ = 0;                      // levels written at least once
-  uint32_t unuploaded_ = 0;                   // levels written since their last upload
 };
 
 }  // namespace Direct3D9

@@ -187,15 +187,24 @@ TEST_F(RefusalTest, AGlErrorIsRecordedWithTheOperationAfterWhichItWasFound) {
   TestSeam::ClearGlErrors();
 }
 
+// A texture reaches GL at its first draw: an error left there by someone else is told
+// as found before the upload, and the texture still draws.
 TEST_F(RefusalTest, AnErrorLeftInGlDoesNotFailTheNextTextureUpload) {
+  IDirect3DTexture9* texture = Texture(1, 1, {200, 100, 50, 255});
+  ASSERT_NE(texture, nullptr);
+  UseSpritePrograms(texture);
+  device->SetRenderState(D3DRS_ZENABLE, FALSE);
+  const std::vector<SpriteVertex> strip = {
+      {-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, -1, 1, 1}, {1, 1, 1, 0}};
+  device->SetStreamSource(0, VertexBuffer(strip), 0, sizeof(SpriteVertex));
   glEnable(0xFFFF);
-  IDirect3DTexture9* texture = Texture(1, 1, {1, 2, 3, 255});
-  EXPECT_NE(texture, nullptr);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
   if (TestSeam::GlChecksBuiltIn()) {
     EXPECT_EQ(TestSeam::GlErrors(),
               std::vector<std::string>{"GL error 0x0500 after the work before a texture upload"});
   }
   TestSeam::ClearGlErrors();
+  ExpectColor(BackBuffer(), 32, 32, {200, 100, 50});
 }
 
 }  // namespace

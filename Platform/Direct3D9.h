@@ -68,7 +68,12 @@ enum D3DSWAPEFFECT : DWORD {
 };
 enum D3DMULTISAMPLE_TYPE : DWORD { D3DMULTISAMPLE_NONE = 0 };
 enum D3DRESOURCETYPE : DWORD { D3DRTYPE_SURFACE = 1, D3DRTYPE_TEXTURE = 3 };
-enum D3DPOOL : DWORD { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };
+enum D3DPOOL : DWORD {
+  D3DPOOL_DEFAULT = 0,
+  D3DPOOL_MANAGED = 1,
+  D3DPOOL_SYSTEMMEM = 2,
+  D3DPOOL_SCRATCH = 3
+};
 
 #define D3DPRESENT_INTERVAL_DEFAULT 0x00000000L
 #define D3DPRESENT_INTERVAL_ONE 0x00000001L
@@ -80,6 +85,23 @@ enum D3DPOOL : DWORD { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMM
 #define D3DUSAGE_WRITEONLY 0x00000008L
 #define D3DUSAGE_SOFTWAREPROCESSING 0x00000010L
 #define D3DUSAGE_DYNAMIC 0x00000200L
+
+// Textures: what CreateTexture takes and LockRect gives. A texture's levels live in
+// system memory as the format lays them out (rows top first; DXT as rows of 4 x 4
+// blocks, Pitch bytes from one row of blocks to the next) and reach GL at UnlockRect.
+#define D3DUSAGE_RENDERTARGET 0x00000001L
+#define D3DUSAGE_DEPTHSTENCIL 0x00000002L
+#define D3DUSAGE_AUTOGENMIPMAP 0x00000400L
+#define D3DLOCK_DISCARD 0x00002000L
+#define D3DLOCK_NOOVERWRITE 0x00001000L
+#define D3DLOCK_NOSYSLOCK 0x00000800L
+#define D3DLOCK_READONLY 0x00000010L
+#define D3DLOCK_NO_DIRTY_UPDATE 0x00008000L
+
+struct D3DLOCKED_RECT {
+  INT Pitch;
+  void* pBits;
+};
 
 #define D3DCLEAR_TARGET 0x00000001L
 #define D3DCLEAR_ZBUFFER 0x00000002L
@@ -330,6 +352,11 @@ struct IDirect3DBaseTexture9 : IDirect3DResource9 {
 
 struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
   virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) = 0;
+  // A null rectangle locks the whole level; a DXT rectangle lies on block edges.
+  // Locked memory stays writable until UnlockRect, which uploads the level.
+  virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect,
+                           DWORD flags) = 0;
+  virtual HRESULT UnlockRect(UINT level) = 0;
 };
 
 struct IDirect3DDevice9 : IUnknown {
@@ -352,6 +379,11 @@ struct IDirect3DDevice9 : IUnknown {
                                      IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) = 0;
   virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                     IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) = 0;
+  // 0 levels makes the full chain down to 1 x 1. Pools DEFAULT and MANAGED;
+  // usage 0 or, in the default pool, D3DUSAGE_DYNAMIC (which a lock needs there).
+  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, IDirect3DTexture9** texture,
+                                HANDLE* sharedHandle) = 0;
   // The program is one of our compiled shader files, exactly as read from disk.
   virtual HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) = 0;
   virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;

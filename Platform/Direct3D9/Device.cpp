@@ -38,7 +38,9 @@ TextureSupport QueryTextureSupport() {
   for (GLint i = 0; i < extensionCount; ++i) {
     const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
     if (name == nullptr) continue;
-    const bool s3tc = std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0;
+    // A WebGL 2 page names its extension so (Chromium has it).
+    const bool s3tc = std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0 ||
+                      std::strcmp(name, "GL_WEBGL_compressed_texture_s3tc") == 0;
     support.dxt1 |= s3tc || std::strcmp(name, "GL_EXT_texture_compression_dxt1") == 0;
     support.dxt3 |= s3tc || std::strcmp(name, "GL_ANGLE_texture_compression_dxt3") == 0;
     support.dxt5 |= s3tc || std::strcmp(name, "GL_ANGLE_texture_compression_dxt5") == 0;

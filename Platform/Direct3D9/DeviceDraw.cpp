@@ -183,6 +183,9 @@ BlendParameters Device::BlendOf() const {
 // filter; the highest mip level it samples is D3DSAMP_MAXMIPLEVEL, or the last
 // level past it.
 void Device::ApplySamplers(uint32_t samplerMask) {
+  // Uploads bind their texture to unit 0: all of them before any stage is bound.
+  for (uint32_t mask = samplerMask; mask != 0; mask &= mask - 1)
+    if (Texture* texture = textures_[__builtin_ctz(mask)]) texture->PrepareForDrawing();
   for (uint32_t mask = samplerMask; mask != 0; mask &= mask - 1) {
     const int stage = __builtin_ctz(mask);
     const auto& states = samplerStates_[stage];

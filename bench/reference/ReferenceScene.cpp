@@ -1,7 +1,7 @@
 #include "bench/reference/ReferenceScene.h"
 
+#include "Platform/D3DX/ConstantTableReader.h"
 #include "Platform/Direct3D9/BytecodeToGlsl.h"
-#include "Platform/Direct3D9/ConstantTableReader.h"
 
 #include <lua.hpp>
 
@@ -131,17 +131,16 @@ GLuint CompileStage(GLenum stage, const char* body, const std::string& path) {
   return 0;
 }
 
-const Direct3D9::ConstantDescription* FindConstant(const Direct3D9::ConstantTableContents& table,
-                                                   const char* name) {
-  for (const Direct3D9::ConstantDescription& constant : table.constants)
+const D3DX::ConstantDescription* FindConstant(const D3DX::ConstantTableContents& table,
+                                              const char* name) {
+  for (const D3DX::ConstantDescription& constant : table.constants)
     if (constant.name == name) return &constant;
   return nullptr;
 }
 
 // The uniform that holds a constant's first register; -1 when the program has none.
-GLint RegisterLocation(GLuint program, const Direct3D9::ConstantTableContents& table,
-                       const char* name) {
-  const Direct3D9::ConstantDescription* constant = FindConstant(table, name);
+GLint RegisterLocation(GLuint program, const D3DX::ConstantTableContents& table, const char* name) {
+  const D3DX::ConstantDescription* constant = FindConstant(table, name);
   if (constant == nullptr) return -1;
   const char* file =
       table.isPixelProgram ? Direct3D9::kPixelRegisters : Direct3D9::kVertexRegisters;
@@ -151,9 +150,8 @@ GLint RegisterLocation(GLuint program, const Direct3D9::ConstantTableContents& t
 }
 
 // Samplers read the texture unit of their stage.
-GLuint BindSampler(GLuint program, const Direct3D9::ConstantTableContents& table,
-                   const char* name) {
-  const Direct3D9::ConstantDescription* constant = FindConstant(table, name);
+GLuint BindSampler(GLuint program, const D3DX::ConstantTableContents& table, const char* name) {
+  const D3DX::ConstantDescription* constant = FindConstant(table, name);
   if (constant == nullptr) return 0;
   const std::string uniform = "shd_sampler" + std::to_string(constant->registerIndex);
   glUniform1i(glGetUniformLocation(program, uniform.c_str()), GLint(constant->registerIndex));
@@ -162,7 +160,7 @@ GLuint BindSampler(GLuint program, const Direct3D9::ConstantTableContents& table
 
 // A program file: its bytecode translated as the layer translates it, and its constant table.
 struct ProgramFile {
-  Direct3D9::ConstantTableContents table;
+  D3DX::ConstantTableContents table;
   GLuint shader = 0;
 
   bool Load(const std::string& path, bool isPixel) {
@@ -171,7 +169,7 @@ struct ProgramFile {
     Direct3D9::GlslProgram glsl;
     if (!Direct3D9::TranslateBytecode(bytes.data(), bytes.size(), glsl).empty() ||
         glsl.isPixel != isPixel ||
-        Direct3D9::ReadConstantTable(bytes.data(), bytes.size(), table) != nullptr)
+        D3DX::ReadConstantTable(bytes.data(), bytes.size(), table) != nullptr)
       return Fail(path + ": not a program of that kind");
     shader = CompileStage(isPixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, glsl.text.c_str(), path);
     return shader != 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace Direct3D9 {
+namespace D3DX {
 
 // D3DXREGISTER_SET and D3DXPARAMETER_CLASS values.
 enum class RegisterSetKind : uint16_t { Bool = 0, Int4 = 1, Float4 = 2, Sampler = 3 };
@@ -38,6 +38,8 @@ struct ConstantDescription {
 
 struct ConstantTableContents {
   bool isPixelProgram;
+  uint32_t version;            // the program's version token
+  std::vector<uint8_t> bytes;  // the table as the program holds it, after its "CTAB" mark
   std::string creator;
   std::vector<ConstantDescription> constants;
 };
@@ -49,4 +51,4 @@ struct ConstantTableContents {
 const char* ReadConstantTable(const void* program, size_t available,
                               ConstantTableContents& contents);
 
-}  // namespace Direct3D9
+}  // namespace D3DX

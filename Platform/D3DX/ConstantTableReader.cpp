@@ -1,8 +1,8 @@
-#include "Platform/Direct3D9/ConstantTableReader.h"
+#include "Platform/D3DX/ConstantTableReader.h"
 
 #include <cstring>
 
-namespace Direct3D9 {
+namespace D3DX {
 namespace {
 
 constexpr uint32_t kEndToken = 0x0000FFFF;
@@ -136,11 +136,13 @@ const char* ReadConstantTable(const void* program, size_t available,
   const uint32_t version = U32(bytes);
   if (version >> 16 != 0xFFFE && version >> 16 != 0xFFFF) return "no shader version token";
   contents.isPixelProgram = version >> 16 == 0xFFFF;
+  contents.version = version;
 
   const uint8_t* data = nullptr;
   size_t size = 0;
   if (const char* reason = FindTable(bytes, available, data, size)) return reason;
   const TableBytes table(data, size);
+  contents.bytes.assign(data, data + size);
   if (!table.Holds(0, kHeaderSize)) return "the constant table is shorter than its header";
   const uint32_t headerSize = U32(data);
   const uint32_t creator = U32(data + 4);
@@ -161,4 +163,4 @@ const char* ReadConstantTable(const void* program, size_t available,
   return nullptr;
 }
 
-}  // namespace Direct3D9
+}  // namespace D3DX

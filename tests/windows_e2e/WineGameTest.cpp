@@ -413,16 +413,15 @@ struct KnownDifference {
   const char* cause;
 };
 
-// D3DX's constant tables, which are moving to a room of their own above the device.
+// D3DX's constant tables (Platform/D3DX/).
 constexpr const char* kNames =
-    "not built yet: D3DX's constant tables look up top-level names only (no elements, members "
-    "or parent handles)";
+    "not built yet: D3DX's constant tables look up constants and array elements only (no "
+    "struct members, no names under a parent handle)";
 constexpr const char* kStructs =
     "not built yet: SetFloatArray and SetMatrix on a struct are refused (D3DX writes its "
     "members in order)";
-constexpr const char* kConverted =
-    "not built yet: int and bool constants get the caller's values unconverted (D3DX "
-    "truncates ints and writes bools as 0 or 1) and none in integer or boolean registers";
+constexpr const char* kIntegerRegisters =
+    "not built yet: D3DX writes no integer or boolean registers (the device has them)";
 
 const KnownDifference kKnownDifferences[] = {
     {"Clear: the stencil, with no stencil buffer",
@@ -446,34 +445,21 @@ const KnownDifference kKnownDifferences[] = {
      "deliberate: unlocking a buffer that is not locked is refused (Wine lets it pass)"},
     {"DrawPrimitive: an unknown primitive type", "D3DERR_INVALIDCALL",
      "deliberate: an unknown primitive type is refused (Wine draws nothing and says D3D_OK)"},
-    {"D3DXCreateTextureFromFileA: 24-bit DDS, 4 x 4",
-     "D3D_OK, 3 levels, R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL",
-     "not built yet: a 24-bit DDS reports R8G8B8 where D3DX makes X8R8G8B8"},
     {"D3DXCreateTextureFromFileA: DXT5 DDS, 2 x 2",
-     "D3D_OK, 2 levels, DXT5 2 x 2, past the last level D3DERR_INVALIDCALL",
-     "not built yet: a DXT texture smaller than a block keeps its size (D3DX makes a whole "
-     "block)"},
+     "D3D_OK, 2 levels, A8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL",
+     "not built yet: a DXT texture smaller than a block is decoded at its size (D3DX makes a "
+     "whole block and keeps DXT)"},
     {"D3DXCreateTextureFromFileA: a missing file", "D3DERR_NOTAVAILABLE",
      "not built yet: a missing file gives D3DERR_NOTAVAILABLE (D3DX: D3DXERR_INVALIDDATA)"},
-    {"GetConstantByName: lights[1]", "null", kNames},
     {"GetConstantByName: s.offset", "null", kNames},
-    {"GetConstantByName: m[0]", "null", kNames},
-    {"GetConstantByName: k[0]", "null", kNames},
     {"GetConstantByName: q[1].b", "null", kNames},
-    {"GetConstantByName: q[1]", "null", kNames},
     {"GetConstantByName: offset under s", "null", kNames},
     {"GetConstantByName: a under q[1]", "null", kNames},
-    {"GetConstantByName: ma[1]", "null", kNames},
     {"GetConstantByName: ma[1][0]", "null", kNames},
-    {"GetConstantByName: counts[1]", "null", kNames},
-    {"GetConstantByName: flags[1]", "null", kNames},
-    {"SetMatrix: ma[1] of a column-major float4x4[2]",
-     "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kNames},
     {"SetDefaults: i0 to i2", "0 0 0 0 0 0 0 0 0 0 0 0",
      "not built yet: SetDefaults leaves the integer and boolean registers out"},
     {"SetDefaults: b0 to b2", "0 0 0",
      "not built yet: SetDefaults leaves the integer and boolean registers out"},
-    {"SetFloatArray: 4 floats on lights[1]", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0", kNames},
     {"SetFloatArray: 4 floats on q[1].b", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
      kNames},
     {"SetFloatArray: 6 floats on a struct of a float4 and a float2",
@@ -483,15 +469,8 @@ const KnownDifference kKnownDifferences[] = {
     {"SetFloatArray: 16 floats on an array of two structs",
      "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kStructs},
     {"SetMatrix: a struct", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0", kStructs},
-    {"SetMatrix: a float4[3]", "D3D_OK, 1 2 3 4 0 0 0 0 0 0 0 0",
-     "not built yet: SetMatrix on an array of vectors fills one element (D3DX spreads the rows)"},
-    {"SetFloatArray: 2.7 on an int in a float register", "D3D_OK, 2.7 0 0 0", kConverted},
-    {"SetFloatArray: 0.5 on a bool in a float register", "D3D_OK, 0.5 0 0 0", kConverted},
-    {"SetFloatArray: 2.7 on an int register", "D3DERR_INVALIDCALL, 0 0 0 0", kConverted},
-    {"SetFloatArray: 0.5 on a bool register", "D3DERR_INVALIDCALL, 0", kConverted},
-    {"D3DXGetShaderConstantTable: a program without a table",
-     "D3DXERR_INVALIDDATA, the pointer unchanged",
-     "not built yet: a failed D3DXGetShaderConstantTable leaves the caller's pointer as it was"},
+    {"SetFloatArray: 2.7 on an int register", "D3DERR_INVALIDCALL, 0 0 0 0", kIntegerRegisters},
+    {"SetFloatArray: 0.5 on a bool register", "D3DERR_INVALIDCALL, 0", kIntegerRegisters},
 };
 
 // conformance.txt's facts in order, "name: result" each.

@@ -120,8 +120,11 @@ class ConstantTable final : public ID3DXConstantTable {
     constexpr const char* call = "SetDefaults";
     Log(call, label_);
     if (device == nullptr) return Refuse(call, kNullArgument);
-    for (const ConstantDescription& c : contents_.constants)
+    for (const ConstantDescription& c : contents_.constants) {
       if (!c.defaults.empty()) WriteRegisters(device, c, c.defaults.data(), c.registerCount);
+      if (!c.integerDefaults.empty())
+        WriteIntegerRegisters(device, c, c.integerDefaults.data(), c.registerCount);
+    }
     return D3D_OK;
   }
 
@@ -331,8 +334,6 @@ class ConstantTable final : public ID3DXConstantTable {
   static const char* WhyNotWritable(const ConstantDescription* c) {
     if (c == nullptr) return kNotThisTablesHandle;
     if (c->registerSet == RegisterSetKind::Sampler) return "the constant is a sampler";
-    if (c->registerSet != RegisterSetKind::Float4)
-      return "writing integer or boolean registers is not offered";
     if (c->parameterClass > ParameterClass::MatrixColumns)
       return "the constant is not a number, vector or matrix";
     return nullptr;
@@ -418,6 +419,10 @@ class ConstantTable final : public ID3DXConstantTable {
     if (first >= c.registerCount) return;
     const UINT count = std::min<UINT>(perElement, c.registerCount - first);
     float registers[4][4] = {};
+    // D3DX fills an integer register past the constant's columns as a loop counter's
+    // register reads: the start 0, the step 1.
+    if (c.registerSet == RegisterSetKind::Int4)
+      for (auto& r : registers) r[2] = 1.0f;
     for (UINT row = 0; row < c.rows; ++row)
       for (UINT column = 0; column < c.columns; ++column) {
         const float value = AsTyped(c, valueAt(row, column));
@@ -429,13 +434,41 @@ class ConstantTable final : public ID3DXConstantTable {
     WriteRegisters(device, c, registers[0], count, first);
   }
 
+  // Float registers take the values as they are; integer registers their integer parts,
+  // boolean registers each register's first value as true or false.
   void WriteRegisters(IDirect3DDevice9* device, const ConstantDescription& c, const float* values,
                       UINT count, UINT offset = 0) const {
     const UINT first = c.registerIndex + offset;
+    if (c.registerSet == RegisterSetKind::Float4) {
+      if (contents_.isPixelProgram)
+        device->SetPixelShaderConstantF(first, values, count);
+      else
+        device->SetVertexShaderConstantF(first, values, count);
+      return;
+    }
+    const bool booleans = c.registerSet == RegisterSetKind::Bool;
+    std::vector<int32_t> integers(size_t(count) * (booleans ? 1 : 4));
+    for (size_t i = 0; i < integers.size(); ++i)
+      integers[i] = booleans ? values[i * 4] != 0.0f : int32_t(std::trunc(values[i]));
+    WriteIntegerRegisters(device, c, integers.data(), count, offset);
+  }
+
+  // `values` holds 4 ints a register for integer registers, one for boolean ones.
+  void WriteIntegerRegisters(IDirect3DDevice9* device, const ConstantDescription& c,
+                             const int32_t* values, UINT count, UINT offset = 0) const {
+    const UINT first = c.registerIndex + offset;
+    if (c.registerSet == RegisterSetKind::Int4) {
+      if (contents_.isPixelProgram)
+        device->SetPixelShaderConstantI(first, values, count);
+      else
+        device->SetVertexShaderConstantI(first, values, count);
+      return;
+    }
+    const std::vector<BOOL> booleans(values, values + count);
     if (contents_.isPixelProgram)
-      device->SetPixelShaderConstantF(first, values, count);
+      device->SetPixelShaderConstantB(first, booleans.data(), count);
     else
-      device->SetVertexShaderConstantF(first, values, count);
+      device->SetVertexShaderConstantB(first, booleans.data(), count);
   }
 
   ConstantTableContents contents_;

@@ -116,13 +116,20 @@ const char* ReadConstant(const TableBytes& table, size_t infoOffset, bool isPixe
 
   // The compiler writes a default as the image of the registers it fills.
   const uint32_t defaultOffset = U32(info + 16);
+  // Integer registers take 4 ints each, boolean ones a 32-bit value each.
   constant.defaults.clear();
-  if (defaultOffset != 0 && constant.registerSet == RegisterSetKind::Float4) {
-    const size_t floats = size_t(constant.registerCount) * 4;
-    if (!table.Holds(defaultOffset, floats * 4))
-      return "a constant's default value lies outside the table";
-    constant.defaults.resize(floats);
-    std::memcpy(constant.defaults.data(), table.At(defaultOffset), floats * 4);
+  constant.integerDefaults.clear();
+  if (defaultOffset == 0 || constant.registerSet == RegisterSetKind::Sampler) return nullptr;
+  const size_t perRegister = constant.registerSet == RegisterSetKind::Bool ? 1 : 4;
+  const size_t values = size_t(constant.registerCount) * perRegister;
+  if (!table.Holds(defaultOffset, values * 4))
+    return "a constant's default value lies outside the table";
+  if (constant.registerSet == RegisterSetKind::Float4) {
+    constant.defaults.resize(values);
+    std::memcpy(constant.defaults.data(), table.At(defaultOffset), values * 4);
+  } else {
+    constant.integerDefaults.resize(values);
+    std::memcpy(constant.integerDefaults.data(), table.At(defaultOffset), values * 4);
   }
   return nullptr;
 }

@@ -34,6 +34,8 @@ struct ConstantDescription {
   uint16_t columns;
   uint16_t elements;
   std::vector<float> defaults;  // the registers' image, 4 floats each; empty when none
+  // The default of a constant in integer registers (4 ints each) or boolean ones (1 each).
+  std::vector<int32_t> integerDefaults;
 };
 
 struct ConstantTableContents {

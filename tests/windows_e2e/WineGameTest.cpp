@@ -420,8 +420,6 @@ constexpr const char* kNames =
 constexpr const char* kStructs =
     "not built yet: SetFloatArray and SetMatrix on a struct are refused (D3DX writes its "
     "members in order)";
-constexpr const char* kIntegerRegisters =
-    "not built yet: D3DX writes no integer or boolean registers (the device has them)";
 
 const KnownDifference kKnownDifferences[] = {
     {"Clear: the stencil, with no stencil buffer",
@@ -456,10 +454,6 @@ const KnownDifference kKnownDifferences[] = {
     {"GetConstantByName: offset under s", "null", kNames},
     {"GetConstantByName: a under q[1]", "null", kNames},
     {"GetConstantByName: ma[1][0]", "null", kNames},
-    {"SetDefaults: i0 to i2", "0 0 0 0 0 0 0 0 0 0 0 0",
-     "not built yet: SetDefaults leaves the integer and boolean registers out"},
-    {"SetDefaults: b0 to b2", "0 0 0",
-     "not built yet: SetDefaults leaves the integer and boolean registers out"},
     {"SetFloatArray: 4 floats on q[1].b", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
      kNames},
     {"SetFloatArray: 6 floats on a struct of a float4 and a float2",
@@ -469,8 +463,6 @@ const KnownDifference kKnownDifferences[] = {
     {"SetFloatArray: 16 floats on an array of two structs",
      "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kStructs},
     {"SetMatrix: a struct", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0", kStructs},
-    {"SetFloatArray: 2.7 on an int register", "D3DERR_INVALIDCALL, 0 0 0 0", kIntegerRegisters},
-    {"SetFloatArray: 0.5 on a bool register", "D3DERR_INVALIDCALL, 0", kIntegerRegisters},
 };
 
 // conformance.txt's facts in order, "name: result" each.

@@ -32,10 +32,10 @@ bool ForcedToFail(const char* call);
 // ReadFile remembers where it put what it read; Windows asks which pages are readable.
 bool KnownProgramBytes(const void* program, size_t& bytes);
 
-// The file's bytes, whole. Null when read; else why not, with the failure code.
+// The file's bytes, whole. Null when read; else why not.
 // Anything but a regular file, and files over 1 GiB, are refused before reading,
 // and opening never waits (a named pipe in a texture's place must not hang the load).
-const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, HRESULT& code);
+const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
 
 constexpr const char* kForcedByTestSeam = "made to fail by the test seam";
 constexpr const char* kNullArgument = "a required pointer is null";

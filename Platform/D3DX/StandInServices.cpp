@@ -46,14 +46,11 @@ bool KnownProgramBytes(const void* program, size_t& bytes) {
   return Platform::BytesReadInto(program, bytes);
 }
 
-const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, HRESULT& code) {
+const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
   const OpenFile file(path);
   struct stat status;
-  code = D3DXERR_INVALIDDATA;
-  if (file.descriptor < 0 || fstat(file.descriptor, &status) != 0) {
-    code = D3DERR_NOTAVAILABLE;
+  if (file.descriptor < 0 || fstat(file.descriptor, &status) != 0)
     return "the file cannot be opened";
-  }
   if (!S_ISREG(status.st_mode)) return "not a regular file";
   if (status.st_size > kMaxFileSize) return "the file is larger than 1 GiB";
   bytes.resize(size_t(status.st_size));

@@ -169,9 +169,9 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR sourc
     return Refuse(call, kNullArgument);
   *texture = nullptr;
   std::vector<uint8_t> bytes;
-  HRESULT code = D3D_OK;
-  if (const char* reason = ReadWholeFile(sourceFile, bytes, code))
-    return Refuse(call, reason, code);
+  // A file that cannot be opened or read is invalid data to D3DX, as a damaged one is.
+  if (const char* reason = ReadWholeFile(sourceFile, bytes))
+    return Refuse(call, reason, D3DXERR_INVALIDDATA);
   DecodedTexture decoded;
   if (!DecodeTexture(bytes.data(), bytes.size(), TextureLimits{}, decoded))
     return Refuse(call, "not an image D3DX can decode within its limits", D3DXERR_INVALIDDATA);

@@ -77,14 +77,11 @@ bool KnownProgramBytes(const void* program, size_t& bytes) {
   return bytes > 0;
 }
 
-const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes, HRESULT& code) {
+const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
   const OpenFile file(path);
-  code = D3DXERR_INVALIDDATA;
   LARGE_INTEGER size;
-  if (file.handle == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.handle, &size)) {
-    code = D3DERR_NOTAVAILABLE;
+  if (file.handle == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.handle, &size))
     return "the file cannot be opened";
-  }
   if (GetFileType(file.handle) != FILE_TYPE_DISK) return "not a regular file";
   if (size.QuadPart > kMaxFileSize) return "the file is larger than 1 GiB";
   bytes.resize(size_t(size.QuadPart));

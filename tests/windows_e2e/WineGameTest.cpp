@@ -447,8 +447,6 @@ const KnownDifference kKnownDifferences[] = {
      "D3D_OK, 2 levels, A8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL",
      "not built yet: a DXT texture smaller than a block is decoded at its size (D3DX makes a "
      "whole block and keeps DXT)"},
-    {"D3DXCreateTextureFromFileA: a missing file", "D3DERR_NOTAVAILABLE",
-     "not built yet: a missing file gives D3DERR_NOTAVAILABLE (D3DX: D3DXERR_INVALIDDATA)"},
     {"GetConstantByName: s.offset", "null", kNames},
     {"GetConstantByName: q[1].b", "null", kNames},
     {"GetConstantByName: offset under s", "null", kNames},

@@ -70,8 +70,8 @@ void ForgetPendingInput();
 namespace Automation {
 
 // The frame's part of the automation, from Platform::OnFramePresented: counts the
-// frame, keeps its statistics, saves the captures and the screenshot asked for
-// this frame (calling readBackBuffer only then).
+// frame, keeps its statistics, saves the captures asked for this frame (calling
+// readBackBuffer only then).
 void OnFramePresented(const std::function<bool(Image&)>& readBackBuffer);
 
 // Frames presented so far.
@@ -82,7 +82,8 @@ int FramesPresented();
 namespace Platform {
 
 // Called by the Direct3D stand-in at the end of every Present: the automation's
-// frame (Automation::OnFramePresented), then the input source's (a recording's
+// frame (Automation::OnFramePresented), the player's F12 screenshot
+// (Windows/Screenshot.h), then the input source's (a recording's
 // frame ends, the script's steps of the next frame, the fixed clock's step).
 void OnFramePresented(const std::function<bool(Automation::Image&)>& readBackBuffer);
 

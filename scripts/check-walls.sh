@@ -6,7 +6,8 @@
 # every compiler's default path, a circle of includes between Platform/'s
 # folders (its root, Harness/, Windows/, Direct3D9/, D3DX/, Web/, Win32/): each
 # folder may lean on those below it, never back; and D3DX/ standing above any
-# Direct3D 9 device. Fails, naming each line or circle, on a violation.
+# Direct3D 9 device; the test seam reached only through its hooks. Fails, naming
+# each line or circle, on a violation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,6 +41,17 @@ check "D3DX sees only the public headers, its own folder and Platform/DxtBlocks.
   $(git ls-files Platform/D3DX | grep -v '/StandInServices\.cpp$')
 check "the device does not include D3DX" \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Platform/(D3DX/|D3DX9\.h)' Platform/Direct3D9
+
+# The test seam is the test build's alone (Platform/TestSeam.cmake lists its
+# sources): the layer asks it only through Harness/TestSeamHooks.h, which compiles
+# to nothing in the player's build; Sound.cpp holds the seam's view of the sound
+# behind the test build's definition. The game knows no seam.
+seam_sources=$(sed -nE 's|^ *\$\{CMAKE_CURRENT_LIST_DIR\}/([^ )]+).*|Platform/\1|p' Platform/TestSeam.cmake)
+check "the layer asks the test seam through Platform/Harness/TestSeamHooks.h" \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Platform/Harness/TestSeam\.h"' \
+  $(git ls-files Platform | grep -v -x -F -e Platform/Harness/TestSeam.h -e Platform/Windows/Sound.cpp \
+    $(printf -- '-e %s ' $seam_sources))
+check "the game knows no test seam" 'TestSeam|QUILLON_TEST_SEAM' Engine Graphics UserSettings Game
 
 # "FOLDER INCLUDED-FOLDER" for each include of a Platform/ header from another
 # Platform/ folder; tsort names the folders of a circle.

@@ -14,19 +14,30 @@
 
 namespace D3DX {
 
-// The device-call log (the stand-in's test seam records it; Windows has none).
+// The device-call log and the test seam: the stand-in's test build has them
+// (QUILLON_TEST_SEAM); the player's builds and Windows have none, and there these
+// calls compile to nothing.
+#ifdef QUILLON_TEST_SEAM
 bool IsLogging();
 void LogCall(const std::string& line);
 // An object's label in the log ("device", "ct#2"), or "null".
 std::string LabelOf(const void* object);
 void RegisterLabel(const void* object, const std::string& label);
 void ForgetLabel(const void* object);
+// True when the test seam makes this call fail.
+bool ForcedToFail(const char* call);
+#else
+constexpr bool IsLogging() { return false; }
+inline void LogCall(const std::string&) {}
+inline std::string LabelOf(const void*) { return {}; }
+inline void RegisterLabel(const void*, const std::string&) {}
+inline void ForgetLabel(const void*) {}
+constexpr bool ForcedToFail(const char*) { return false; }
+#endif
 
 // Every failure D3DX returns: "refused CALL: REASON" in the log, and told once on
 // standard error where the build tells refusals. Both texts are string literals.
 HRESULT Refuse(const char* call, const char* reason, HRESULT code = D3DERR_INVALIDCALL);
-// True when the test seam makes this call fail.
-bool ForcedToFail(const char* call);
 
 // How many bytes from `program` on are known to be the caller's: the stand-in's
 // ReadFile remembers where it put what it read; Windows asks which pages are readable.

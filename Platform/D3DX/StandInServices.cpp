@@ -4,7 +4,7 @@
 // stand-in's own headers.
 #include "Platform/D3DX/Services.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Harness/TestSeam.h"
+#include "Platform/Harness/TestSeamHooks.h"
 #include "Platform/Internal.h"
 
 #include <fcntl.h>
@@ -28,6 +28,7 @@ struct OpenFile {
 
 }  // namespace
 
+#ifdef QUILLON_TEST_SEAM
 bool IsLogging() { return Direct3D9::IsLogging(); }
 void LogCall(const std::string& line) { Direct3D9::LogCall(line); }
 std::string LabelOf(const void* object) { return Direct3D9::LabelOf(object); }
@@ -35,12 +36,12 @@ void RegisterLabel(const void* object, const std::string& label) {
   Direct3D9::RegisterLabel(object, label);
 }
 void ForgetLabel(const void* object) { Direct3D9::ForgetLabel(object); }
+bool ForcedToFail(const char* call) { return TestSeam::ShouldFail(call); }
+#endif
 
 HRESULT Refuse(const char* call, const char* reason, HRESULT code) {
   return Direct3D9::Refuse(call, reason, code);
 }
-
-bool ForcedToFail(const char* call) { return TestSeam::ShouldFail(call); }
 
 bool KnownProgramBytes(const void* program, size_t& bytes) {
   return Platform::BytesReadInto(program, bytes);

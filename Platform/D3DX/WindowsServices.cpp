@@ -45,12 +45,6 @@ struct OpenFile {
 
 }  // namespace
 
-bool IsLogging() { return false; }
-void LogCall(const std::string&) {}
-std::string LabelOf(const void* object) { return object ? "object" : "null"; }
-void RegisterLabel(const void*, const std::string&) {}
-void ForgetLabel(const void*) {}
-
 HRESULT Refuse(const char* call, const char* reason, HRESULT code) {
   static std::mutex lock;
   static std::set<std::pair<const char*, const char*>> told;
@@ -59,8 +53,6 @@ HRESULT Refuse(const char* call, const char* reason, HRESULT code) {
     OutputDebugStringA((std::string("D3DX: refused ") + call + ": " + reason + "\n").c_str());
   return code;
 }
-
-bool ForcedToFail(const char*) { return false; }
 
 bool KnownProgramBytes(const void* program, size_t& bytes) {
   const char* at = static_cast<const char*>(program);

@@ -3,7 +3,7 @@
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/DxtBlocks.h"
-#include "Platform/Harness/TestSeam.h"
+#include "Platform/Harness/TestSeamHooks.h"
 
 #include <cstring>
 #include <string_view>

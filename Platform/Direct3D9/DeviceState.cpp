@@ -6,7 +6,7 @@
 
 #include <cstring>
 #include <iomanip>
-#include "Platform/Harness/TestSeam.h"
+#include "Platform/Harness/TestSeamHooks.h"
 
 namespace Direct3D9 {
 namespace {

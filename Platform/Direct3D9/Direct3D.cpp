@@ -2,7 +2,7 @@
 // hardware device drawing with OpenGL ES 3.0 into a window.
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Harness/TestSeam.h"
+#include "Platform/Harness/TestSeamHooks.h"
 
 namespace Direct3D9 {
 namespace {

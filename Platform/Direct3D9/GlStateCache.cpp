@@ -1,5 +1,5 @@
 #include "Platform/Direct3D9/Gl.h"
-#include "Platform/Harness/TestSeam.h"
+#include "Platform/Harness/TestSeamHooks.h"
 #include "Platform/Windows/Core.h"
 
 #include <cstdio>

@@ -9,13 +9,23 @@
 
 namespace Direct3D9 {
 
-// The call log line "Name(arg, arg...)" while the test seam records device calls.
+// The call log line "Name(arg, arg...)" while the test seam records device calls
+// (CallLog.cpp, in the test build only: the player's build keeps no call log, and
+// these calls compile to nothing there).
+#ifdef QUILLON_TEST_SEAM
 bool IsLogging();
 void LogCall(const std::string& line);
 std::string LabelOf(const void* object);  // an object's label, or "null"
 
 void RegisterLabel(const void* object, const std::string& label);
 void ForgetLabel(const void* object);
+#else
+constexpr bool IsLogging() { return false; }
+inline void LogCall(const std::string&) {}
+inline std::string LabelOf(const void*) { return {}; }
+inline void RegisterLabel(const void*, const std::string&) {}
+inline void ForgetLabel(const void*) {}
+#endif
 
 // A device object, written by its label.
 struct Ref {

@@ -4,7 +4,7 @@
 #include "Platform/Direct3D9/BytecodeToGlsl.h"
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Harness/TestSeam.h"
+#include "Platform/Harness/TestSeamHooks.h"
 #include "Platform/Windows/Core.h"
 
 #include <string>

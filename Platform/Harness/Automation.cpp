@@ -4,7 +4,6 @@
 #include "Platform/BackBuffer.h"
 #include "Platform/Harness/AutomationImage.h"
 #include "Platform/Harness/FrameStatistics.h"
-#include "Platform/Harness/Screenshot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +89,6 @@ void OnFramePresented(const std::function<bool(Image&)>& readBackBuffer) {
   if (s.statistics) s.statistics->OnFramePresented();
   ++s.frames;
   SaveCaptures(s, readBackBuffer);
-  Screenshot::OnFramePresented(readBackBuffer);
 }
 
 int FramesPresented() { return state().frames; }

@@ -2,9 +2,15 @@
 //
 // Tests make chosen platform calls fail, record and answer message boxes, set key
 // and mouse state, feed window messages, set the performance counter and record
-// the device calls and GL errors. Nothing here is used by the game's own code.
+// the device calls and GL errors. Nothing here is used by the game's own code,
+// and only the test build has it; the layer reaches it through TestSeamHooks.h.
 #pragma once
 
+#ifndef QUILLON_TEST_SEAM
+#error "the test seam is built with the tests only (QUILLON_TESTS)"
+#endif
+
+#include "Platform/Harness/TestSeamHooks.h"
 #include "Platform/Windows.h"
 
 #include <string>
@@ -25,7 +31,7 @@ void ResetState();
 // ---- Forced failures ---------------------------------------------------------
 
 // The calls FailCall can make fail: exactly the names the layer asks ShouldFail
-// about, the function names of Windows.h and Direct3D9.h (buffer locks by kind).
+// (TestSeamHooks.h) about, the function names of Windows.h and Direct3D9.h (buffer locks by kind).
 inline constexpr const char* kFailableCalls[] = {
     // Windows
     "CreateFileA", "GetFileSizeEx", "ReadFile", "CloseHandle", "GetFileAttributesA",
@@ -46,11 +52,6 @@ inline constexpr const char* kFailableCalls[] = {
 // throws std::invalid_argument: a test of a failure nothing can cause is a mistake.
 void FailCall(const std::string& name, DWORD errorCode = ERROR_GEN_FAILURE, int times = 1,
               int skip = 0);
-
-// Used by the layer: true when this call of `name` must fail; sets *errorCode
-// (if not null) to the code given to FailCall. In test mode it counts the call,
-// and aborts for a name missing from kFailableCalls; outside it answers false.
-bool ShouldFail(const char* name, DWORD* errorCode = nullptr);
 
 // How many times `name` has been asked through ShouldFail since Reset.
 int CallCount(const std::string& name);
@@ -96,8 +97,6 @@ LONGLONG PerformanceCounter();
 // e.g. "SetRenderState(27, 1)", "DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)"; a call it
 // refuses is followed by "refused NAME: REASON" (format in Platform/BackBuffer.h).
 void RecordDeviceCalls(bool on);
-bool IsRecordingDeviceCalls();
-void RecordDeviceCall(const std::string& line);
 const std::vector<std::string>& DeviceCalls();
 void ClearDeviceCalls();
 
@@ -107,7 +106,6 @@ void ClearDeviceCalls();
 // after each device operation and, in test mode, records each one here as
 // "GL error 0x0500 after Clear". Without the option nothing is ever recorded.
 bool GlChecksBuiltIn();
-void RecordGlError(const std::string& line);
 const std::vector<std::string>& GlErrors();
 void ClearGlErrors();
 

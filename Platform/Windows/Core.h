@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Harness/AutomationValues.h"
+#include "Platform/Harness/TestSeamHooks.h"
 #include "Platform/Windows.h"
 #include "Platform/Windows/Icons.h"
 
@@ -16,11 +17,17 @@ namespace Platform {
 
 // ---- Errors ------------------------------------------------------------------
 
-// True when the test seam makes this call of `name` fail; the seam's error code
-// then becomes the last error. Every Windows call asks this first.
-bool CallFails(const char* name);
 // Sets the last error and returns 0, the failure value of most calls.
 int FailWith(DWORD errorCode);
+// True when the test seam makes this call of `name` fail; the seam's error code
+// then becomes the last error. Every Windows call asks this first; in the
+// player's build, which has no seam, the question compiles to nothing.
+inline bool CallFails(const char* name) {
+  DWORD code = ERROR_GEN_FAILURE;
+  if (!TestSeam::ShouldFail(name, &code)) return false;
+  FailWith(code);
+  return true;
+}
 // The Windows error code for a POSIX errno.
 DWORD ErrorFromErrno(int error);
 // Paths written the Windows way still work: backslashes become slashes.

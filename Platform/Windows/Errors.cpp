@@ -1,5 +1,4 @@
 // The last error, errno translation, and the English text of the codes we produce.
-#include "Platform/Harness/TestSeam.h"
 #include "Platform/Windows/Core.h"
 
 #include <cerrno>
@@ -58,13 +57,6 @@ const char* TextOfError(DWORD code) {
 }  // namespace
 
 namespace Platform {
-
-bool CallFails(const char* name) {
-  DWORD code = ERROR_GEN_FAILURE;
-  if (!TestSeam::ShouldFail(name, &code)) return false;
-  lastError = code;
-  return true;
-}
 
 int FailWith(DWORD errorCode) {
   lastError = errorCode;

@@ -3,6 +3,7 @@
 #include "Platform/Harness/Automation.h"
 #include "Platform/Internal.h"
 #include "Platform/Windows/Core.h"
+#include "Platform/Windows/Screenshot.h"
 
 namespace Platform {
 namespace {
@@ -76,6 +77,7 @@ bool ChooseInput() {
 
 void OnFramePresented(const std::function<bool(Automation::Image&)>& readBackBuffer) {
   Automation::OnFramePresented(readBackBuffer);
+  Screenshot::OnFramePresented(readBackBuffer);
   Input().OnFramePresented();
 }
 

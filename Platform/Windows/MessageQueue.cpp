@@ -1,10 +1,9 @@
 // The thread's message queue. SDL events are translated into window messages when
 // the queue is looked at; posted messages join the same first-in first-out line.
-#include "Platform/Harness/Screenshot.h"
-#include "Platform/Harness/TestSeam.h"
 #include "Platform/Internal.h"
 #include "Platform/Windows/Core.h"
 #include "Platform/Windows/Input.h"
+#include "Platform/Windows/Screenshot.h"
 
 #include <SDL.h>
 
@@ -183,10 +182,6 @@ BOOL TakeFromQueue(MSG& message, const MessageFilter& filter, bool withDesktopEv
 }
 
 }  // namespace Platform
-
-void TestSeam::PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  Platform::PostToQueue(window, message, wParam, lParam);
-}
 
 namespace {
 bool quitMessageTaken = false;

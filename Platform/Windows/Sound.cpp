@@ -1,8 +1,10 @@
 // PlaySoundA over SDL audio: the WAV file (or the default chime, made here) is
 // decoded and converted to the device's format once, then the device's callback
 // plays it, looping if asked.
-#include "Platform/Harness/TestSeam.h"
 #include "Platform/Windows/Core.h"
+#ifdef QUILLON_TEST_SEAM
+#include "Platform/Harness/TestSeam.h"
+#endif
 
 #include <SDL.h>
 
@@ -254,6 +256,8 @@ void CloseSoundDevice() {
 
 }  // namespace Platform
 
+#ifdef QUILLON_TEST_SEAM
+// What the tests hear (TestSeam.h), here beside the sound state it reads.
 TestSeam::Sound TestSeam::PlayingSound() {
   Sound sound;
   Player& p = player();
@@ -272,6 +276,7 @@ TestSeam::Sound TestSeam::PlayingSound() {
   sound.samplesPerSecond = p.spec.freq;
   return sound;
 }
+#endif
 
 // The name is a file name. A null name stops the sound. A second sound replaces
 // the first. Without SND_ASYNC the call returns when the sound has played once.

@@ -3,6 +3,7 @@
 // test can drive a real window).
 #include "Platform/Harness/TestSeam.h"
 #include "Platform/Internal.h"
+#include "Platform/Windows/Core.h"
 #include "Platform/Windows/Input.h"
 
 namespace Platform {
@@ -37,4 +38,8 @@ void TestSeam::Reset() {
   ResetState();
   Platform::ForgetPendingInput();
   Platform::UseInput(Platform::TestSeamInput());
+}
+
+void TestSeam::PostWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Platform::PostToQueue(window, message, wParam, lParam);
 }

@@ -1,0 +1,33 @@
+// Where the stand-in's services ask the test seam: whether a call must fail, and
+// whether device calls and GL errors are recorded. The test build (CMake defines
+// QUILLON_TEST_SEAM where the tests are built, Platform/CMakeLists.txt) answers
+// through Harness/TestSeam.cpp; the player's build has no seam: there the answers
+// are constants, so every site compiles to nothing and the game links no seam.
+#pragma once
+
+#include "Platform/Windows.h"
+
+#include <string>
+
+namespace TestSeam {
+
+#ifdef QUILLON_TEST_SEAM
+
+// True when this call of `name` must fail; sets *errorCode (if not null) to the
+// code given to FailCall. In test mode it counts the call, and aborts for a name
+// missing from kFailableCalls; outside it answers false.
+bool ShouldFail(const char* name, DWORD* errorCode = nullptr);
+bool IsRecordingDeviceCalls();
+void RecordDeviceCall(const std::string& line);
+void RecordGlError(const std::string& line);
+
+#else
+
+constexpr bool ShouldFail(const char*, DWORD* = nullptr) { return false; }
+constexpr bool IsRecordingDeviceCalls() { return false; }
+inline void RecordDeviceCall(const std::string&) {}
+inline void RecordGlError(const std::string&) {}
+
+#endif
+
+}  // namespace TestSeam

@@ -83,7 +83,7 @@ namespace Platform {
 
 // Called by the Direct3D stand-in at the end of every Present: the automation's
 // frame (Automation::OnFramePresented), the player's F12 screenshot
-// (Windows/Screenshot.h), then the input source's (a recording's
+// (WindowsStandIn/Screenshot.h), then the input source's (a recording's
 // frame ends, the script's steps of the next frame, the fixed clock's step).
 void OnFramePresented(const std::function<bool(Automation::Image&)>& readBackBuffer);
 

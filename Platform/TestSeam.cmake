@@ -3,5 +3,5 @@
 # player's builds, native and browser, leave them out, and so link no seam.
 set(TEST_SEAM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Harness/TestSeam.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Windows/TestSeamInput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowsStandIn/TestSeamInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Direct3D9/CallLog.cpp)

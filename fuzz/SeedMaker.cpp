@@ -6,7 +6,7 @@
 // Usage: seedmaker GAME_DATA_DIR CORPUS_DIR
 #include "Platform/D3DX/TextureDecoder.h"
 #include "Platform/DxtBlocks.h"
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 #include "tests/support/BytecodeCases.h"
 
 #include <SDL.h>

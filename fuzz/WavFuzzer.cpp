@@ -1,6 +1,6 @@
 // WAV files in memory: SDL's decoder behind our chunk check, then the
 // conversion PlaySoundA makes to the device's format, with no device.
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <SDL.h>
 

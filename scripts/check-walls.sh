@@ -4,7 +4,7 @@
 # include path cannot: a quoted path that climbs out of its folder ("../"),
 # and, in the game's own code, the SDL, GL, EGL and X11 headers that sit on
 # every compiler's default path, a circle of includes between Platform/'s
-# folders (its root, Harness/, Windows/, Direct3D9/, D3DX/, Web/, Win32/): each
+# folders (its root, Harness/, WindowsStandIn/, Direct3D9/, D3DX/, Web/, Win32/): each
 # folder may lean on those below it, never back; and D3DX/ standing above any
 # Direct3D 9 device; the test seam reached only through its hooks. Fails, naming
 # each line or circle, on a violation.
@@ -37,7 +37,7 @@ check "SDL, GL, EGL and X11 are Platform's alone" \
 # over the real Direct3D 9 too; StandInServices.cpp alone reaches the stand-in's call
 # log, test seam and file reads. The device knows nothing of D3DX.
 check "D3DX sees only the public headers, its own folder and Platform/DxtBlocks.h" \
-  '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Platform/((Direct3D9|Windows|Harness|Web|Win32)/|Internal\.h|BackBuffer\.h|WindowsApi\.h)' \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Platform/((Direct3D9|WindowsStandIn|Harness|Web|Win32)/|Internal\.h|BackBuffer\.h|WindowsApi\.h)' \
   $(git ls-files Platform/D3DX | grep -v '/StandInServices\.cpp$')
 check "the device does not include D3DX" \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Platform/(D3DX/|D3DX9\.h)' Platform/Direct3D9
@@ -49,7 +49,7 @@ check "the device does not include D3DX" \
 seam_sources=$(sed -nE 's|^ *\$\{CMAKE_CURRENT_LIST_DIR\}/([^ )]+).*|Platform/\1|p' Platform/TestSeam.cmake)
 check "the layer asks the test seam through Platform/Harness/TestSeamHooks.h" \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Platform/Harness/TestSeam\.h"' \
-  $(git ls-files Platform | grep -v -x -F -e Platform/Harness/TestSeam.h -e Platform/Windows/Sound.cpp \
+  $(git ls-files Platform | grep -v -x -F -e Platform/Harness/TestSeam.h -e Platform/WindowsStandIn/Sound.cpp \
     $(printf -- '-e %s ' $seam_sources))
 check "the game knows no test seam" 'TestSeam|QUILLON_TEST_SEAM' Engine Graphics UserSettings Game
 

@@ -1,6 +1,6 @@
 #include "Platform/Direct3D9/Gl.h"
 #include "Platform/Harness/TestSeamHooks.h"
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <cstdio>
 #include <set>

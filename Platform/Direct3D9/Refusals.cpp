@@ -2,7 +2,7 @@
 // standard error too.
 #include "Platform/Direct3D9/Gl.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <set>
 #include <string>

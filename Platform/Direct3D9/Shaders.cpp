@@ -5,7 +5,7 @@
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/Harness/TestSeamHooks.h"
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <string>
 #include <type_traits>

@@ -1,5 +1,5 @@
 // The automation at run time: reads its variables once, saves captures and keeps
-// the frame statistics. The input the variables ask for is Windows/Input.h's.
+// the frame statistics. The input the variables ask for is WindowsStandIn/Input.h's.
 #include "Platform/Harness/Automation.h"
 #include "Platform/BackBuffer.h"
 #include "Platform/Harness/AutomationImage.h"

@@ -2,7 +2,7 @@
 // boxes, captures of the back buffer, a bound on frames and a fixed-step clock,
 // all set through environment variables (see the README, "Running without a
 // person"). This half reads the variables and saves the captures; the input they
-// choose is Windows/Input.h's.
+// choose is WindowsStandIn/Input.h's.
 #pragma once
 
 #include "Platform/Harness/AutomationValues.h"

@@ -23,7 +23,7 @@
 // event or a count that does not fit) is refused whole. A file cut short (no end
 // chunk: the recorded run died) keeps its whole frames; a chunk cut in its middle
 // is dropped.
-// The recorder and the replay are input sources (Windows/RecordedInput.cpp).
+// The recorder and the replay are input sources (WindowsStandIn/RecordedInput.cpp).
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,7 @@ namespace TestSeam {
 
 // Forgets every failure, record, scripted answer, injected state and pending
 // message, and turns the test mode on: from then on the layer's input comes from
-// here (Windows/TestSeamInput.cpp): no real message box is shown (boxes are
+// here (WindowsStandIn/TestSeamInput.cpp): no real message box is shown (boxes are
 // recorded and answered), keys come from SetKeyDown instead of the real keyboard,
 // and the counter from SetPerformanceCounter.
 void Reset();

@@ -3,9 +3,9 @@
 // icon, then main() hands over to the game's WinMain as on the desktop.
 // Linked into the browser build's executable only.
 #include "Platform/Web/PageQuery.h"
-#include "Platform/Windows/Core.h"
-#include "Platform/Windows/Icons.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Core.h"
+#include "Platform/WindowsStandIn/Icons.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 #include <emscripten.h>
 

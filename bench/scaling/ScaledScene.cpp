@@ -22,7 +22,7 @@
 #include "Graphics/RenderList.h"
 #include "Graphics/Sprite.h"
 #include "Platform/BackBuffer.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 #include <sys/resource.h>
 

@@ -1,7 +1,7 @@
 // The automation variables' formats.
 #include "Platform/Harness/Automation.h"
 #include "Platform/Harness/AutomationImage.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // the end tile.
 #include "Platform/Harness/Automation.h"
 #include "Platform/Windows.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

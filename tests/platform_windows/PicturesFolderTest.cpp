@@ -1,6 +1,6 @@
 // Where F12 puts its pictures and how it names them: the pictures folder as
 // xdg-user-dir finds it, a name from the date and time, and no file overwritten.
-#include "Platform/Windows/Screenshot.h"
+#include "Platform/WindowsStandIn/Screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Files, error text, message boxes, icons and sound.
 #include "Platform/Harness/TestSeam.h"
 #include "Platform/Windows.h"
-#include "Platform/Windows/Icons.h"
+#include "Platform/WindowsStandIn/Icons.h"
 
 #include <gtest/gtest.h>
 

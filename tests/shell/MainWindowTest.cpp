@@ -1,6 +1,6 @@
 #include "Engine/WindowsError.h"
 #include "Game/MainWindow.h"
-#include "Platform/Windows/Icons.h"
+#include "Platform/WindowsStandIn/Icons.h"
 #include "ShellFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,9 +1,9 @@
 // The input source: the person's, and the choice made at start-up.
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Input.h"
 #include "Platform/Harness/Automation.h"
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
-#include "Platform/Windows/Screenshot.h"
+#include "Platform/WindowsStandIn/Core.h"
+#include "Platform/WindowsStandIn/Screenshot.h"
 
 namespace Platform {
 namespace {

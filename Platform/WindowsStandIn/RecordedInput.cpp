@@ -6,8 +6,8 @@
 #include "Platform/Harness/Record.h"
 #include "Platform/Harness/RecordFormat.h"
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Core.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 #include <cerrno>
 #include <cstdio>

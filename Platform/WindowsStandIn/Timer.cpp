@@ -1,6 +1,6 @@
 // The performance counter, as the input source gives it.
-#include "Platform/Windows/Core.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Core.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 #include <ctime>
 

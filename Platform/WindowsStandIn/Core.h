@@ -5,7 +5,7 @@
 #include "Platform/Harness/AutomationValues.h"
 #include "Platform/Harness/TestSeamHooks.h"
 #include "Platform/Windows.h"
-#include "Platform/Windows/Icons.h"
+#include "Platform/WindowsStandIn/Icons.h"
 
 #include <string>
 #include <vector>

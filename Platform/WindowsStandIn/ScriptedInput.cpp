@@ -3,8 +3,8 @@
 // and the fixed-step clock.
 #include "Platform/Harness/Automation.h"
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Core.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 namespace Platform {
 namespace {

@@ -5,7 +5,7 @@
 // that follows such a message must not run on after it, so std::cerr, where the
 // game writes, passes through a buffer that remembers whether the last byte
 // ended a line.
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <iostream>
 #include <streambuf>

@@ -3,7 +3,7 @@
 // recognised instead of followed.
 #include "Platform/Harness/Automation.h"
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // The last error, errno translation, and the English text of the codes we produce.
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 // A stick or trigger counts only beyond its dead zone. Controllers can come and go
 // while the game runs; one that goes releases what it held.
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <SDL.h>
 

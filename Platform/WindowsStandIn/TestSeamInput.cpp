@@ -3,8 +3,8 @@
 // test can drive a real window).
 #include "Platform/Harness/TestSeam.h"
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Core.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 namespace Platform {
 namespace {

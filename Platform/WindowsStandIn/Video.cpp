@@ -1,7 +1,7 @@
 // SDL's video start-up and shutdown: which driver, which GL attributes, and the
 // order in which SDL goes away at process exit.
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <SDL.h>
 

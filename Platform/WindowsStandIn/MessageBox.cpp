@@ -1,8 +1,8 @@
 // Message boxes: a modal box where one can be shown, a chosen answer where
 // none can, and always one line on standard error.
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Core.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // Files through POSIX, with errno turned into Windows error codes. Handles are
 // numbers looked up in a table, so a stale or foreign handle fails cleanly.
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

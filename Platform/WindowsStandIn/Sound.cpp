@@ -1,7 +1,7 @@
 // PlaySoundA over SDL audio: the WAV file (or the default chime, made here) is
 // decoded and converted to the device's format once, then the device's callback
 // plays it, looping if asked.
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 #ifdef QUILLON_TEST_SEAM
 #include "Platform/Harness/TestSeam.h"
 #endif

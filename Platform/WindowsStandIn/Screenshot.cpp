@@ -1,5 +1,5 @@
 // F12 screenshots into the pictures folder.
-#include "Platform/Windows/Screenshot.h"
+#include "Platform/WindowsStandIn/Screenshot.h"
 
 #include <stb/stb_image_write.h>
 

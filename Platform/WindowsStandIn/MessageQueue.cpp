@@ -1,9 +1,9 @@
 // The thread's message queue. SDL events are translated into window messages when
 // the queue is looked at; posted messages join the same first-in first-out line.
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
-#include "Platform/Windows/Input.h"
-#include "Platform/Windows/Screenshot.h"
+#include "Platform/WindowsStandIn/Core.h"
+#include "Platform/WindowsStandIn/Input.h"
+#include "Platform/WindowsStandIn/Screenshot.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 // The process entry: main() hands over to the game's WinMain, as Windows would.
 // Linked into the executable only.
-#include "Platform/Windows/Core.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Core.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,8 +1,8 @@
 // LoadIconA and LoadCursorA: icons from the executable's registered resources,
 // and the system's arrow cursor.
-#include "Platform/Windows/Icons.h"
+#include "Platform/WindowsStandIn/Icons.h"
 #include "Platform/Internal.h"
-#include "Platform/Windows/Core.h"
+#include "Platform/WindowsStandIn/Core.h"
 
 #include <SDL.h>
 

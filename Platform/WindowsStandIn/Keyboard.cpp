@@ -1,6 +1,6 @@
 // Virtual-key codes, the asynchronous key state and the characters of keys.
-#include "Platform/Windows/Core.h"
-#include "Platform/Windows/Input.h"
+#include "Platform/WindowsStandIn/Core.h"
+#include "Platform/WindowsStandIn/Input.h"
 
 #include <SDL.h>
 

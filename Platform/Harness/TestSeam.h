@@ -31,7 +31,8 @@ void ResetState();
 // ---- Forced failures ---------------------------------------------------------
 
 // The calls FailCall can make fail: exactly the names the layer asks ShouldFail
-// (TestSeamHooks.h) about, the function names of Windows.h and Direct3D9.h (buffer locks by kind).
+// (TestSeamHooks.h) about, the function names of Windows.h and Direct3D9.h
+// (buffer locks by kind).
 inline constexpr const char* kFailableCalls[] = {
     // Windows
     "CreateFileA", "GetFileSizeEx", "ReadFile", "CloseHandle", "GetFileAttributesA",

@@ -23,8 +23,11 @@ const char* const variables[] = {
     "QUILLON_WINDOW_INFO", "QUILLON_UNATTENDED"};
 
 // An unattended run ends when no frame has been presented for this long: far
-// beyond a frame, or the start-up before the first, on a loaded machine.
+// beyond a frame. Before the first frame the game starts Wine, opens its window
+// and loads every asset, which on a machine starting many runs at once takes
+// far longer than a frame ever does: that wait has a limit of its own.
 constexpr ULONGLONG stallMilliseconds = 30000;
+constexpr ULONGLONG startUpMilliseconds = 180000;
 // The exit code of an unattended run ended by a box no one can answer or by a
 // stall, apart from the game's own codes and a bad value's 2.
 constexpr UINT unattendedFailure = 3;
@@ -75,10 +78,11 @@ bool ReadWindowsSettings(Run& r) {
 DWORD WINAPI WatchForStall(void*) {
   for (;;) {
     Sleep(250);
+    const ULONGLONG limit = run().frames == 0 ? startUpMilliseconds : stallMilliseconds;
     const ULONGLONG quiet = GetTickCount64() - run().lastProgress.load();
-    if (quiet > stallMilliseconds)
-      EndUnattended("no frame presented for " + std::to_string(stallMilliseconds / 1000) +
-                    " s after frame " + std::to_string(run().frames));
+    if (quiet > limit)
+      EndUnattended("no frame presented for " + std::to_string(limit / 1000) + " s after frame " +
+                    std::to_string(run().frames));
   }
 }
 

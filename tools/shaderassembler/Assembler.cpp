@@ -1,5 +1,6 @@
 #include "Assembler.h"
 #include "Platform/Direct3D9/Bytecode.h"
+#include "ShaderBytecode/ShaderBytecode.h"
 
 #include <cctype>
 #include <cmath>
@@ -16,9 +17,9 @@ namespace {
 namespace op = Direct3D9::Bytecode;
 
 // Token layout, from the driver documentation of Direct3D 9 shader code.
-constexpr uint32_t kEndToken = 0x0000FFFF;
-constexpr uint32_t kCommentOpcode = 0xFFFE;
-constexpr uint32_t kParameterBit = 0x80000000;
+using ShaderBytecode::kCommentOpcode;
+using ShaderBytecode::kEndToken;
+using ShaderBytecode::kParameterBit;
 constexpr uint32_t kPredicatedBit = 1u << 28;
 constexpr uint32_t kRelativeBit = 1u << 13;
 constexpr uint32_t kFullMask = 0xF << 16;
@@ -337,7 +338,8 @@ class Assembler {
         major < 2 || major > 3 || minor != 0)
       Fail("expected a version line vs_2_0, vs_3_0, ps_2_0 or ps_3_0 before any instruction");
     isPixel_ = kind[0] == 'p';
-    version_ = (isPixel_ ? 0xFFFF0000u : 0xFFFE0000u) | uint32_t(major) << 8 | uint32_t(minor);
+    version_ = (isPixel_ ? ShaderBytecode::kPixelVersion : ShaderBytecode::kVertexVersion) << 16 |
+               uint32_t(major) << 8 | uint32_t(minor);
     target_ = text;
   }
 

@@ -1,0 +1,45 @@
+// Direct3D 9 shader bytecode's token facts, defined once for everyone who reads or
+// writes the format: the game's end check, the stand-in's checker and translator,
+// the constant-table reader and the shader assembler. Plain C++ with no platform in
+// it, so that every build (the Windows one too) and the tools can use it.
+//
+// A program is a version token, instructions and comments, and the end token. An
+// instruction token holds its opcode in bits 0-15 and, from shader model 2 on, the
+// number of tokens that follow it in bits 24-27; a comment token is 0xFFFE with its
+// length in tokens in bits 16-30. Parameter tokens have bit 31 set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace ShaderBytecode {
+
+constexpr uint32_t kEndToken = 0x0000FFFF;
+constexpr uint32_t kCommentOpcode = 0xFFFE;
+constexpr uint32_t kDefOpcode = 81;  // its four literal tokens carry no length in model 1
+constexpr uint32_t kParameterBit = 0x80000000u;
+// The upper half of a version token; the lower half is the model's major and minor.
+constexpr uint32_t kVertexVersion = 0xFFFE, kPixelVersion = 0xFFFF;
+
+// Tokens are little-endian whatever the host.
+uint32_t TokenAt(const uint8_t* bytes, size_t index);
+
+bool IsVersionToken(uint32_t token);
+
+// The length in tokens of the comment whose first token is `token`.
+inline size_t CommentLength(uint32_t token) { return token >> 16 & 0x7FFF; }
+
+// Called with the index of each comment's first token after the comment token, and
+// its length in tokens (within the bytes walked).
+using CommentVisitor = std::function<void(size_t firstToken, size_t length)>;
+
+// Walks the program in `size` bytes at `contents` from its version token to its end
+// token, as the device and D3DX read it: comments by their length, instructions by
+// their length field (programs of shader model 1, which have none, token by token,
+// with def's four values skipped). The number of tokens up to and including the end
+// token; 0 when the end token does not lie within the bytes, or the first token is no
+// version token. Nothing past `size` bytes is read.
+size_t ProgramTokenCount(const void* contents, size_t size, const CommentVisitor& onComment = {});
+
+}  // namespace ShaderBytecode

@@ -6,7 +6,8 @@
 // Conventions honoured on OpenGL: clockwise triangles are drawn by default,
 // depth maps 0..1, texture v = 0 is the top row, D3DCOLOR vertex data arrives in
 // the shader as red, green, blue, alpha, and shader constants are device state
-// (256 vertex and 224 pixel float4 registers, 16 sampler stages).
+// (256 vertex and 224 pixel float4 registers, 16 int4 and 16 bool registers per
+// stage, 16 sampler stages).
 #pragma once
 
 #include "Platform/Windows.h"
@@ -142,6 +143,18 @@ enum D3DDECLTYPE : BYTE {
   D3DDECLTYPE_FLOAT3 = 2,
   D3DDECLTYPE_FLOAT4 = 3,
   D3DDECLTYPE_D3DCOLOR = 4,
+  D3DDECLTYPE_UBYTE4 = 5,
+  D3DDECLTYPE_SHORT2 = 6,
+  D3DDECLTYPE_SHORT4 = 7,
+  D3DDECLTYPE_UBYTE4N = 8,
+  D3DDECLTYPE_SHORT2N = 9,
+  D3DDECLTYPE_SHORT4N = 10,
+  D3DDECLTYPE_USHORT2N = 11,
+  D3DDECLTYPE_USHORT4N = 12,
+  D3DDECLTYPE_UDEC3 = 13,
+  D3DDECLTYPE_DEC3N = 14,
+  D3DDECLTYPE_FLOAT16_2 = 15,
+  D3DDECLTYPE_FLOAT16_4 = 16,
   D3DDECLTYPE_UNUSED = 17,
 };
 enum D3DDECLMETHOD : BYTE { D3DDECLMETHOD_DEFAULT = 0 };
@@ -314,6 +327,23 @@ struct IDirect3DDevice9 : IUnknown {
   virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex,
                                        UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                        UINT primitiveCount) = 0;
+
+  // The constant register files beyond the float writes above: integer (i#, four ints each)
+  // and boolean (b#) registers, 16 of each per stage, and reading any of them back. A range
+  // past a file's end is refused and changes nothing.
+  virtual HRESULT SetVertexShaderConstantI(UINT startRegister, const int* data,
+                                           UINT vector4iCount) = 0;
+  virtual HRESULT SetVertexShaderConstantB(UINT startRegister, const BOOL* data,
+                                           UINT boolCount) = 0;
+  virtual HRESULT SetPixelShaderConstantI(UINT startRegister, const int* data,
+                                          UINT vector4iCount) = 0;
+  virtual HRESULT SetPixelShaderConstantB(UINT startRegister, const BOOL* data, UINT boolCount) = 0;
+  virtual HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) = 0;
+  virtual HRESULT GetVertexShaderConstantI(UINT startRegister, int* data, UINT vector4iCount) = 0;
+  virtual HRESULT GetVertexShaderConstantB(UINT startRegister, BOOL* data, UINT boolCount) = 0;
+  virtual HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) = 0;
+  virtual HRESULT GetPixelShaderConstantI(UINT startRegister, int* data, UINT vector4iCount) = 0;
+  virtual HRESULT GetPixelShaderConstantB(UINT startRegister, BOOL* data, UINT boolCount) = 0;
 };
 
 struct IDirect3D9 : IUnknown {

@@ -393,7 +393,8 @@ void CopyAll(const fs::path& data, const char* extension, const fs::path& out) {
                     fs::copy_options::overwrite_existing);
 }
 
-// The game's programs that are bytecode, and the tests' programs.
+// The game's programs that are bytecode, and the tests' programs (flow control on the
+// device's registers and a vertex program's relative read of its definitions among them).
 void MakeBytecodeSeeds(const fs::path& data, const fs::path& out) {
   for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
     if (entry.path().extension() != ".shd") continue;
@@ -405,6 +406,8 @@ void MakeBytecodeSeeds(const fs::path& data, const fs::path& out) {
   for (const BytecodeCases::DrawCase& c : BytecodeCases::DrawCases())
     WriteFile(out / ("case" + std::to_string(++number) + ".shd"), c.program.Bytes());
   WriteFile(out / "passThrough.shd", ShaderTokens::PassThroughVertexProgram().Bytes());
+  WriteFile(out / "deviceFlow.shd", BytecodeCases::DeviceFlowProgram().Bytes());
+  WriteFile(out / "relativeDefinition.shd", BytecodeCases::RelativeDefinitionProgram().Bytes());
 }
 
 }  // namespace

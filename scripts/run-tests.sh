@@ -7,11 +7,16 @@ bash scripts/build.sh checked
 bash scripts/build-web.sh
 bash scripts/web-test-driver.sh
 bash scripts/build-windows.sh
-# The tests CTest skipped (the x86 Wine cases on a machine that runs no 32-bit
-# programs, say) are named with their reasons in the last lines.
+rm -f build/conformance-differences-*.txt
 report=$PWD/build/test-report.xml
 status=0
 QUILLON_REQUIRE_WEB=1 QUILLON_REQUIRE_WINDOWS=1 ctest --test-dir build --output-on-failure \
   --output-junit "$report" -j "$(nproc)" "$@" || status=$?
+# The facts where the stand-in does not yet answer as the real API (tests/windows_e2e).
+for differences in build/conformance-differences-*.txt; do
+  [ -f "$differences" ] && cat "$differences"
+done
+# The tests CTest skipped (the x86 Wine cases on a machine that runs no 32-bit
+# programs, say) are named with their reasons in the last lines.
 [ -f "$report" ] && python3 scripts/skipped-tests.py "$report"
 exit $status

@@ -95,6 +95,9 @@ class Translator {
     glsl.isPixel = program_.isPixel;
     glsl.registerCount = registerCount_;
     glsl.samplerMask = samplerMask_;
+    for (const auto& input : vertexInputs_)
+      glsl.inputs.push_back(
+          VertexInputRegister{input.first, input.second.usage, input.second.index});
     glsl.text = Declarations() + "void main() {\n" + Prologue() + body_ + Epilogue() + "}\n";
     return "";
   }
@@ -149,9 +152,6 @@ class Translator {
                                                         : Semantic{kColorUsage, reg.number, mask});
           return "";
         }
-        if (AttributeLocation(semantic.usage, semantic.index) < 0)
-          return "dcl: the input " + UsageName(semantic.usage) + std::to_string(semantic.index) +
-                 " has no attribute location";
         if (!inputSemantics_.insert(semantic).second)
           return "dcl: two inputs of one usage and index";
         vertexInputs_[reg.number] = semantic;
@@ -201,6 +201,10 @@ class Translator {
     }
     for (int i = 0; i < instruction.sourceCount; ++i) {
       const Source& source = instruction.sources[i];
+      if (source.reg.type == RegisterType::ConstInt && !intDefinitions_.count(source.reg.number))
+        usesIntegers_ = true;
+      if (source.reg.type == RegisterType::ConstBool && !boolDefinitions_.count(source.reg.number))
+        usesBooleans_ = true;
       if (source.modifier == kNot && instruction.opcode != kIf)
         return std::string(OpcodeName(instruction.opcode)) + ": the not modifier on a value";
       const uint32_t count = i == 1 ? uint32_t(rows) : 1;
@@ -557,10 +561,7 @@ class Translator {
       case kLoop:
         return OpenLoop(instruction);
       case kIf:
-        Line(std::string("if (") + (s[0].modifier == kNot ? "!" : "") +
-             (boolDefinitions_.count(s[0].reg.number) && boolDefinitions_.at(s[0].reg.number)
-                  ? "true"
-                  : "false") +
+        Line(std::string("if (") + (s[0].modifier == kNot ? "!" : "") + BooleanRegister(s[0]) +
              ") {");
         ++depth_;
         return "";
@@ -590,23 +591,35 @@ class Translator {
     }
   }
 
-  // rep i#, and loop aL, i#: i#.x iterations, aL starting at i#.y and stepping by
-  // i#.z. The counts are the program's own defi values.
+  // A boolean constant: the program's own defb, else the device's register.
+  std::string BooleanRegister(const Source& source) const {
+    auto found = boolDefinitions_.find(source.reg.number);
+    if (found != boolDefinitions_.end()) return found->second ? "true" : "false";
+    return "(" + std::string(IsPixel() ? kPixelBooleans : kVertexBooleans) + "[" +
+           std::to_string(source.reg.number) + "] != 0)";
+  }
+
+  // One component of an integer constant: the program's own defi, else the device's
+  // register, clamped to the range Direct3D 9 gives it.
+  std::string IntegerComponent(const Source& source, int component, int low, int high) const {
+    auto found = intDefinitions_.find(source.reg.number);
+    if (found != intDefinitions_.end())
+      return std::to_string(std::clamp<int32_t>(
+          int32_t(found->second.literal[source.swizzle[component]]), low, high));
+    return "clamp(" + std::string(IsPixel() ? kPixelIntegers : kVertexIntegers) + "[" +
+           std::to_string(source.reg.number) + "]." + kComponents[source.swizzle[component]] +
+           ", " + std::to_string(low) + ", " + std::to_string(high) + ")";
+  }
+
+  // rep i#, and loop aL, i#: i#.x iterations (0..255), aL starting at i#.y (0..255) and
+  // stepping by i#.z (-128..127).
   std::string OpenLoop(const Instruction& instruction) {
     const Source& count = instruction.sources[instruction.opcode == kLoop ? 1 : 0];
-    int32_t values[4] = {0, 0, 0, 0};
-    auto found = intDefinitions_.find(count.reg.number);
-    if (found != intDefinitions_.end())
-      for (int c = 0; c < 4; ++c) values[c] = int32_t(found->second.literal[count.swizzle[c]]);
-    // Direct3D 9's ranges: a count and a start of 0..255, a step of -128..127.
-    const int32_t iterations = std::clamp<int32_t>(values[0], 0, 255);
-    const int32_t start = std::clamp<int32_t>(values[1], 0, 255);
-    const int32_t step = std::clamp<int32_t>(values[2], -128, 127);
     const std::string counter = "shd_iteration" + std::to_string(depth_);
     std::string head = "for (int " + counter + " = 0";
-    if (instruction.opcode == kLoop) head += ", aL = " + std::to_string(start);
-    head += "; " + counter + " < " + std::to_string(iterations) + "; ++" + counter;
-    if (instruction.opcode == kLoop) head += ", aL += " + std::to_string(step);
+    if (instruction.opcode == kLoop) head += ", aL = " + IntegerComponent(count, 1, 0, 255);
+    head += "; " + counter + " < " + IntegerComponent(count, 0, 0, 255) + "; ++" + counter;
+    if (instruction.opcode == kLoop) head += ", aL += " + IntegerComponent(count, 2, -128, 127);
     Line(head + ") {");
     ++depth_;
     return "";
@@ -626,9 +639,9 @@ class Translator {
     if (!IsPixel()) {
       text += "uniform vec2 " + std::string(kPixelCentreOffset) + ";\n";
       for (const auto& input : vertexInputs_)
-        text += "layout(location = " +
-                std::to_string(AttributeLocation(input.second.usage, input.second.index)) +
-                ") in vec4 shd_input" + std::to_string(input.first) + ";\n";
+        text += "layout(location = " + std::to_string(input.first) + ") in vec4 shd_input" +
+                std::to_string(input.first) + ";\n";
+      if (!vertexInputs_.empty()) text += "uniform uint " + std::string(kColorInputs) + ";\n";
       for (const Semantic& semantic : VertexVaryings())
         text += "out vec4 " + Varying(semantic.usage, semantic.index) + ";\n";
     } else {
@@ -642,15 +655,35 @@ class Translator {
           text += "layout(location = " + std::to_string(n) + ") out vec4 oC" + std::to_string(n) +
                   ";\n";
     }
-    if (usesRelative_) {
-      // Relative reads go through one function that keeps them inside the
-      // registers. They read the device's registers, never the program's own
-      // definitions, as the real API was measured to (tests/windows_e2e).
-      const std::string limit = std::to_string(registerCount_);
-      text += "vec4 shd_constant(int i) {\n  return uint(i) < " + limit + "u ? " + registers +
-              "[i] : vec4(0.0);\n}\n";
-    }
+    const std::string flowCount = "[" + std::to_string(kFlowRegisterCount) + "];\n";
+    if (usesIntegers_)
+      text +=
+          "uniform ivec4 " + std::string(IsPixel() ? kPixelIntegers : kVertexIntegers) + flowCount;
+    if (usesBooleans_)
+      text +=
+          "uniform int " + std::string(IsPixel() ? kPixelBooleans : kVertexBooleans) + flowCount;
+    if (usesRelative_) text += RelativeRead(registers);
     return text;
+  }
+
+  // A def's four floats.
+  static std::string DefinedValue(const Instruction& def) {
+    const uint32_t* l = def.literal;
+    return "vec4(" + FloatLiteral(l[0]) + ", " + FloatLiteral(l[1]) + ", " + FloatLiteral(l[2]) +
+           ", " + FloatLiteral(l[3]) + ")";
+  }
+
+  // Relative reads go through one function that keeps them inside the registers. A vertex
+  // program's read of a register it defines reads the definition; a pixel program's reads
+  // the device's register, as the real API was measured to (tests/windows_e2e).
+  std::string RelativeRead(const char* registers) const {
+    std::string text = "vec4 shd_constant(int i) {\n";
+    if (!IsPixel())
+      for (const auto& definition : floatDefinitions_)
+        text += "  if (i == " + std::to_string(definition.first) + ") return " +
+                DefinedValue(definition.second) + ";\n";
+    return text + "  return uint(i) < " + std::to_string(registerCount_) + "u ? " + registers +
+           "[i] : vec4(0.0);\n}\n";
   }
 
   // The varyings a vertex program writes: vs_3_0's declared outputs, or the
@@ -678,20 +711,19 @@ class Translator {
 
   std::string Prologue() const {
     std::string text;
-    for (const auto& definition : floatDefinitions_) {
-      const uint32_t* l = definition.second.literal;
-      text += "  vec4 c" + std::to_string(definition.first) + " = vec4(" + FloatLiteral(l[0]) +
-              ", " + FloatLiteral(l[1]) + ", " + FloatLiteral(l[2]) + ", " + FloatLiteral(l[3]) +
-              ");\n";
-    }
+    for (const auto& definition : floatDefinitions_)
+      text += "  vec4 c" + std::to_string(definition.first) + " = " +
+              DefinedValue(definition.second) + ";\n";
     for (uint32_t n = 0; n < temps_; ++n)
       text += "  vec4 r" + std::to_string(n) + " = vec4(0.0);\n";
     if (usesAddress_) text += "  ivec4 a0 = ivec4(0);\n";
     if (IsPixel()) return text + PixelInputs();
+    // A D3DCOLOR's bytes lie blue, green, red, alpha; the declaration says which inputs
+    // are D3DCOLORs, so the device sets their bits at each draw.
     for (const auto& input : vertexInputs_) {
       const std::string n = std::to_string(input.first);
-      const bool color = input.second.usage == kColorUsage;
-      text += "  vec4 v" + n + " = shd_input" + n + (color ? ".bgra" : "") + ";\n";
+      text += "  vec4 v" + n + " = (" + kColorInputs + " & " + std::to_string(1u << input.first) +
+              "u) != 0u ? shd_input" + n + ".bgra : shd_input" + n + ";\n";
     }
     for (const std::string& name : VertexOutputRegisters())
       text += "  vec4 " + name + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
@@ -752,11 +784,14 @@ class Translator {
                     std::string(kComponents, mask.size()) + " = " + reg + "." + mask + ";\n";
         }
     } else {
+      // Shader model 2's colour outputs reach the pixel program within 0..1; model 3's
+      // outputs and the coordinates are not clamped.
       for (const Semantic& semantic : VertexVaryings()) {
-        const std::string reg =
-            semantic.usage == kColorUsage ? "oD" + std::to_string(semantic.index)
-            : semantic.usage == kFogUsage ? std::string("oFog")
-                                          : "oT" + std::to_string(semantic.index);
+        const std::string reg = semantic.usage == kColorUsage
+                                    ? "clamp(oD" + std::to_string(semantic.index) + ", 0.0, 1.0)"
+                                : semantic.usage == kFogUsage
+                                    ? std::string("oFog")
+                                    : "oT" + std::to_string(semantic.index);
         text += "  " + Varying(semantic.usage, semantic.index) + " = " + reg + ";\n";
       }
       if (written_[int(RegisterType::RasterizerOut)] & 4u) text += "  gl_PointSize = oPts.x;\n";
@@ -782,6 +817,7 @@ class Translator {
   uint32_t written_[kRegisterTypeCount] = {};
   uint32_t temps_ = 0, registerCount_ = 0, samplerMask_ = 0;
   bool usesRelative_ = false, usesAddress_ = false, usesPosition_ = false, hasPosition_ = false;
+  bool usesIntegers_ = false, usesBooleans_ = false;  // the device's i# and b# registers
   std::string positionRegister_ = "oPos";
   std::string body_;
   int depth_ = 0;

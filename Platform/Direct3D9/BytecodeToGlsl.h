@@ -6,12 +6,15 @@
 //   are the uniform array kVertexRegisters or kPixelRegisters; a register the
 //   program defines with def reads its literal instead, as Direct3D 9 lets a
 //   program's own definitions override the device's values;
-// - integer and boolean constants: only their def/defi/defb values (the device
-//   keeps no such registers, the game writes none), else 0 and false;
+// - integer and boolean constants (i#, b#, which static flow control reads): the
+//   program's own defi/defb values, else the device's 16 registers of each, the
+//   uniform arrays kVertexIntegers / kPixelIntegers (ivec4) and kVertexBooleans /
+//   kPixelBooleans (int, 0 for false);
 // - sampler stage s: the sampler2D uniform "shd_sampler<s>", bound to texture unit s;
-// - vertex inputs: the attribute location of each dcl's usage and index
-//   (AttributeLocation); a COLOR input is a D3DCOLOR, whose bytes lie blue, green,
-//   red, alpha, and is read swizzled to red, green, blue, alpha;
+// - vertex inputs: input register v<n> is attribute location n (`inputs` says which
+//   usage and index each one declares); the bits of kColorInputs name the inputs the
+//   declaration gives as D3DCOLOR, whose bytes lie blue, green, red, alpha, read
+//   swizzled to red, green, blue, alpha;
 // - between the stages, one vec4 per usage and index ("shd_texcoord0"): vertex
 //   outputs and pixel inputs meet by semantic, not by register;
 // - kPixelCentreOffset (vertex programs): added to the position times w, so that
@@ -25,18 +28,30 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Direct3D9 {
 
 constexpr const char* kVertexRegisters = "shd_vs_registers";
 constexpr const char* kPixelRegisters = "shd_ps_registers";
 constexpr const char* kPixelCentreOffset = "shd_pixel_centre_offset";
+constexpr const char* kVertexIntegers = "shd_vs_integers";
+constexpr const char* kPixelIntegers = "shd_ps_integers";
+constexpr const char* kVertexBooleans = "shd_vs_booleans";
+constexpr const char* kPixelBooleans = "shd_ps_booleans";
+constexpr const char* kColorInputs = "shd_color_inputs";
+
+// A vertex program's input register and the usage and index its dcl gives it.
+struct VertexInputRegister {
+  uint32_t number, usage, usageIndex;
+};
 
 struct GlslProgram {
   bool isPixel = false;
   std::string text;
   uint32_t registerCount = 0;  // float registers the uniform array holds
   uint32_t samplerMask = 0;    // sampler stages the program reads
+  std::vector<VertexInputRegister> inputs;
 };
 
 // Checks and translates the bytecode at `data`, of which `bytes` are the caller's.

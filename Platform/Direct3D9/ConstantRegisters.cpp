@@ -28,4 +28,16 @@ RegisterSpan ConstantRegisters::TakeChanges(ProgramRegisters& program, bool ever
   return {first, last - first};
 }
 
+void FlowRegisters::WriteIntegers(uint32_t start, const int32_t* data, uint32_t count) {
+  if (std::memcmp(integers_[start], data, count * sizeof integers_[0]) == 0) return;
+  std::memcpy(integers_[start], data, count * sizeof integers_[0]);
+  ++version_;
+}
+
+void FlowRegisters::WriteBooleans(uint32_t start, const int32_t* data, uint32_t count) {
+  if (std::memcmp(&booleans_[start], data, count * sizeof booleans_[0]) == 0) return;
+  std::memcpy(&booleans_[start], data, count * sizeof booleans_[0]);
+  ++version_;
+}
+
 }  // namespace Direct3D9

@@ -2,8 +2,11 @@
 // and what a program must receive of them at a draw. A program's registers
 // 0..n-1 are one uniform array; at a draw it receives, in one upload, the span
 // from the first to the last of its registers that changed since it last drew
-// (an actor's own matrix, not the camera's it shares with the others).
+// (an actor's own matrix, not the camera's it shares with the others). The integer and
+// boolean registers, which only static flow control reads, go whole when any changed.
 #pragma once
+
+#include "Platform/Direct3D9/ShaderModel.h"
 
 #include <cstdint>
 #include <vector>
@@ -47,6 +50,31 @@ class ConstantRegisters {
   float values_[kMaxCount][4] = {};
   uint64_t changedAt_[kMaxCount] = {};
   uint64_t version_ = 0;
+};
+
+// The integer (int4) and boolean registers of one kind, kept as written: a boolean is true
+// when it is not 0.
+class FlowRegisters {
+ public:
+  // The caller keeps start + count within kFlowRegisterCount.
+  void WriteIntegers(uint32_t start, const int32_t* data, uint32_t count);
+  void WriteBooleans(uint32_t start, const int32_t* data, uint32_t count);
+  const int32_t* Integers(uint32_t start = 0) const { return integers_[start]; }
+  const int32_t* Booleans(uint32_t start = 0) const { return &booleans_[start]; }
+  // Changes at each write that changes a value.
+  uint64_t Version() const { return version_; }
+
+ private:
+  int32_t integers_[kFlowRegisterCount][4] = {};
+  int32_t booleans_[kFlowRegisterCount] = {};
+  uint64_t version_ = 0;
+};
+
+// A program's integer and boolean uniform arrays (-1: it reads none) and the registers'
+// version they last received. GL starts them at 0, as the registers start.
+struct ProgramFlowRegisters {
+  int32_t integers = -1, booleans = -1;
+  uint64_t received = 0;
 };
 
 }  // namespace Direct3D9

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Direct3D9 {
@@ -190,9 +191,10 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
   constexpr const char* call = "Clear";
   Log(call, rectCount, Ref{rects}, flags, color, z, stencil);
   if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (rectCount > 0 && rects == nullptr) return Refuse(call, "rectangles counted but null");
   if ((flags & D3DCLEAR_ZBUFFER) && depthBuffer_ == 0)
     return Refuse(call, "no depth buffer to clear");
+  // Documented to fail; Wine clears the rest (tests/windows_e2e's conformance table).
+  if (flags & D3DCLEAR_STENCIL) return Refuse(call, "no stencil buffer to clear");
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     gl_.ClearColor({float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
@@ -204,13 +206,21 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
     gl_.DepthMask(true);  // Clear ignores D3DRS_ZWRITEENABLE; the next draw restores it
     mask |= GL_DEPTH_BUFFER_BIT;
   }
-  if (rectCount == 0) {
+  // As the real API: no list clears everything whatever the count says, a count of 0
+  // clears nothing of a list, and each rectangle is clipped to the target (an inverted one
+  // holds nothing).
+  if (rects == nullptr) {
     gl_.Clear(mask);
   } else {
-    gl_.Enable(GL_SCISSOR_TEST, true);
+    const LONG width = LONG(presentation_.BackBufferWidth);
+    const LONG height = LONG(presentation_.BackBufferHeight);
     for (DWORD i = 0; i < rectCount; ++i) {
       const D3DRECT& r = rects[i];  // rows count from the top, as in the upside-down picture
-      gl_.Scissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+      const LONG left = std::max<LONG>(r.x1, 0), top = std::max<LONG>(r.y1, 0);
+      const LONG right = std::min(r.x2, width), bottom = std::min(r.y2, height);
+      if (left >= right || top >= bottom) continue;
+      gl_.Enable(GL_SCISSOR_TEST, true);
+      gl_.Scissor(left, top, right - left, bottom - top);
       gl_.Clear(mask);
     }
     gl_.Enable(GL_SCISSOR_TEST, false);

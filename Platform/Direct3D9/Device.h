@@ -76,6 +76,17 @@ class Device final : public IDirect3DDevice9 {
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex,
                                UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                UINT primitiveCount) override;
+  HRESULT SetVertexShaderConstantI(UINT startRegister, const int* data,
+                                   UINT vector4iCount) override;
+  HRESULT SetVertexShaderConstantB(UINT startRegister, const BOOL* data, UINT boolCount) override;
+  HRESULT SetPixelShaderConstantI(UINT startRegister, const int* data, UINT vector4iCount) override;
+  HRESULT SetPixelShaderConstantB(UINT startRegister, const BOOL* data, UINT boolCount) override;
+  HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
+  HRESULT GetVertexShaderConstantI(UINT startRegister, int* data, UINT vector4iCount) override;
+  HRESULT GetVertexShaderConstantB(UINT startRegister, BOOL* data, UINT boolCount) override;
+  HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
+  HRESULT GetPixelShaderConstantI(UINT startRegister, int* data, UINT vector4iCount) override;
+  HRESULT GetPixelShaderConstantB(UINT startRegister, BOOL* data, UINT boolCount) override;
 
   // For the layer's own pieces.
   // Texture storage for decoded levels; null (with the failure code) when GL refuses them.
@@ -123,7 +134,7 @@ class Device final : public IDirect3DDevice9 {
   HRESULT PrepareDraw(const char* call, const DrawnVertices& vertices);
   void ApplyRenderStates();
   void ApplySamplers(uint32_t samplerMask);
-  const char* VertexInputOf(INT baseVertexIndex, VertexInput& input) const;
+  const char* VertexInputOf(INT baseVertexIndex, VertexInput& input, uint32_t& colorInputs) const;
   bool VerticesFit(uint64_t firstVertex, UINT vertexCount) const;
 
   ULONG references_ = 1;
@@ -155,6 +166,7 @@ class Device final : public IDirect3DDevice9 {
   IndexBuffer* indices_ = nullptr;
   ConstantRegisters vertexRegisters_{kVertexRegisterCount};
   ConstantRegisters pixelRegisters_{kPixelRegisterCount};
+  FlowRegisters vertexFlow_, pixelFlow_;
   bool inScene_ = false;
 };
 

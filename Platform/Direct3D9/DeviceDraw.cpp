@@ -124,31 +124,39 @@ void Device::ApplySamplers(uint32_t samplerMask) {
 }
 
 // ES 3.0 has no base-vertex draws: the base vertex moves the attribute pointers.
-// Every element is worked out at every draw, whichever stream it reads; the
-// state cache keeps a vertex array per distinct input. Null, or why it cannot draw.
-const char* Device::VertexInputOf(INT baseVertexIndex, VertexInput& input) const {
-  for (const VertexElement& element : declaration_->elements) {
-    const StreamSource& stream = streams_[element.stream];
-    if (stream.buffer == nullptr) return "a stream the declaration reads has no vertex buffer";
+// Each input the vertex program declares reads the declaration's element of its usage
+// and index, at the input register's location; an input the declaration lacks reads GL's
+// (0, 0, 0, 1), and an element no input reads needs no buffer. Every element read is
+// worked out at every draw; the state cache keeps a vertex array per distinct input.
+// Null, or why it cannot draw.
+const char* Device::VertexInputOf(INT baseVertexIndex, VertexInput& input,
+                                  uint32_t& colorInputs) const {
+  for (const VertexInputRegister& reg : vertexShader_->inputs) {
+    const VertexElement* element = declaration_->Find(reg.usage, reg.usageIndex);
+    if (element == nullptr) continue;
+    if (element->stream >= streams_.size()) return "an element the program reads is past stream 15";
+    const StreamSource& stream = streams_[element->stream];
+    if (stream.buffer == nullptr) return "a stream the program reads has no vertex buffer";
     const int64_t offset =
-        int64_t(stream.offset) + element.offset + int64_t(baseVertexIndex) * stream.stride;
+        int64_t(stream.offset) + element->offset + int64_t(baseVertexIndex) * stream.stride;
     if (offset < 0) return "the base vertex index moves an element before its buffer";
-    input.pointers[element.location] = AttributePointer{
-        stream.buffer->storage.Name(), element.size,     element.type, element.normalized,
-        GLsizei(stream.stride),        uintptr_t(offset)};
-    input.enabled |= 1u << element.location;
+    input.pointers[reg.number] =
+        AttributePointer{stream.buffer->storage.Name(), element->size,          element->type,
+                         element->normalized,           GLsizei(stream.stride), uintptr_t(offset)};
+    input.enabled |= 1u << reg.number;
+    if (element->color) colorInputs |= 1u << reg.number;
   }
   return nullptr;
 }
 
-// Reading past the end of a vertex buffer would read someone else's memory.
-// Streams are checked before a draw, so a buffer is always present here.
+// Reading past the end of a vertex buffer would read someone else's memory. The
+// elements read were checked by VertexInputOf, so each has its buffer here.
 bool Device::VerticesFit(uint64_t firstVertex, UINT vertexCount) const {
-  for (const VertexElement& element : declaration_->elements) {
-    const StreamSource& stream = streams_[element.stream];
-    const uint64_t elementBytes =
-        uint64_t(element.size) * (element.type == GL_UNSIGNED_BYTE ? 1 : 4);
-    const uint64_t end = uint64_t(stream.offset) + element.offset + elementBytes +
+  for (const VertexInputRegister& reg : vertexShader_->inputs) {
+    const VertexElement* element = declaration_->Find(reg.usage, reg.usageIndex);
+    if (element == nullptr) continue;
+    const StreamSource& stream = streams_[element->stream];
+    const uint64_t end = uint64_t(stream.offset) + element->offset + element->bytes +
                          (firstVertex + vertexCount - 1) * stream.stride;
     if (end > stream.buffer->storage.Length()) return false;
   }
@@ -163,7 +171,8 @@ HRESULT Device::PrepareDraw(const char* call, const DrawnVertices& vertices) {
     return Refuse(call, "no vertex or no pixel shader is set");
   if (declaration_ == nullptr) return Refuse(call, "no vertex declaration is set");
   VertexInput input;
-  if (const char* reason = VertexInputOf(vertices.baseVertexIndex, input))
+  uint32_t colorInputs = 0;
+  if (const char* reason = VertexInputOf(vertices.baseVertexIndex, input, colorInputs))
     return Refuse(call, reason);
   if (!VerticesFit(vertices.first, vertices.count)) return Refuse(call, vertices.pastTheEnd);
   LinkedProgram* program =
@@ -174,6 +183,9 @@ HRESULT Device::PrepareDraw(const char* call, const DrawnVertices& vertices) {
   gl_.UseProgram(program->name);
   gl_.UploadRegisters(program->vertexRegisters, vertexRegisters_);
   gl_.UploadRegisters(program->pixelRegisters, pixelRegisters_);
+  gl_.UploadFlowRegisters(program->vertexFlow, vertexFlow_);
+  gl_.UploadFlowRegisters(program->pixelFlow, pixelFlow_);
+  gl_.UploadColorInputs(program->colorInputs, colorInputs, program->colorInputsSent);
   ApplyRenderStates();
   ApplySamplers(program->samplerMask);
   return D3D_OK;

@@ -256,29 +256,51 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
 VertexDeclaration::VertexDeclaration(Device& device, std::vector<VertexElement> elements)
     : DeviceChild(device, "decl"), elements(std::move(elements)) {}
 
+const VertexElement* VertexDeclaration::Find(uint32_t usage, uint32_t usageIndex) const {
+  for (const VertexElement& element : elements)
+    if (element.usage == usage && element.usageIndex == usageIndex) return &element;
+  return nullptr;
+}
+
 namespace {
 
 constexpr WORD kEndStream = 0xFF;
 constexpr size_t kMaxElements = 64;
 
-// GL's reading of a declaration type; false for a type we do not draw.
+// GL's reading of a declaration type; false for one GL cannot read (UDEC3, DEC3N: GL's
+// packed formats take the fourth component from the data) or one Direct3D 9 does not have.
 bool AttributeFormat(BYTE type, VertexElement& element) {
   struct Format {
     BYTE type;
     GLint size;
     GLenum glType;
     GLboolean normalized;
+    uint32_t bytes;
   };
-  static const Format formats[] = {{D3DDECLTYPE_FLOAT1, 1, GL_FLOAT, GL_FALSE},
-                                   {D3DDECLTYPE_FLOAT2, 2, GL_FLOAT, GL_FALSE},
-                                   {D3DDECLTYPE_FLOAT3, 3, GL_FLOAT, GL_FALSE},
-                                   {D3DDECLTYPE_FLOAT4, 4, GL_FLOAT, GL_FALSE},
-                                   {D3DDECLTYPE_D3DCOLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE}};
+  static const Format formats[] = {
+      {D3DDECLTYPE_FLOAT1, 1, GL_FLOAT, GL_FALSE, 4},
+      {D3DDECLTYPE_FLOAT2, 2, GL_FLOAT, GL_FALSE, 8},
+      {D3DDECLTYPE_FLOAT3, 3, GL_FLOAT, GL_FALSE, 12},
+      {D3DDECLTYPE_FLOAT4, 4, GL_FLOAT, GL_FALSE, 16},
+      {D3DDECLTYPE_D3DCOLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4},
+      {D3DDECLTYPE_UBYTE4, 4, GL_UNSIGNED_BYTE, GL_FALSE, 4},
+      {D3DDECLTYPE_SHORT2, 2, GL_SHORT, GL_FALSE, 4},
+      {D3DDECLTYPE_SHORT4, 4, GL_SHORT, GL_FALSE, 8},
+      {D3DDECLTYPE_UBYTE4N, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4},
+      {D3DDECLTYPE_SHORT2N, 2, GL_SHORT, GL_TRUE, 4},
+      {D3DDECLTYPE_SHORT4N, 4, GL_SHORT, GL_TRUE, 8},
+      {D3DDECLTYPE_USHORT2N, 2, GL_UNSIGNED_SHORT, GL_TRUE, 4},
+      {D3DDECLTYPE_USHORT4N, 4, GL_UNSIGNED_SHORT, GL_TRUE, 8},
+      {D3DDECLTYPE_FLOAT16_2, 2, GL_HALF_FLOAT, GL_FALSE, 4},
+      {D3DDECLTYPE_FLOAT16_4, 4, GL_HALF_FLOAT, GL_FALSE, 8},
+  };
   for (const Format& format : formats) {
     if (format.type != type) continue;
     element.size = format.size;
     element.type = format.glType;
     element.normalized = format.normalized;
+    element.bytes = format.bytes;
+    element.color = type == D3DDECLTYPE_D3DCOLOR;
     return true;
   }
   return false;
@@ -286,6 +308,8 @@ bool AttributeFormat(BYTE type, VertexElement& element) {
 
 }  // namespace
 
+// Any usage, index and stream is taken, as on Direct3D 9: what a draw reads is matched to
+// the vertex program's inputs at the draw. The real API's own refusals come with its codes.
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                         IDirect3DVertexDeclaration9** declaration) {
   size_t count = 0;
@@ -298,22 +322,17 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
   if (elements == nullptr || declaration == nullptr) return Refuse(call, kNullArgument);
   if (count > kMaxElements) return Refuse(call, "more than 64 elements, or no D3DDECL_END");
   std::vector<VertexElement> converted;
-  uint32_t locationsUsed = 0;
   for (size_t i = 0; i < count; ++i) {
     const D3DVERTEXELEMENT9& element = elements[i];
     VertexElement out{
-        element.Stream, element.Offset, AttributeLocation(element.Usage, element.UsageIndex), 0, 0,
-        GL_FALSE};
-    // A COLOR input is swizzled from D3DCOLOR's byte order in the shader, so it
-    // must be a D3DCOLOR.
-    if (element.Stream >= streams_.size()) return Refuse(call, "an element's stream is beyond 15");
-    if (out.location < 0) return Refuse(call, "an element's usage and index are not drawn");
-    if (locationsUsed & (1u << out.location))
-      return Refuse(call, "two elements have the same usage and index");
-    if (element.Usage == D3DDECLUSAGE_COLOR && element.Type != D3DDECLTYPE_D3DCOLOR)
-      return Refuse(call, "a COLOR element is not a D3DDECLTYPE_D3DCOLOR");
-    if (!AttributeFormat(element.Type, out)) return Refuse(call, "an element's type is not drawn");
-    locationsUsed |= 1u << out.location;
+        element.Stream, element.Offset, element.Usage, element.UsageIndex, 0, 0, GL_FALSE, 0,
+        false};
+    if (element.Type > D3DDECLTYPE_FLOAT16_4)
+      return Refuse(call, "an element's type is not a Direct3D 9 type", E_FAIL);
+    if (element.Offset % 4 != 0)
+      return Refuse(call, "an element's offset is not a multiple of 4", E_FAIL);
+    if (!AttributeFormat(element.Type, out))
+      return Refuse(call, "an element's type (UDEC3 or DEC3N) is not drawn");
     converted.push_back(out);
   }
   *declaration = new VertexDeclaration(*this, std::move(converted));

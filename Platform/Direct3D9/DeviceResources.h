@@ -77,19 +77,24 @@ class IndexBuffer final : public DeviceChild<IDirect3DIndexBuffer9> {
   UINT indexSize;
 };
 
+// A declaration's element as GL reads it.
 struct VertexElement {
   WORD stream;
   WORD offset;
-  int location;
-  GLint size;
+  BYTE usage, usageIndex;
+  GLint size;  // components
   GLenum type;
   GLboolean normalized;
+  uint32_t bytes;
+  bool color;  // a D3DCOLOR: its bytes lie blue, green, red, alpha
 };
 
 class VertexDeclaration final : public DeviceChild<IDirect3DVertexDeclaration9> {
  public:
   VertexDeclaration(Device& device, std::vector<VertexElement> elements);
   const std::vector<VertexElement> elements;
+  // The element of this usage and index (the first, where several have it), or null.
+  const VertexElement* Find(uint32_t usage, uint32_t usageIndex) const;
 };
 
 // What makes a file the same file: a changed file has another size or time.

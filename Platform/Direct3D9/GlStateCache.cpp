@@ -265,6 +265,28 @@ void GlStateCache::UploadRegisters(ProgramRegisters& program, const ConstantRegi
   CountCall();
 }
 
+void GlStateCache::UploadFlowRegisters(ProgramFlowRegisters& program,
+                                       const FlowRegisters& registers) {
+  if (program.integers < 0 && program.booleans < 0) return;
+  if (filtering && program.received == registers.Version()) return;
+  program.received = registers.Version();
+  if (program.integers >= 0) {
+    glUniform4iv(program.integers, GLsizei(kFlowRegisterCount), registers.Integers());
+    CountCall();
+  }
+  if (program.booleans >= 0) {
+    glUniform1iv(program.booleans, GLsizei(kFlowRegisterCount), registers.Booleans());
+    CountCall();
+  }
+}
+
+void GlStateCache::UploadColorInputs(GLint location, uint32_t mask, uint32_t& sent) {
+  if (location < 0 || (filtering && sent == mask)) return;
+  glUniform1ui(location, mask);
+  sent = mask;
+  CountCall();
+}
+
 void GlStateCache::Clear(GLbitfield mask) {
   glClear(mask);
   CountCall();

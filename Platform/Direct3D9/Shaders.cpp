@@ -8,11 +8,13 @@
 #include "Platform/Windows/Core.h"
 
 #include <string>
+#include <type_traits>
 
 namespace Direct3D9 {
 
-VertexShader::VertexShader(Device& device, const CompiledShader* compiled)
-    : DeviceChild(device, "vs"), compiled(compiled) {}
+VertexShader::VertexShader(Device& device, const CompiledShader* compiled,
+                           std::vector<VertexInputRegister> inputs)
+    : DeviceChild(device, "vs"), compiled(compiled), inputs(std::move(inputs)) {}
 
 PixelShader::PixelShader(Device& device, const CompiledShader* compiled)
     : DeviceChild(device, "ps"), compiled(compiled) {}
@@ -92,6 +94,11 @@ LinkedProgram* ShaderCache::LinkPair(const CompiledShader* vertex, const Compile
   program.name = name;
   program.vertexRegisters.locations = RegisterLocations(name, kVertexRegisters, *vertex);
   program.pixelRegisters.locations = RegisterLocations(name, kPixelRegisters, *pixel);
+  program.vertexFlow.integers = glGetUniformLocation(name, kVertexIntegers);
+  program.vertexFlow.booleans = glGetUniformLocation(name, kVertexBooleans);
+  program.pixelFlow.integers = glGetUniformLocation(name, kPixelIntegers);
+  program.pixelFlow.booleans = glGetUniformLocation(name, kPixelBooleans);
+  program.colorInputs = glGetUniformLocation(name, kColorInputs);
   program.samplerMask = vertex->samplerMask | pixel->samplerMask;
   // Sampler uniforms read the texture unit of their stage, for the program's life.
   gl.UseProgram(name);
@@ -135,8 +142,9 @@ std::string ShaderSourceOf(const DWORD* function, ShaderSource& source) {
   GlslProgram glsl;
   std::string reason = TranslateBytecode(function, bytes, glsl);
   if (!reason.empty()) return reason;
-  source = ShaderSource{glsl.isPixel ? ProgramKind::Pixel : ProgramKind::Vertex,
-                        std::move(glsl.text), glsl.registerCount, glsl.samplerMask};
+  source =
+      ShaderSource{glsl.isPixel ? ProgramKind::Pixel : ProgramKind::Vertex, std::move(glsl.text),
+                   glsl.registerCount, glsl.samplerMask, std::move(glsl.inputs)};
   return "";
 }
 
@@ -156,7 +164,10 @@ HRESULT Device::CreateShader(const char* call, const DWORD* function, ProgramKin
   const CompiledShader* compiled = shaders_.Compile(source);
   if (compiled == nullptr) return Refuse(call, "GL cannot compile the program");
   // The pair is linked at its first draw.
-  *shader = new Shader(*this, compiled);
+  if constexpr (std::is_same_v<Shader, VertexShader>)
+    *shader = new Shader(*this, compiled, std::move(source.inputs));
+  else
+    *shader = new Shader(*this, compiled);
   CheckGlErrors(call);
   return D3D_OK;
 }

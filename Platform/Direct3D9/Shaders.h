@@ -2,6 +2,7 @@
 // each vertex/pixel pair once. Internal to Platform/Direct3D9.
 #pragma once
 
+#include "Platform/Direct3D9/BytecodeToGlsl.h"
 #include "Platform/Direct3D9/ConstantRegisters.h"
 #include "Platform/Direct3D9/DeviceChild.h"
 #include "Platform/Direct3D9/Gl.h"
@@ -16,12 +17,13 @@
 namespace Direct3D9 {
 
 // A GL shader's text with what the device feeds it: the float registers of its
-// uniform array and the sampler stages it reads.
+// uniform array, the sampler stages and the vertex inputs it reads.
 struct ShaderSource {
   ProgramKind kind = ProgramKind::Vertex;
   std::string text;
   uint32_t registerCount = 0;
   uint32_t samplerMask = 0;
+  std::vector<VertexInputRegister> inputs;
 };
 
 // A compiled GL shader with what its source says about it.
@@ -34,8 +36,12 @@ struct CompiledShader {
 
 class VertexShader final : public DeviceChild<IDirect3DVertexShader9> {
  public:
-  VertexShader(Device& device, const CompiledShader* compiled);
+  VertexShader(Device& device, const CompiledShader* compiled,
+               std::vector<VertexInputRegister> inputs);
   const CompiledShader* const compiled;
+  // Input register n is attribute location n: programs that differ only in their inputs'
+  // usages share one GL shader.
+  const std::vector<VertexInputRegister> inputs;
 };
 
 class PixelShader final : public DeviceChild<IDirect3DPixelShader9> {
@@ -48,6 +54,9 @@ class PixelShader final : public DeviceChild<IDirect3DPixelShader9> {
 struct LinkedProgram {
   GLuint name = 0;
   ProgramRegisters vertexRegisters, pixelRegisters;
+  ProgramFlowRegisters vertexFlow, pixelFlow;
+  GLint colorInputs = -1;  // the kColorInputs uniform, and the mask it holds
+  uint32_t colorInputsSent = 0;
   uint32_t samplerMask = 0;
 };
 

@@ -440,8 +440,9 @@ const Mesh* Scene::LoadMesh(const std::string& path) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices * 4),
                &bytes[kMeshHeaderSize + vertexBytes], GL_STATIC_DRAW);
-  // Position, colour (bytes blue, green, red, alpha), texture coordinates,
-  // normal, tangent, binormal, at the locations the programs declare.
+  // Position, texture coordinates, normal, tangent and binormal, at the input registers
+  // vertexShader.asm declares them in (v0..v4: input register n is location n); the
+  // colour (bytes blue, green, red, alpha, at 12) is read by no program.
   struct Attribute {
     GLuint location;
     GLint size;
@@ -449,10 +450,11 @@ const Mesh* Scene::LoadMesh(const std::string& path) {
     GLboolean normalized;
     uintptr_t offset;
   };
-  const Attribute attributes[] = {
-      {0, 3, GL_FLOAT, GL_FALSE, 0},  {10, 4, GL_UNSIGNED_BYTE, GL_TRUE, 12},
-      {5, 2, GL_FLOAT, GL_FALSE, 16}, {3, 3, GL_FLOAT, GL_FALSE, 24},
-      {6, 3, GL_FLOAT, GL_FALSE, 36}, {7, 3, GL_FLOAT, GL_FALSE, 48}};
+  const Attribute attributes[] = {{0, 3, GL_FLOAT, GL_FALSE, 0},
+                                  {1, 2, GL_FLOAT, GL_FALSE, 16},
+                                  {2, 3, GL_FLOAT, GL_FALSE, 24},
+                                  {3, 3, GL_FLOAT, GL_FALSE, 36},
+                                  {4, 3, GL_FLOAT, GL_FALSE, 48}};
   for (const Attribute& a : attributes) {
     glEnableVertexAttribArray(a.location);
     glVertexAttribPointer(a.location, a.size, a.type, a.normalized, kMeshVertexSize,
@@ -487,8 +489,8 @@ bool Scene::LoadSprite(int width, int height) {
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-  glEnableVertexAttribArray(5);
-  glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+  glEnableVertexAttribArray(1);  // vertexShaderSprite.asm's v1
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
   glBindVertexArray(0);
   return true;
 }

@@ -73,8 +73,6 @@ TEST(BytecodeCheck, DamagedProgramsAreRefusedWithTheirReason) {
       {"dcl: volume textures are not drawn",
        Code::Pixel(3, 0).DclSampler(0, kSamplerVolume).Tokens()},
       {"dcl: vertex textures are not drawn", Code::Vertex(3, 0).DclSampler(0).Tokens()},
-      {"dcl: the input blendweight3 has no attribute location",
-       Code::Vertex(3, 0).Dcl(1, 3, Dst(kInput, 0)).Tokens()},
       {"endif: endif without if", Code::Pixel(3, 0).Op(kEndIf, {}).Tokens()},
       {"a loop or conditional is not closed",
        Code::Pixel(3, 0).Defb(0, true).Op(kIf, {Src(kConstBool, 0)}).Tokens()},

@@ -46,8 +46,8 @@ TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
   Keep(buffer);
   void* data = nullptr;
   IDirect3DVertexDeclaration9* declaration = nullptr;
-  const D3DVERTEXELEMENT9 floatColor[] = {
-      {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0}, D3DDECL_END()};
+  const D3DVERTEXELEMENT9 packed[] = {
+      {0, 0, D3DDECLTYPE_UDEC3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0}, D3DDECL_END()};
   const float registers[8] = {};
   static const DWORD notReadFromAFile[64] = {};
   IDirect3DVertexShader9* shader = nullptr;
@@ -67,8 +67,8 @@ TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
       {"refused VertexBuffer::Lock: the range runs past the end of the buffer",
        [&] { return buffer->Lock(8, 16, &data, 0); }},
       {"refused VertexBuffer::Unlock: the buffer is not locked", [&] { return buffer->Unlock(); }},
-      {"refused CreateVertexDeclaration: a COLOR element is not a D3DDECLTYPE_D3DCOLOR",
-       [&] { return device->CreateVertexDeclaration(floatColor, &declaration); }},
+      {"refused CreateVertexDeclaration: an element's type (UDEC3 or DEC3N) is not drawn",
+       [&] { return device->CreateVertexDeclaration(packed, &declaration); }},
       {"refused SetRenderState: a render state the layer does not draw with",
        [&] { return device->SetRenderState(D3DRENDERSTATETYPE(137), 0); }},
       {"refused SetSamplerState: sampler beyond 15",
@@ -86,8 +86,8 @@ TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
        [&] { return device->SetVertexDeclaration(&foreignDeclaration); }},
       {"refused SetVertexShaderConstantF: registers beyond the 256 of vertex programs",
        [&] { return device->SetVertexShaderConstantF(255, registers, 2); }},
-      {"refused Clear: rectangles counted but null",
-       [&] { return device->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1, 0); }},
+      {"refused Clear: no stencil buffer to clear",
+       [&] { return device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1, 0); }},
       {"refused EndScene: no scene has begun", [&] { return device->EndScene(); }},
       {"refused DrawPrimitive: no vertex or no pixel shader is set",
        [&] { return device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); }},

@@ -116,6 +116,16 @@ class FakeDevice : public IDirect3DDevice9 {
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, INT, UINT, UINT, UINT, UINT) override {
     return D3D_OK;
   }
+  HRESULT SetVertexShaderConstantI(UINT, const int*, UINT) override { return D3D_OK; }
+  HRESULT SetVertexShaderConstantB(UINT, const BOOL*, UINT) override { return D3D_OK; }
+  HRESULT SetPixelShaderConstantI(UINT, const int*, UINT) override { return D3D_OK; }
+  HRESULT SetPixelShaderConstantB(UINT, const BOOL*, UINT) override { return D3D_OK; }
+  HRESULT GetVertexShaderConstantF(UINT, float*, UINT) override { return D3D_OK; }
+  HRESULT GetVertexShaderConstantI(UINT, int*, UINT) override { return D3D_OK; }
+  HRESULT GetVertexShaderConstantB(UINT, BOOL*, UINT) override { return D3D_OK; }
+  HRESULT GetPixelShaderConstantF(UINT, float*, UINT) override { return D3D_OK; }
+  HRESULT GetPixelShaderConstantI(UINT, int*, UINT) override { return D3D_OK; }
+  HRESULT GetPixelShaderConstantB(UINT, BOOL*, UINT) override { return D3D_OK; }
 
  private:
   CallLog& log;

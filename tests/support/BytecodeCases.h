@@ -257,6 +257,40 @@ inline std::vector<DrawCase> FlowCases() {
   };
 }
 
+// ps_3_0 whose flow control reads the device's registers (no defi or defb): red is 0.25
+// times rep i0's passes, green 0.75 where b1, else blue 0.75, plus 0.25 blue for each of loop
+// aL, i1's passes. For the device's tests and the bytecode fuzzer's seeds.
+inline Code DeviceFlowProgram() {
+  return Pixel3()
+      .Def(0, 0.25f, 0.0f, 0.0f, 0.0f)
+      .Def(1, 0.0f, 0.75f, 0.0f, 1.0f)
+      .Def(2, 0.0f, 0.0f, 0.75f, 1.0f)
+      .Def(3, 0.0f, 0.0f, 0.25f, 0.0f)
+      .Op(kIf, {Src(kConstBool, 1)})
+      .Op(kMov, {Dst(kTemp, 0), Src(kConst, 1)})
+      .Op(kElse, {})
+      .Op(kMov, {Dst(kTemp, 0), Src(kConst, 2)})
+      .Op(kEndIf, {})
+      .Op(kRep, {Src(kConstInt, 0)})
+      .Op(kAdd, {Dst(kTemp, 0, "x"), Src(kTemp, 0), Src(kConst, 0)})
+      .Op(kEndRep, {})
+      .Op(kLoop, {Src(kLoopCounter, 0), Src(kConstInt, 1)})
+      .Op(kAdd, {Dst(kTemp, 0, "z"), Src(kTemp, 0), Src(kConst, 3)})
+      .Op(kEndLoop, {})
+      .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)});
+}
+
+// vs_3_0 handing over as TEXCOORD0 its relative read c[a0.x + 5] of the c5 it defines,
+// (0.75, 0.25, 0, 1): the definition, not the device's register.
+inline Code RelativeDefinitionProgram() {
+  return Vertex3()
+      .Def(4, 0, 0, 0, 0)
+      .Def(5, 0.75f, 0.25f, 0.0f, 1.0f)
+      .Op(kMova, {Dst(kAddress, 0, "x"), Src(kConst, 4, "x")})
+      .Op(kMov, {Dst(kTemp, 0), Src(kConst, 5, "xyzw", 0, true), RegisterBits(kAddress, 0)})
+      .Op(kMov, {Dst(kOutput, 1), Src(kTemp, 0)});
+}
+
 inline std::vector<DrawCase> DrawCases() {
   std::vector<DrawCase> cases = ArithmeticCases();
   for (const auto& more : {ModifierCases(), TextureCases(), FlowCases()})

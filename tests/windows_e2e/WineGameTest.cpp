@@ -355,6 +355,163 @@ TEST_P(WindowsBuild, EachInstructionFamilyDrawsWhatTheRealApiDraws) {
   }
 }
 
+// The facts where the stand-in's answer is not the real API's under Wine, each with the
+// stand-in's answer and why. Three kinds: where Wine departs from the real API's
+// documentation (the documentation holds); the stand-in's deliberate refusals of what the
+// real API leaves undefined (Platform/Direct3D9/README.md lists them); and what is not built
+// yet. The test fails on any other difference, and on a listed fact that now agrees.
+struct KnownDifference {
+  const char* fact;
+  const char* standIn;
+  const char* cause;
+};
+
+// D3DX's constant tables, which are moving to a room of their own above the device.
+constexpr const char* kNames =
+    "not built yet: D3DX's constant tables look up top-level names only (no elements, members "
+    "or parent handles)";
+constexpr const char* kStructs =
+    "not built yet: SetFloatArray and SetMatrix on a struct are refused (D3DX writes its "
+    "members in order)";
+constexpr const char* kConverted =
+    "not built yet: int and bool constants get the caller's values unconverted (D3DX "
+    "truncates ints and writes bools as 0 or 1) and none in integer or boolean registers";
+
+const KnownDifference kKnownDifferences[] = {
+    {"Clear: the stencil, with no stencil buffer",
+     "D3DERR_INVALIDCALL, at (10, 10) 64 64 64, at (30, 30) 64 64 64, at (50, 50) 64 64 64, at "
+     "(2, 60) 64 64 64",
+     "Wine departs from the documentation: Clear fails when asked to clear a stencil buffer the "
+     "depth buffer's format lacks; Wine clears the rest"},
+    {"vertex input: the position's stream without a buffer", "D3DERR_INVALIDCALL, 64 64 64",
+     "deliberate: a draw whose program reads a stream with no vertex buffer is refused"},
+    {"CreateVertexShader: vs_3_0 writing no position", "D3DERR_INVALIDCALL",
+     "deliberate: a vertex program that writes no position is refused (where it draws is "
+     "undefined)"},
+    {"CreateVertexBuffer: length 0", "D3DERR_INVALIDCALL",
+     "Wine departs from the documentation, which gives D3DERR_INVALIDCALL for a call's faults "
+     "(Wine: E_INVALIDARG)"},
+    {"CreateIndexBuffer: a format that is no index format", "D3DERR_INVALIDCALL",
+     "Wine departs from the documentation: the format is D3DFMT_INDEX16 or D3DFMT_INDEX32"},
+    {"SetTexture: stage 16", "D3DERR_INVALIDCALL",
+     "deliberate: a sampler stage past the 16 is refused (Wine ignores it)"},
+    {"VertexBuffer::Unlock: not locked", "D3DERR_INVALIDCALL",
+     "deliberate: unlocking a buffer that is not locked is refused (Wine lets it pass)"},
+    {"DrawPrimitive: an unknown primitive type", "D3DERR_INVALIDCALL",
+     "deliberate: an unknown primitive type is refused (Wine draws nothing and says D3D_OK)"},
+    {"D3DXCreateTextureFromFileA: 24-bit DDS, 4 x 4",
+     "D3D_OK, 3 levels, R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL",
+     "not built yet: a 24-bit DDS reports R8G8B8 where D3DX makes X8R8G8B8"},
+    {"D3DXCreateTextureFromFileA: DXT5 DDS, 2 x 2",
+     "D3D_OK, 2 levels, DXT5 2 x 2, past the last level D3DERR_INVALIDCALL",
+     "not built yet: a DXT texture smaller than a block keeps its size (D3DX makes a whole "
+     "block)"},
+    {"D3DXCreateTextureFromFileA: a missing file", "D3DERR_NOTAVAILABLE",
+     "not built yet: a missing file gives D3DERR_NOTAVAILABLE (D3DX: D3DXERR_INVALIDDATA)"},
+    {"GetConstantByName: lights[1]", "null", kNames},
+    {"GetConstantByName: s.offset", "null", kNames},
+    {"GetConstantByName: m[0]", "null", kNames},
+    {"GetConstantByName: k[0]", "null", kNames},
+    {"GetConstantByName: q[1].b", "null", kNames},
+    {"GetConstantByName: q[1]", "null", kNames},
+    {"GetConstantByName: offset under s", "null", kNames},
+    {"GetConstantByName: a under q[1]", "null", kNames},
+    {"GetConstantByName: ma[1]", "null", kNames},
+    {"GetConstantByName: ma[1][0]", "null", kNames},
+    {"GetConstantByName: counts[1]", "null", kNames},
+    {"GetConstantByName: flags[1]", "null", kNames},
+    {"SetMatrix: ma[1] of a column-major float4x4[2]",
+     "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kNames},
+    {"SetDefaults: i0 to i2", "0 0 0 0 0 0 0 0 0 0 0 0",
+     "not built yet: SetDefaults leaves the integer and boolean registers out"},
+    {"SetDefaults: b0 to b2", "0 0 0",
+     "not built yet: SetDefaults leaves the integer and boolean registers out"},
+    {"SetFloatArray: 4 floats on lights[1]", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0", kNames},
+    {"SetFloatArray: 4 floats on q[1].b", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+     kNames},
+    {"SetFloatArray: 6 floats on a struct of a float4 and a float2",
+     "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0", kStructs},
+    // Wine writes the second element's floats into the first: to be judged by the
+    // documentation (values in order) when it is built.
+    {"SetFloatArray: 16 floats on an array of two structs",
+     "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kStructs},
+    {"SetMatrix: a struct", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0", kStructs},
+    {"SetMatrix: a float4[3]", "D3D_OK, 1 2 3 4 0 0 0 0 0 0 0 0",
+     "not built yet: SetMatrix on an array of vectors fills one element (D3DX spreads the rows)"},
+    {"SetFloatArray: 2.7 on an int in a float register", "D3D_OK, 2.7 0 0 0", kConverted},
+    {"SetFloatArray: 0.5 on a bool in a float register", "D3D_OK, 0.5 0 0 0", kConverted},
+    {"SetFloatArray: 2.7 on an int register", "D3DERR_INVALIDCALL, 0 0 0 0", kConverted},
+    {"SetFloatArray: 0.5 on a bool register", "D3DERR_INVALIDCALL, 0", kConverted},
+    {"D3DXGetShaderConstantTable: a program without a table",
+     "D3DXERR_INVALIDDATA, the pointer unchanged",
+     "not built yet: a failed D3DXGetShaderConstantTable leaves the caller's pointer as it was"},
+};
+
+// conformance.txt's facts in order, "name: result" each.
+std::vector<std::pair<std::string, std::string>> ReadFacts(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> facts;
+  std::istringstream lines(ReadWholeFile(path));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t colon = line.rfind(": ");
+    if (colon != std::string::npos)
+      facts.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+  }
+  return facts;
+}
+
+// The conformance table (tests/wine/Conformance.cpp), built against the stand-in and against
+// the real API: every fact the same, but the listed ones, which are printed at the end.
+TEST_P(WindowsBuild, TheConformanceTableAgreesWithTheRealApi) {
+  const fs::path program = fs::path(WINDOWS_BUILD) / GetParam().name / "tests" / "conformance.exe";
+  ASSERT_TRUE(fs::exists(program)) << program;
+  WineGame windows(GetParam(), "");
+  fs::create_symlink(program, windows.File("conformance.exe"));
+  const GameRun windowsRun = Run(windows, {}, 180, "conformance.exe");
+  ASSERT_EQ(windowsRun.exitCode, 0) << windowsRun.standardError;
+
+  GameDirectory linux("");
+  ChildProcess native = ChildProcess::Start({CONFORMANCE}, {{"SDL_VIDEODRIVER", "offscreen"}},
+                                            linux.Path(), linux.File("stderr.txt"));
+  ASSERT_EQ(native.Wait(120), 0) << ReadWholeFile(linux.File("stderr.txt"));
+  native.Kill();
+
+  const auto real = ReadFacts(windows.File("conformance.txt"));
+  const auto standIn = ReadFacts(linux.File("conformance.txt"));
+  ASSERT_FALSE(real.empty());
+  ASSERT_EQ(real.size(), standIn.size()) << "the two programs wrote different facts";
+  std::map<std::string, const KnownDifference*> known;
+  for (const KnownDifference& difference : kKnownDifferences) known[difference.fact] = &difference;
+  int agreeing = 0;
+  std::ostringstream listed;
+  for (size_t i = 0; i < real.size(); ++i) {
+    const std::string& name = real[i].first;
+    ASSERT_EQ(standIn[i].first, name);
+    const auto found = known.find(name);
+    if (real[i].second == standIn[i].second) {
+      ++agreeing;
+      EXPECT_TRUE(found == known.end()) << name << ": listed as differing, but agrees";
+      continue;
+    }
+    if (found == known.end()) {
+      ADD_FAILURE() << name << ": the real API \"" << real[i].second << "\", the stand-in \""
+                    << standIn[i].second << "\"";
+      continue;
+    }
+    EXPECT_EQ(standIn[i].second, found->second->standIn) << name;
+    listed << "  " << name << ": Wine \"" << real[i].second << "\", the stand-in \""
+           << standIn[i].second << "\"\n    " << found->second->cause << "\n";
+  }
+  // Also for the test command's last lines (scripts/run-tests.sh), where a passed test's
+  // output does not show.
+  const std::string report = std::string(GetParam().name) + ": " + std::to_string(real.size()) +
+                             " facts, " + std::to_string(agreeing) +
+                             " as under Wine; the listed differences:\n" + listed.str();
+  std::cout << report << std::flush;
+  std::ofstream(std::string(CONFORMANCE_REPORT) + "-" + GetParam().name + ".txt") << report;
+  RecordProperty("agreeing facts", std::to_string(agreeing) + " of " + std::to_string(real.size()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsBuild, ::testing::ValuesIn(architectures), ArchitectureName);
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include "Platform/Windows.h"
 #include "tests/support/BytecodeCases.h"
 #include "tests/support/DeviceSetup.h"
+#include "tests/wine/ProgramFile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -29,28 +29,6 @@ using namespace InstructionCases;
 
 LRESULT CALLBACK DefaultProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcA(window, message, w, l);
-}
-
-void SaveFile(const char* path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// A program as the game hands one over: read with ReadFile into a block of its own (the
-// stand-in bounds a program by the bytes ReadFile put there). The caller frees it.
-DWORD* ReadProgram(const ShaderTokens::Code& code) {
-  const char* const path = "program.shd";
-  const std::vector<uint8_t> bytes = code.Bytes();
-  SaveFile(path, bytes);
-  HANDLE file = CreateFileA(path, FILE_GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  void* block = std::malloc(bytes.size());
-  DWORD read = 0;
-  if (file != INVALID_HANDLE_VALUE) {
-    ReadFile(file, block, DWORD(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-  }
-  return static_cast<DWORD*>(block);
 }
 
 void Put32(std::vector<uint8_t>& bytes, uint32_t value) {
@@ -162,8 +140,8 @@ class Drawing {
   // Draws tile `index` (its strip in the vertex buffer) with these programs.
   void Draw(const std::string& name, UINT index, const ShaderTokens::Code& vertex,
             const ShaderTokens::Code& pixel) {
-    DWORD* vertexTokens = ReadProgram(vertex);
-    DWORD* pixelTokens = ReadProgram(pixel);
+    DWORD* vertexTokens = ProgramFile::Read(vertex);
+    DWORD* pixelTokens = ProgramFile::Read(pixel);
     IDirect3DVertexShader9* vertexShader = nullptr;
     IDirect3DPixelShader9* pixelShader = nullptr;
     if (FAILED(device->CreateVertexShader(vertexTokens, &vertexShader))) {
@@ -251,7 +229,7 @@ class Drawing {
 // Draws every case into its tile and presents the frame once. The number of failures.
 int DrawCases(IDirect3DDevice9* device, const std::vector<BytecodeCases::DrawCase>& cases) {
   Drawing drawing(device);
-  SaveFile("four-colors.dds", FourColorsDds());
+  ProgramFile::SaveFile("four-colors.dds", FourColorsDds());
   IDirect3DTexture9* texture = nullptr;
   if (FAILED(D3DXCreateTextureFromFileA(device, "four-colors.dds", &texture)))
     drawing.Fail("D3DXCreateTextureFromFileA failed");

@@ -6,16 +6,17 @@ namespace {
 // Each matrix constant holds one column per register: a row vector times the
 // matrix is GLSL's `v * m` (one dot product per column), as the bytecode's dp4s.
 // The position's y is negated, its depth moved to GL's -w..w and its centre by
-// half a pixel, as every program the device translates does.
+// half a pixel, as every program the device translates does; each input's location
+// is its input register's number, as the device binds them.
 const char* const kMaterialVertex = R"(#version 300 es
 precision highp float;
 uniform mat4 g_transform_worldToView, g_transform_viewToScreen, g_transform_modelToWorld;
 uniform vec2 g_pixelCentreOffset;
 layout(location = 0) in vec3 position;
-layout(location = 5) in vec2 texcoord;
-layout(location = 3) in vec3 normal;
-layout(location = 6) in vec3 tangent;
-layout(location = 7) in vec3 binormal;
+layout(location = 1) in vec2 texcoord;
+layout(location = 2) in vec3 normal;
+layout(location = 3) in vec3 tangent;
+layout(location = 4) in vec3 binormal;
 out vec2 surfaceTexcoord;
 out vec3 worldNormal, worldTangent, worldBinormal;
 void main() {
@@ -66,7 +67,7 @@ const char* const kSpriteVertex = R"(#version 300 es
 precision highp float;
 uniform vec2 g_pixelCentreOffset;
 layout(location = 0) in vec2 position;
-layout(location = 5) in vec2 texcoord;
+layout(location = 1) in vec2 texcoord;
 out vec2 spriteTexcoord;
 void main() {
   spriteTexcoord = texcoord;
@@ -89,7 +90,7 @@ precision highp float;
 uniform mat4 g_transform_worldToView, g_transform_viewToScreen;
 uniform vec2 g_pixelCentreOffset;
 layout(location = 0) in vec3 position;
-layout(location = 10) in vec4 vertexColor;
+layout(location = 1) in vec4 vertexColor;
 out vec4 lineColor;
 void main() {
   vec4 screen = vec4(position, 1.0) * g_transform_worldToView * g_transform_viewToScreen;

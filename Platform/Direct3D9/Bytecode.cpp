@@ -1,13 +1,15 @@
 #include "Platform/Direct3D9/Bytecode.h"
 
+#include "ShaderBytecode/ShaderBytecode.h"
+
 #include <cstring>
 
 namespace Direct3D9::Bytecode {
 namespace {
 
-constexpr uint32_t kParameterBit = 0x80000000u;
-constexpr uint32_t kEndToken = 0x0000FFFFu;
-constexpr uint32_t kVertexVersion = 0xFFFE, kPixelVersion = 0xFFFF;
+using ShaderBytecode::kEndToken;
+using ShaderBytecode::kParameterBit;
+
 // Nesting as Direct3D 9 allows it: 4 loops (their counts are at most 255 each)
 // and 24 conditionals deep.
 constexpr size_t kMaxLoopNesting = 4, kMaxIfNesting = 24;
@@ -229,7 +231,7 @@ class Checker {
       const uint16_t opcode = uint16_t(token & 0xFFFF);
       size_t length;
       if (opcode == kComment) {
-        length = Bits(token, 16, 15);
+        length = ShaderBytecode::CommentLength(token);
         if (length > count_ - at - 1) return "a comment runs past the program's end";
         at += 1 + length;
         continue;
@@ -564,9 +566,8 @@ const char* OpcodeName(uint16_t opcode) { return InfoOf(opcode, 3).name; }
 
 bool LooksLikeBytecode(const void* data, size_t bytes) {
   if (data == nullptr || bytes < 4) return false;
-  uint32_t version;
-  std::memcpy(&version, data, 4);
-  return (version >> 16) == kVertexVersion || (version >> 16) == kPixelVersion;
+  return ShaderBytecode::IsVersionToken(
+      ShaderBytecode::TokenAt(static_cast<const uint8_t*>(data), 0));
 }
 
 std::string Parse(const void* data, size_t bytes, Program& program) {
@@ -583,7 +584,7 @@ std::string Parse(const void* data, size_t bytes, Program& program) {
     tokens = copy.data();
   }
   const uint32_t version = tokens[0];
-  program.isPixel = (version >> 16) == kPixelVersion;
+  program.isPixel = (version >> 16) == ShaderBytecode::kPixelVersion;
   program.major = uint8_t(Bits(version, 8, 8));
   program.minor = uint8_t(Bits(version, 0, 8));
   const bool known =

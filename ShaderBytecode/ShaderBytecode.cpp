@@ -1,6 +1,25 @@
 #include "ShaderBytecode/ShaderBytecode.h"
 
 namespace ShaderBytecode {
+namespace {
+
+const char* const kUsageNames[] = {
+    "position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
+    "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample"};
+static_assert(sizeof kUsageNames / sizeof kUsageNames[0] == kUsageCount);
+
+}  // namespace
+
+const char* UsageName(uint32_t usage) { return usage < kUsageCount ? kUsageNames[usage] : nullptr; }
+
+bool FindUsage(const std::string& name, uint32_t& usage) {
+  for (uint32_t u = 0; u < kUsageCount; ++u)
+    if (name == kUsageNames[u]) {
+      usage = u;
+      return true;
+    }
+  return false;
+}
 
 uint32_t TokenAt(const uint8_t* bytes, size_t index) {
   const uint8_t* token = bytes + index * 4;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace ShaderBytecode {
 
@@ -21,6 +22,31 @@ constexpr uint32_t kDefOpcode = 81;  // its four literal tokens carry no length 
 constexpr uint32_t kParameterBit = 0x80000000u;
 // The upper half of a version token; the lower half is the model's major and minor.
 constexpr uint32_t kVertexVersion = 0xFFFE, kPixelVersion = 0xFFFF;
+
+// A declaration's usage (D3DDECLUSAGE), in the format's numeric order.
+enum Usage : uint32_t {
+  kPositionUsage = 0,
+  kBlendWeightUsage,
+  kBlendIndicesUsage,
+  kNormalUsage,
+  kPointSizeUsage,
+  kTexcoordUsage,
+  kTangentUsage,
+  kBinormalUsage,
+  kTessFactorUsage,
+  kPositionTUsage,
+  kColorUsage,
+  kFogUsage,
+  kDepthUsage,
+  kSampleUsage,
+  kUsageCount,
+};
+
+// The assembly's name of a usage ("texcoord"); nullptr for a number past the last.
+const char* UsageName(uint32_t usage);
+
+// The usage an assembly name gives; false for no usage's name.
+bool FindUsage(const std::string& name, uint32_t& usage);
 
 // Tokens are little-endian whatever the host.
 uint32_t TokenAt(const uint8_t* bytes, size_t index);

@@ -6,6 +6,7 @@
 #include "Platform/Direct3D9/BytecodeToGlsl.h"
 
 #include "Platform/Direct3D9/ShaderModel.h"
+#include "ShaderBytecode/ShaderBytecode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,11 @@ namespace {
 
 using namespace Bytecode;
 
-constexpr uint32_t kPositionUsage = 0, kPointSizeUsage = 4, kTexcoordUsage = 5, kColorUsage = 10,
-                   kFogUsage = 11;
+using ShaderBytecode::kColorUsage;
+using ShaderBytecode::kFogUsage;
+using ShaderBytecode::kPointSizeUsage;
+using ShaderBytecode::kPositionUsage;
+using ShaderBytecode::kTexcoordUsage;
 
 const char* const kComponents = "xyzw";
 
@@ -48,10 +52,8 @@ std::string FloatLiteral(uint32_t bits) {
 }
 
 std::string UsageName(uint32_t usage) {
-  static const char* const kNames[] = {
-      "position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
-      "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample"};
-  return usage < sizeof kNames / sizeof kNames[0] ? kNames[usage] : "usage" + std::to_string(usage);
+  const char* name = ShaderBytecode::UsageName(usage);
+  return name ? name : "usage" + std::to_string(usage);
 }
 
 // The vec4 that carries a usage and index between the stages.

@@ -93,12 +93,6 @@ const std::map<std::string, uint32_t> kComparisons = {
     {"gt", 1}, {"eq", 2}, {"ge", 3}, {"lt", 4}, {"ne", 5}, {"le", 6},
 };
 
-const std::map<std::string, uint32_t> kUsages = {
-    {"position", 0}, {"blendweight", 1}, {"blendindices", 2}, {"normal", 3},     {"psize", 4},
-    {"texcoord", 5}, {"tangent", 6},     {"binormal", 7},     {"tessfactor", 8}, {"positiont", 9},
-    {"color", 10},   {"fog", 11},        {"depth", 12},       {"sample", 13},
-};
-
 const std::map<std::string, uint32_t> kSamplerKinds = {{"2d", 2}, {"cube", 3}, {"volume", 4}};
 
 struct RegisterName {
@@ -422,15 +416,16 @@ class Assembler {
     } else if (!what.empty()) {
       size_t digits = what.find_first_of("0123456789");
       const std::string usage = what.substr(0, digits);
-      const auto found = kUsages.find(usage);
-      if (found == kUsages.end()) Fail("unknown declaration '" + mnemonic + "'");
+      uint32_t usageNumber = 0;
+      if (!ShaderBytecode::FindUsage(usage, usageNumber))
+        Fail("unknown declaration '" + mnemonic + "'");
       uint32_t index = 0;
       if (digits != std::string::npos) {
         const auto number = ParseInteger(what.substr(digits));
         if (!number || *number < 0 || *number > 15) Fail("a usage index is 0 to 15");
         index = uint32_t(*number);
       }
-      declared |= found->second | index << 16;
+      declared |= usageNumber | index << 16;
     }
     Emit(op::kDcl, {declared, Destination(operands[0], 0)});
   }

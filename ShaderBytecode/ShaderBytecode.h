@@ -23,6 +23,41 @@ constexpr uint32_t kParameterBit = 0x80000000u;
 // The upper half of a version token; the lower half is the model's major and minor.
 constexpr uint32_t kVertexVersion = 0xFFFE, kPixelVersion = 0xFFFF;
 
+// A parameter token's register type: bits 28-30 hold its low three bits, 11-12 the rest.
+enum class RegisterType : uint8_t {
+  Temp = 0,
+  Input = 1,
+  Const = 2,
+  AddressOrTexture = 3,  // a0 in vertex programs, t# in pixel programs
+  RasterizerOut = 4,     // oPos, oFog, oPts
+  AttributeOut = 5,      // oD#
+  Output = 6,            // oT# (2.x) or o# (vs_3_0)
+  ConstInt = 7,
+  ColorOut = 8,
+  DepthOut = 9,
+  Sampler = 10,
+  Const2 = 11,
+  Const3 = 12,
+  Const4 = 13,
+  ConstBool = 14,
+  Loop = 15,
+  TempFloat16 = 16,
+  Misc = 17,  // vPos (0), vFace (1)
+  Label = 18,
+  Predicate = 19,
+};
+constexpr int kRegisterTypeCount = 20;
+
+// The bits of a parameter token that say its register type, and the type they say (a
+// number past the last type for a token the format does not name).
+constexpr uint32_t kRegisterTypeMask = 7u << 28 | 3u << 11;
+constexpr uint32_t RegisterTypeBits(RegisterType type) {
+  return (uint32_t(type) & 7) << 28 | (uint32_t(type) & 0x18) << 8;
+}
+constexpr uint32_t RegisterTypeOf(uint32_t token) {
+  return (token >> 28 & 7) | (token >> 11 & 3) << 3;
+}
+
 // A declaration's usage (D3DDECLUSAGE), in the format's numeric order.
 enum Usage : uint32_t {
   kPositionUsage = 0,

@@ -124,7 +124,7 @@ uint32_t Bits(uint32_t token, int first, int count) {
 
 // False for the register types past the last one the format names.
 bool RegisterOf(uint32_t token, Register& reg) {
-  const uint32_t type = Bits(token, 28, 3) | (Bits(token, 11, 2) << 3);
+  const uint32_t type = ShaderBytecode::RegisterTypeOf(token);
   reg = Register{RegisterType(type), Bits(token, 0, 11)};
   return type < uint32_t(kRegisterTypeCount);
 }

@@ -25,24 +25,7 @@ constexpr uint32_t kRelativeBit = 1u << 13;
 constexpr uint32_t kFullMask = 0xF << 16;
 constexpr uint32_t kIdentitySwizzle = 0xE4 << 16;  // x y z w
 
-enum RegisterType : uint32_t {
-  kTemp = 0,
-  kInput = 1,
-  kConst = 2,
-  kAddress = 3,
-  kRastOut = 4,
-  kAttrOut = 5,
-  kOutput = 6,
-  kConstInt = 7,
-  kColorOut = 8,
-  kDepthOut = 9,
-  kSampler = 10,
-  kConstBool = 14,
-  kLoop = 15,
-  kMisc = 17,
-  kLabel = 18,
-  kPredicate = 19,
-};
+using ShaderBytecode::RegisterType;
 
 // Constant-table values (D3DXREGISTER_SET, D3DXPARAMETER_CLASS, D3DXPARAMETER_TYPE).
 enum : uint16_t { kSetFloat4 = 2, kSetSampler = 3 };
@@ -103,15 +86,31 @@ struct RegisterName {
 
 // Longest prefixes first, so that "oPos" is not read as "o" and "aL" not as "a".
 const RegisterName kRegisterNames[] = {
-    {"oDepth", kDepthOut, 0}, {"oPos", kRastOut, 0}, {"oFog", kRastOut, 1}, {"oPts", kRastOut, 2},
-    {"vPos", kMisc, 0},       {"vFace", kMisc, 1},   {"oC", kColorOut, -1}, {"oD", kAttrOut, -1},
-    {"oT", kOutput, -1},      {"aL", kLoop, 0},      {"o", kOutput, -1},    {"v", kInput, -1},
-    {"r", kTemp, -1},         {"c", kConst, -1},     {"a", kAddress, -1},   {"t", kAddress, -1},
-    {"i", kConstInt, -1},     {"b", kConstBool, -1}, {"s", kSampler, -1},   {"p", kPredicate, -1},
-    {"l", kLabel, -1},
+    {"oDepth", RegisterType::DepthOut, 0},
+    {"oPos", RegisterType::RasterizerOut, 0},
+    {"oFog", RegisterType::RasterizerOut, 1},
+    {"oPts", RegisterType::RasterizerOut, 2},
+    {"vPos", RegisterType::Misc, 0},
+    {"vFace", RegisterType::Misc, 1},
+    {"oC", RegisterType::ColorOut, -1},
+    {"oD", RegisterType::AttributeOut, -1},
+    {"oT", RegisterType::Output, -1},
+    {"aL", RegisterType::Loop, 0},
+    {"o", RegisterType::Output, -1},
+    {"v", RegisterType::Input, -1},
+    {"r", RegisterType::Temp, -1},
+    {"c", RegisterType::Const, -1},
+    {"a", RegisterType::AddressOrTexture, -1},
+    {"t", RegisterType::AddressOrTexture, -1},
+    {"i", RegisterType::ConstInt, -1},
+    {"b", RegisterType::ConstBool, -1},
+    {"s", RegisterType::Sampler, -1},
+    {"p", RegisterType::Predicate, -1},
+    {"l", RegisterType::Label, -1},
 };
 
-uint32_t TypeBits(uint32_t type) { return ((type & 7) << 28) | ((type & 0x18) << 8); }
+using ShaderBytecode::kRegisterTypeMask;
+using ShaderBytecode::RegisterTypeBits;
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -435,8 +434,10 @@ class Assembler {
     if (operands.size() != (isBool ? 2u : 5u))
       Fail("'" + mnemonic + "' takes a register and " + (isBool ? "true or false" : "4 values"));
     std::vector<uint32_t> parameters = {Destination(operands[0], 0)};
-    const uint32_t expected = mnemonic == "def" ? kConst : isBool ? kConstBool : kConstInt;
-    if ((parameters[0] & TypeBits(0x1F)) != TypeBits(expected))
+    const RegisterType expected = mnemonic == "def" ? RegisterType::Const
+                                  : isBool          ? RegisterType::ConstBool
+                                                    : RegisterType::ConstInt;
+    if ((parameters[0] & kRegisterTypeMask) != RegisterTypeBits(expected))
       Fail("'" + mnemonic + "' defines a " +
            (isBool              ? "b"
             : mnemonic == "def" ? "c"
@@ -482,7 +483,7 @@ class Assembler {
       }
       if (number < 0 || number > 2047) Fail("register number out of range in '" + text + "'");
       rest = text.substr(at);
-      return TypeBits(name.type) | uint32_t(number) | (relative.empty() ? 0 : kRelativeBit);
+      return RegisterTypeBits(name.type) | uint32_t(number) | (relative.empty() ? 0 : kRelativeBit);
     }
     Fail("unknown register '" + text + "'");
   }
@@ -498,8 +499,9 @@ class Assembler {
       std::string rest;
       std::vector<uint32_t> none;
       const uint32_t address = Register(term, rest, none);
-      const bool isAddress = (address & TypeBits(0x1F)) == TypeBits(kAddress) ||
-                             (address & TypeBits(0x1F)) == TypeBits(kLoop);
+      const bool isAddress =
+          (address & kRegisterTypeMask) == RegisterTypeBits(RegisterType::AddressOrTexture) ||
+          (address & kRegisterTypeMask) == RegisterTypeBits(RegisterType::Loop);
       if (!isAddress || !relative.empty() || !none.empty())
         Fail("a relative address is a0.<component> or aL, plus a number");
       const int component = rest.size() == 2 && rest[0] == '.' ? ComponentIndex(rest[1]) : 0;

@@ -23,6 +23,34 @@ constexpr uint32_t kParameterBit = 0x80000000u;
 // The upper half of a version token; the lower half is the model's major and minor.
 constexpr uint32_t kVertexVersion = 0xFFFE, kPixelVersion = 0xFFFF;
 
+// How an instruction's operands lie after its token.
+enum class OperandLayout : uint8_t {
+  Plain,           // [destination] sources
+  Declaration,     // declaration token, destination
+  Definition,      // destination, four literal tokens
+  BoolDefinition,  // destination, one literal token
+};
+
+// One opcode of the format: its mnemonic, operands, and who handles it here.
+struct OpcodeRow {
+  const char* mnemonic;
+  OperandLayout layout;
+  uint8_t destinations;  // 0 or 1
+  uint8_t sources;       // in shader model 3 (SourceCount)
+  bool read;             // the stand-in's checker and translator take it
+  bool assembled;        // the shader assembler writes it by its mnemonic
+};
+
+// The row of an opcode number; nullptr for a number the format does not name.
+const OpcodeRow* FindOpcode(uint16_t opcode);
+
+// The opcode the assembler writes for a mnemonic; false for none.
+bool FindMnemonic(const std::string& mnemonic, uint16_t& opcode);
+
+// The sources an opcode reads in a model: shader model 2's sincos also reads the two
+// constants of its series.
+uint8_t SourceCount(uint16_t opcode, uint8_t major);
+
 // A parameter token's register type: bits 28-30 hold its low three bits, 11-12 the rest.
 enum class RegisterType : uint8_t {
   Temp = 0,

@@ -14,14 +14,16 @@ using ShaderBytecode::kParameterBit;
 // and 24 conditionals deep.
 constexpr size_t kMaxLoopNesting = 4, kMaxIfNesting = 24;
 
-// How an instruction's operands lie: a destination, then `sources` sources.
+// How an instruction's operands lie (ShaderBytecode's layouts), or that it is refused.
 enum class Layout : uint8_t {
-  Unsupported,  // refused by name
-  Plain,        // [destination] sources
-  Declaration,  // declaration token, destination
-  Definition,   // destination, four literal tokens
+  Plain,
+  Declaration,
+  Definition,
   BoolDefinition,
+  Unsupported,  // refused by name
 };
+static_assert(uint8_t(Layout::BoolDefinition) ==
+              uint8_t(ShaderBytecode::OperandLayout::BoolDefinition));
 
 struct OpcodeInfo {
   const char* name;
@@ -32,90 +34,13 @@ struct OpcodeInfo {
 
 constexpr OpcodeInfo kUnknown{"unknown", Layout::Unsupported, false, 0};
 
+// The format's row of an opcode, as this reader takes it in a model.
 OpcodeInfo InfoOf(uint16_t opcode, uint8_t major) {
-  constexpr Layout P = Layout::Plain, U = Layout::Unsupported;
-  // Arithmetic 0..48, one entry per opcode in order.
-  static const OpcodeInfo kLow[] = {
-      {"nop", P, false, 0},
-      {"mov", P, true, 1},
-      {"add", P, true, 2},
-      {"sub", P, true, 2},
-      {"mad", P, true, 3},
-      {"mul", P, true, 2},
-      {"rcp", P, true, 1},
-      {"rsq", P, true, 1},
-      {"dp3", P, true, 2},
-      {"dp4", P, true, 2},
-      {"min", P, true, 2},
-      {"max", P, true, 2},
-      {"slt", P, true, 2},
-      {"sge", P, true, 2},
-      {"exp", P, true, 1},
-      {"log", P, true, 1},
-      {"lit", P, true, 1},
-      {"dst", P, true, 2},
-      {"lrp", P, true, 3},
-      {"frc", P, true, 1},
-      {"m4x4", P, true, 2},
-      {"m4x3", P, true, 2},
-      {"m3x4", P, true, 2},
-      {"m3x3", P, true, 2},
-      {"m3x2", P, true, 2},
-      {"call", U, false, 0},
-      {"callnz", U, false, 0},
-      {"loop", P, false, 2},
-      {"ret", U, false, 0},
-      {"endloop", P, false, 0},
-      {"label", U, false, 0},
-      {"dcl", Layout::Declaration, true, 0},
-      {"pow", P, true, 2},
-      {"crs", P, true, 2},
-      {"sgn", P, true, 3},
-      {"abs", P, true, 1},
-      {"nrm", P, true, 1},
-      {"sincos", P, true, 3},
-      {"rep", P, false, 1},
-      {"endrep", P, false, 0},
-      {"if", P, false, 1},
-      {"ifc", P, false, 2},
-      {"else", P, false, 0},
-      {"endif", P, false, 0},
-      {"break", P, false, 0},
-      {"breakc", P, false, 2},
-      {"mova", P, true, 1},
-      {"defb", Layout::BoolDefinition, true, 0},
-      {"defi", Layout::Definition, true, 0},
-  };
-  // Texture and pixel instructions 64..96.
-  static const OpcodeInfo kHigh[] = {
-      {"texcoord", U, false, 0},     {"texkill", P, true, 0},
-      {"texld", P, true, 2},         {"texbem", U, false, 0},
-      {"texbeml", U, false, 0},      {"texreg2ar", U, false, 0},
-      {"texreg2gb", U, false, 0},    {"texm3x2pad", U, false, 0},
-      {"texm3x2tex", U, false, 0},   {"texm3x3pad", U, false, 0},
-      {"texm3x3tex", U, false, 0},   {"reserved0", U, false, 0},
-      {"texm3x3spec", U, false, 0},  {"texm3x3vspec", U, false, 0},
-      {"expp", U, false, 0},         {"logp", U, false, 0},
-      {"cnd", U, false, 0},          {"def", Layout::Definition, true, 0},
-      {"texreg2rgb", U, false, 0},   {"texdp3tex", U, false, 0},
-      {"texm3x2depth", U, false, 0}, {"texdp3", U, false, 0},
-      {"texm3x3", U, false, 0},      {"texdepth", U, false, 0},
-      {"cmp", P, true, 3},           {"bem", U, false, 0},
-      {"dp2add", P, true, 3},        {"dsx", P, true, 1},
-      {"dsy", P, true, 1},           {"texldd", U, false, 0},
-      {"setp", U, false, 0},         {"texldl", P, true, 2},
-      {"breakp", U, false, 0},
-  };
-  static_assert(sizeof kLow / sizeof kLow[0] == kDefi + 1);
-  static_assert(sizeof kHigh / sizeof kHigh[0] == kBreakp - kTexCoord + 1);
-  if (opcode <= kDefi) {
-    OpcodeInfo info = kLow[opcode];
-    if (opcode == kSinCos && major >= 3) info.sources = 1;  // 2.x passes two constants besides
-    return info;
-  }
-  if (opcode >= kTexCoord && opcode <= kBreakp) return kHigh[opcode - kTexCoord];
-  if (opcode == kPhase) return {"phase", Layout::Unsupported, false, 0};
-  return kUnknown;
+  const ShaderBytecode::OpcodeRow* row = ShaderBytecode::FindOpcode(opcode);
+  if (row == nullptr) return kUnknown;
+  if (!row->read) return {row->mnemonic, Layout::Unsupported, false, 0};
+  return {row->mnemonic, Layout(row->layout), row->destinations == 1,
+          ShaderBytecode::SourceCount(opcode, major)};
 }
 
 uint32_t Bits(uint32_t token, int first, int count) {

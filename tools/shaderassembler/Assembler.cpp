@@ -38,38 +38,16 @@ struct OpcodeShape {
   int sources;
 };
 
-const std::map<std::string, OpcodeShape> kInstructions = {
-    {"nop", {op::kNop, 0, 0}},         {"mov", {op::kMov, 1, 1}},
-    {"add", {op::kAdd, 1, 2}},         {"sub", {op::kSub, 1, 2}},
-    {"mad", {op::kMad, 1, 3}},         {"mul", {op::kMul, 1, 2}},
-    {"rcp", {op::kRcp, 1, 1}},         {"rsq", {op::kRsq, 1, 1}},
-    {"dp3", {op::kDp3, 1, 2}},         {"dp4", {op::kDp4, 1, 2}},
-    {"min", {op::kMin, 1, 2}},         {"max", {op::kMax, 1, 2}},
-    {"slt", {op::kSlt, 1, 2}},         {"sge", {op::kSge, 1, 2}},
-    {"exp", {op::kExp, 1, 1}},         {"log", {op::kLog, 1, 1}},
-    {"lit", {op::kLit, 1, 1}},         {"dst", {op::kDst, 1, 2}},
-    {"lrp", {op::kLrp, 1, 3}},         {"frc", {op::kFrc, 1, 1}},
-    {"m4x4", {op::kM4x4, 1, 2}},       {"m4x3", {op::kM4x3, 1, 2}},
-    {"m3x4", {op::kM3x4, 1, 2}},       {"m3x3", {op::kM3x3, 1, 2}},
-    {"m3x2", {op::kM3x2, 1, 2}},       {"call", {op::kCall, 0, 1}},
-    {"callnz", {op::kCallNz, 0, 2}},   {"loop", {op::kLoop, 0, 2}},
-    {"ret", {op::kRet, 0, 0}},         {"endloop", {op::kEndLoop, 0, 0}},
-    {"label", {op::kLabel, 0, 1}},     {"pow", {op::kPow, 1, 2}},
-    {"crs", {op::kCrs, 1, 2}},         {"sgn", {op::kSgn, 1, 3}},
-    {"abs", {op::kAbs, 1, 1}},         {"nrm", {op::kNrm, 1, 1}},
-    {"sincos", {op::kSinCos, 1, 1}},   {"rep", {op::kRep, 0, 1}},
-    {"endrep", {op::kEndRep, 0, 0}},   {"if", {op::kIf, 0, 1}},
-    {"else", {op::kElse, 0, 0}},       {"endif", {op::kEndIf, 0, 0}},
-    {"break", {op::kBreak, 0, 0}},     {"mova", {op::kMova, 1, 1}},
-    {"texkill", {op::kTexKill, 1, 0}}, {"texld", {op::kTex, 1, 2}},
-    {"texldp", {op::kTex, 1, 2}},      {"texldb", {op::kTex, 1, 2}},
-    {"expp", {op::kExpp, 1, 1}},       {"logp", {op::kLogp, 1, 1}},
-    {"cnd", {op::kCnd, 1, 3}},         {"cmp", {op::kCmp, 1, 3}},
-    {"bem", {op::kBem, 1, 2}},         {"dp2add", {op::kDp2Add, 1, 3}},
-    {"dsx", {op::kDsx, 1, 1}},         {"dsy", {op::kDsy, 1, 1}},
-    {"texldd", {op::kTexLdd, 1, 4}},   {"setp", {op::kSetp, 1, 2}},
-    {"texldl", {op::kTexLdl, 1, 2}},   {"breakp", {op::kBreakp, 0, 1}},
-};
+// The shape of an instruction the assembler writes by its mnemonic; texldp and
+// texldb are texld with its controls.
+bool FindShape(const std::string& mnemonic, uint8_t major, OpcodeShape& shape) {
+  uint16_t opcode = 0;
+  const bool isTexld = mnemonic == "texldp" || mnemonic == "texldb";
+  if (!ShaderBytecode::FindMnemonic(isTexld ? "texld" : mnemonic, opcode)) return false;
+  shape = {opcode, ShaderBytecode::FindOpcode(opcode)->destinations,
+           ShaderBytecode::SourceCount(opcode, major)};
+  return true;
+}
 
 // Bits 16-23 of a comparing instruction.
 const std::map<std::string, uint32_t> kComparisons = {
@@ -371,16 +349,14 @@ class Assembler {
         Fail("unknown modifier '_" + part + "' on '" + base + "'");
       }
     }
-    const auto found = kInstructions.find(base);
-    if (found == kInstructions.end()) Fail("unknown instruction '" + base + "'");
-    OpcodeShape shape = found->second;
+    OpcodeShape shape;
+    if (!FindShape(base, uint8_t(version_ >> 8 & 0xFF), shape))
+      Fail("unknown instruction '" + base + "'");
     if (base == "texldp") control = 1;
     if (base == "texldb") control = 2;
     if (control != 0 && base == "if") shape = {op::kIfc, 0, 2};
     if (control != 0 && base == "break") shape = {op::kBreakc, 0, 2};
     if (base == "setp" && control == 0) Fail("setp takes a comparison: setp_gt, setp_eq, ...");
-    // Shader model 2's sincos also reads the two constants of its series.
-    if (base == "sincos" && (version_ & 0xFF00) == 0x200) shape.sources = 3;
     if (int(operands.size()) != shape.destinations + shape.sources)
       Fail("'" + base + "' takes " + std::to_string(shape.destinations + shape.sources) +
            " operands");

@@ -87,6 +87,61 @@ uint8_t SourceCount(uint16_t opcode, uint8_t major) {
   return opcode == kSinCos && major < 3 ? 3 : row->sources;
 }
 
+uint32_t RegisterLimit(bool isPixel, uint8_t major, uint8_t minor, RegisterType type) {
+  const bool v3 = major >= 3, extended = v3 || minor > 0;
+  if (!isPixel) {
+    switch (type) {
+      case RegisterType::Temp:
+        return extended ? 32 : 12;
+      case RegisterType::Input:
+        return 16;
+      case RegisterType::Const:
+        return kVertexFloatRegisters;
+      case RegisterType::AddressOrTexture:
+      case RegisterType::Loop:
+        return 1;
+      case RegisterType::RasterizerOut:
+        return v3 ? 0 : 3;
+      case RegisterType::AttributeOut:
+        return v3 ? 0 : 2;
+      case RegisterType::Output:
+        return v3 ? 12 : 8;
+      case RegisterType::ConstInt:
+      case RegisterType::ConstBool:
+        return kFlowRegisters;
+      case RegisterType::Sampler:
+        return v3 ? 4 : 0;
+      default:
+        return 0;
+    }
+  }
+  switch (type) {
+    case RegisterType::Temp:
+      return extended ? 32 : 12;
+    case RegisterType::Input:
+      return v3 ? 10 : 2;
+    case RegisterType::Const:
+      return v3 ? kPixelFloatRegisters : 32;
+    case RegisterType::AddressOrTexture:
+      return v3 ? 0 : 8;
+    case RegisterType::ConstInt:
+    case RegisterType::ConstBool:
+      return extended ? kFlowRegisters : 0;
+    case RegisterType::Sampler:
+      return kSamplerStages;
+    case RegisterType::ColorOut:
+      return 4;
+    case RegisterType::DepthOut:
+      return 1;
+    case RegisterType::Loop:
+      return v3 ? 1 : 0;
+    case RegisterType::Misc:
+      return v3 ? 2 : 0;
+    default:
+      return 0;
+  }
+}
+
 bool FindUsage(const std::string& name, uint32_t& usage) {
   for (uint32_t u = 0; u < kUsageCount; ++u)
     if (name == kUsageNames[u]) {

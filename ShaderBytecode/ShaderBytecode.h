@@ -86,6 +86,14 @@ constexpr uint32_t RegisterTypeOf(uint32_t token) {
   return (token >> 28 & 7) | (token >> 11 & 3) << 3;
 }
 
+// The register files of shader model 3, each stage: float4 constants, integer (int4)
+// and boolean constants, sampler stages; earlier models have fewer (RegisterLimit).
+constexpr uint32_t kVertexFloatRegisters = 256, kPixelFloatRegisters = 224;
+constexpr uint32_t kFlowRegisters = 16, kSamplerStages = 16;
+
+// How many registers of a type a model's vertex or pixel programs have; 0 for none.
+uint32_t RegisterLimit(bool isPixel, uint8_t major, uint8_t minor, RegisterType type);
+
 // A declaration's usage (D3DDECLUSAGE), in the format's numeric order.
 enum Usage : uint32_t {
   kPositionUsage = 0,

@@ -54,60 +54,9 @@ bool RegisterOf(uint32_t token, Register& reg) {
   return type < uint32_t(kRegisterTypeCount);
 }
 
-// How many registers of a type the program's model has; 0 for none.
+// The limits of the program's model (ShaderBytecode::RegisterLimit).
 uint32_t RegisterLimit(const Program& program, RegisterType type) {
-  const bool v3 = program.major >= 3, extended = v3 || program.minor > 0;
-  if (!program.isPixel) {
-    switch (type) {
-      case RegisterType::Temp:
-        return extended ? 32 : 12;
-      case RegisterType::Input:
-        return 16;
-      case RegisterType::Const:
-        return 256;
-      case RegisterType::AddressOrTexture:
-      case RegisterType::Loop:
-        return 1;
-      case RegisterType::RasterizerOut:
-        return v3 ? 0 : 3;
-      case RegisterType::AttributeOut:
-        return v3 ? 0 : 2;
-      case RegisterType::Output:
-        return v3 ? 12 : 8;
-      case RegisterType::ConstInt:
-      case RegisterType::ConstBool:
-        return 16;
-      case RegisterType::Sampler:
-        return v3 ? 4 : 0;
-      default:
-        return 0;
-    }
-  }
-  switch (type) {
-    case RegisterType::Temp:
-      return extended ? 32 : 12;
-    case RegisterType::Input:
-      return v3 ? 10 : 2;
-    case RegisterType::Const:
-      return v3 ? 224 : 32;
-    case RegisterType::AddressOrTexture:
-      return v3 ? 0 : 8;
-    case RegisterType::ConstInt:
-    case RegisterType::ConstBool:
-      return extended ? 16 : 0;
-    case RegisterType::Sampler:
-      return 16;
-    case RegisterType::ColorOut:
-      return 4;
-    case RegisterType::DepthOut:
-      return 1;
-    case RegisterType::Loop:
-      return v3 ? 1 : 0;
-    case RegisterType::Misc:
-      return v3 ? 2 : 0;
-    default:
-      return 0;
-  }
+  return ShaderBytecode::RegisterLimit(program.isPixel, program.major, program.minor, type);
 }
 
 // Declarations and flow control met so far, for the checks of later instructions.

@@ -212,13 +212,13 @@ class Translator {
       const uint32_t count = i == 1 ? uint32_t(rows) : 1;
       const uint32_t last = source.reg.number + count - 1;
       if (source.reg.type == RegisterType::Temp) {
-        if (last >= (program_.major >= 3 || program_.minor > 0 ? 32u : 12u))
+        if (last >= Limit(RegisterType::Temp))
           return std::string(OpcodeName(instruction.opcode)) +
                  ": a matrix's rows run past the registers";
         temps_ = std::max(temps_, last + 1);
       }
       if (source.reg.type == RegisterType::Const) {
-        const uint32_t limit = ConstantLimit();
+        const uint32_t limit = Limit(RegisterType::Const);
         if (last >= limit)
           return std::string(OpcodeName(instruction.opcode)) +
                  ": a matrix's rows run past the registers";
@@ -237,8 +237,8 @@ class Translator {
     return "";
   }
 
-  uint32_t ConstantLimit() const {
-    return IsPixel() ? (IsModel3() ? kPixelRegisterCount : 32) : kVertexRegisterCount;
+  uint32_t Limit(RegisterType type) const {
+    return ShaderBytecode::RegisterLimit(IsPixel(), program_.major, program_.minor, type);
   }
 
   // ---- Second pass: the body ------------------------------------------------------

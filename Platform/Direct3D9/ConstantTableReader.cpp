@@ -12,8 +12,11 @@ constexpr size_t kHeaderSize = 28, kInfoSize = 20, kTypeSize = 16;
 
 // Register files of shader model 3; earlier models have fewer, and the device refuses a
 // program that reaches past its own.
-constexpr uint32_t kVertexFloatRegisters = 256, kPixelFloatRegisters = 224;
-constexpr uint32_t kIntegerRegisters = 16, kBoolRegisters = 16, kSamplerStages = 16;
+using ShaderBytecode::kPixelFloatRegisters;
+using ShaderBytecode::kSamplerStages;
+using ShaderBytecode::kVertexFloatRegisters;
+constexpr uint32_t kIntegerRegisters = ShaderBytecode::kFlowRegisters;
+constexpr uint32_t kBoolRegisters = ShaderBytecode::kFlowRegisters;
 
 uint32_t U32(const uint8_t* at) {
   return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;

@@ -47,11 +47,10 @@ in vec3 worldNormal, worldTangent, worldBinormal;
 layout(location = 0) out vec4 color;
 void main() {
   vec4 normalTexel = texture(g_normal_sampler, surfaceTexcoord);
-  vec3 bump = vec3(0.0, 0.0, 1.0);
-  if (dot(normalTexel.xyz, normalTexel.xyz) > 0.0) {
-    vec2 across = normalTexel.wy * 2.0 - 1.0;
-    bump = vec3(across, sqrt(max(1.0 - dot(across, across), 0.0)));
-  }
+  vec2 across = normalTexel.wy * 2.0 - 1.0;
+  float up = 1.0 / inversesqrt(max(1.0 - dot(across, across), 0.0));
+  bool isMap = dot(normalTexel.xyz, normalTexel.xyz) > 0.0;
+  vec3 bump = isMap ? vec3(across, up) : vec3(0.0, 0.0, 1.0);
   vec3 surfaceNormal = bump.x * normalize(worldTangent);
   surfaceNormal = bump.y * normalize(worldBinormal) + surfaceNormal;
   surfaceNormal = normalize(bump.z * normalize(worldNormal) + surfaceNormal);

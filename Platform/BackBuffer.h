@@ -47,4 +47,9 @@ GlCounts LastFrameGlCounts(IDirect3DDevice9* device);
 // state is sent at every draw and every program receives all of its registers.
 void SetGlStateFilteringEnabled(bool enabled);
 
+// With false, devices created from then on show every frame at once, whatever
+// their presentation interval asks (QUILLON_PRESENT_WAIT=off): for runs that
+// measure how fast frames can be drawn, or must not take a display's time.
+void SetRetraceWaitEnabled(bool enabled);
+
 }  // namespace Platform

@@ -68,15 +68,40 @@ enum D3DSWAPEFFECT : DWORD {
 };
 enum D3DMULTISAMPLE_TYPE : DWORD { D3DMULTISAMPLE_NONE = 0 };
 enum D3DRESOURCETYPE : DWORD { D3DRTYPE_SURFACE = 1, D3DRTYPE_TEXTURE = 3 };
-enum D3DPOOL : DWORD { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };
+enum D3DPOOL : DWORD {
+  D3DPOOL_DEFAULT = 0,
+  D3DPOOL_MANAGED = 1,
+  D3DPOOL_SYSTEMMEM = 2,
+  D3DPOOL_SCRATCH = 3
+};
 
 #define D3DPRESENT_INTERVAL_DEFAULT 0x00000000L
 #define D3DPRESENT_INTERVAL_ONE 0x00000001L
+#define D3DPRESENT_INTERVAL_TWO 0x00000002L
+#define D3DPRESENT_INTERVAL_THREE 0x00000004L
+#define D3DPRESENT_INTERVAL_FOUR 0x00000008L
 #define D3DPRESENT_INTERVAL_IMMEDIATE 0x80000000L
 
 #define D3DUSAGE_WRITEONLY 0x00000008L
 #define D3DUSAGE_SOFTWAREPROCESSING 0x00000010L
 #define D3DUSAGE_DYNAMIC 0x00000200L
+
+// Textures: what CreateTexture takes and LockRect gives. A texture's levels live in
+// system memory as the format lays them out (rows top first; DXT as rows of 4 x 4
+// blocks, Pitch bytes from one row of blocks to the next) and reach GL at UnlockRect.
+#define D3DUSAGE_RENDERTARGET 0x00000001L
+#define D3DUSAGE_DEPTHSTENCIL 0x00000002L
+#define D3DUSAGE_AUTOGENMIPMAP 0x00000400L
+#define D3DLOCK_DISCARD 0x00002000L
+#define D3DLOCK_NOOVERWRITE 0x00001000L
+#define D3DLOCK_NOSYSLOCK 0x00000800L
+#define D3DLOCK_READONLY 0x00000010L
+#define D3DLOCK_NO_DIRTY_UPDATE 0x00008000L
+
+struct D3DLOCKED_RECT {
+  INT Pitch;
+  void* pBits;
+};
 
 #define D3DCLEAR_TARGET 0x00000001L
 #define D3DCLEAR_ZBUFFER 0x00000002L
@@ -99,6 +124,12 @@ enum D3DRENDERSTATETYPE : DWORD {
   D3DRS_CULLMODE = 22,
   D3DRS_ZFUNC = 23,
   D3DRS_ALPHABLENDENABLE = 27,
+  D3DRS_BLENDOP = 171,
+  D3DRS_BLENDFACTOR = 193,
+  D3DRS_SEPARATEALPHABLENDENABLE = 206,
+  D3DRS_SRCBLENDALPHA = 207,
+  D3DRS_DESTBLENDALPHA = 208,
+  D3DRS_BLENDOPALPHA = 209,
 };
 
 enum D3DZBUFFERTYPE : DWORD { D3DZB_FALSE = 0, D3DZB_TRUE = 1 };
@@ -109,6 +140,24 @@ enum D3DBLEND : DWORD {
   D3DBLEND_INVSRCCOLOR = 4,
   D3DBLEND_SRCALPHA = 5,
   D3DBLEND_INVSRCALPHA = 6,
+  D3DBLEND_DESTALPHA = 7,
+  D3DBLEND_INVDESTALPHA = 8,
+  D3DBLEND_DESTCOLOR = 9,
+  D3DBLEND_INVDESTCOLOR = 10,
+  D3DBLEND_SRCALPHASAT = 11,
+  D3DBLEND_BOTHSRCALPHA = 12,
+  D3DBLEND_BOTHINVSRCALPHA = 13,
+  D3DBLEND_BLENDFACTOR = 14,
+  D3DBLEND_INVBLENDFACTOR = 15,
+  D3DBLEND_SRCCOLOR2 = 16,
+  D3DBLEND_INVSRCCOLOR2 = 17,
+};
+enum D3DBLENDOP : DWORD {
+  D3DBLENDOP_ADD = 1,
+  D3DBLENDOP_SUBTRACT = 2,
+  D3DBLENDOP_REVSUBTRACT = 3,
+  D3DBLENDOP_MIN = 4,
+  D3DBLENDOP_MAX = 5,
 };
 enum D3DCULL : DWORD { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
 enum D3DCMPFUNC : DWORD {
@@ -125,15 +174,33 @@ enum D3DCMPFUNC : DWORD {
 enum D3DSAMPLERSTATETYPE : DWORD {
   D3DSAMP_ADDRESSU = 1,
   D3DSAMP_ADDRESSV = 2,
+  D3DSAMP_ADDRESSW = 3,
+  D3DSAMP_BORDERCOLOR = 4,
   D3DSAMP_MAGFILTER = 5,
   D3DSAMP_MINFILTER = 6,
   D3DSAMP_MIPFILTER = 7,
+  D3DSAMP_MIPMAPLODBIAS = 8,
+  D3DSAMP_MAXMIPLEVEL = 9,
+  D3DSAMP_MAXANISOTROPY = 10,
+  D3DSAMP_SRGBTEXTURE = 11,
+  D3DSAMP_ELEMENTINDEX = 12,
+  D3DSAMP_DMAPOFFSET = 13,
 };
-enum D3DTEXTUREFILTERTYPE : DWORD { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2 };
+enum D3DTEXTUREFILTERTYPE : DWORD {
+  D3DTEXF_NONE = 0,
+  D3DTEXF_POINT = 1,
+  D3DTEXF_LINEAR = 2,
+  D3DTEXF_ANISOTROPIC = 3,
+  D3DTEXF_PYRAMIDALQUAD = 6,
+  D3DTEXF_GAUSSIANQUAD = 7,
+  D3DTEXF_CONVOLUTIONMONO = 8,
+};
 enum D3DTEXTUREADDRESS : DWORD {
   D3DTADDRESS_WRAP = 1,
   D3DTADDRESS_MIRROR = 2,
-  D3DTADDRESS_CLAMP = 3
+  D3DTADDRESS_CLAMP = 3,
+  D3DTADDRESS_BORDER = 4,
+  D3DTADDRESS_MIRRORONCE = 5,
 };
 
 // Vertex declarations.
@@ -285,6 +352,11 @@ struct IDirect3DBaseTexture9 : IDirect3DResource9 {
 
 struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
   virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) = 0;
+  // A null rectangle locks the whole level; a DXT rectangle lies on block edges.
+  // Locked memory stays writable until UnlockRect, which uploads the level.
+  virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect,
+                           DWORD flags) = 0;
+  virtual HRESULT UnlockRect(UINT level) = 0;
 };
 
 struct IDirect3DDevice9 : IUnknown {
@@ -307,6 +379,11 @@ struct IDirect3DDevice9 : IUnknown {
                                      IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) = 0;
   virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                     IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) = 0;
+  // 0 levels makes the full chain down to 1 x 1. Pools DEFAULT and MANAGED;
+  // usage 0 or, in the default pool, D3DUSAGE_DYNAMIC (which a lock needs there).
+  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, IDirect3DTexture9** texture,
+                                HANDLE* sharedHandle) = 0;
   // The program is one of our compiled shader files, exactly as read from disk.
   virtual HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) = 0;
   virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;

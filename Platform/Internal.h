@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct SDL_Window;
@@ -36,9 +37,20 @@ SDL_Window* SdlWindowOf(HWND window);
 // wait for the frame to finish, or llvmpipe queues frames without bound.
 bool IsHeadless();
 
-// Puts the frame drawn into the window on screen: SDL's buffer swap. A web page
-// also waits there for the browser's next animation frame (Web/FrameSwapBrowser.cpp).
-void SwapWindow(SDL_Window* window);
+// Puts the frames drawn into a window on screen: SDL's buffer swap, made once a
+// device has its GL context. Asked to wait for the retrace (the presentation
+// intervals DEFAULT and ONE), each swap shows its frame at the display's next
+// retrace, as the real API's Present does: through the driver's swap interval, or,
+// where the driver does not really wait (a virtual X server, software GL), a
+// timer at the display mode's refresh rate. Else it shows the frame at once. A web
+// page always waits for the browser's next animation frame
+// (Web/FrameSwapBrowser.cpp; Direct3D9/FrameSwapSdl.cpp on the desktop).
+class FrameSwap {
+ public:
+  static std::unique_ptr<FrameSwap> Create(SDL_Window* window, bool waitForRetrace);
+  virtual ~FrameSwap() = default;
+  virtual void Swap(SDL_Window* window) = 0;
+};
 
 // The bytes ReadFile put at `buffer`, so that the Direct3D half can bound a shader
 // program, which it gets as a bare pointer, by what the file really held. Only

@@ -1,6 +1,6 @@
 // The constant table reader alone, in memory: the input is a whole program file, handed over
 // in a block of exactly its size so that any read past it is caught. No device, no files.
-#include "Platform/Direct3D9/ConstantTableReader.h"
+#include "Platform/D3DX/ConstantTableReader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,10 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<uint8_t[]> block(new uint8_t[size]);
   if (size > 0) std::memcpy(block.get(), data, size);
-  Direct3D9::ConstantTableContents contents;
-  if (Direct3D9::ReadConstantTable(block.get(), size, contents) != nullptr) return 0;
+  D3DX::ConstantTableContents contents;
+  if (D3DX::ReadConstantTable(block.get(), size, contents) != nullptr) return 0;
   // What the table's users rely on, for every table the reader takes.
-  for (const Direct3D9::ConstantDescription& constant : contents.constants) {
+  for (const D3DX::ConstantDescription& constant : contents.constants) {
     if (constant.name.empty() || constant.registerCount == 0) std::abort();
     if (!constant.defaults.empty() && constant.defaults.size() != constant.registerCount * 4u)
       std::abort();

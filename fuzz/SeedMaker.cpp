@@ -4,7 +4,8 @@
 // mesh, and its programs as they are; for the bytecode translator, the game's
 // programs and the tests' small programs of every instruction family.
 // Usage: seedmaker GAME_DATA_DIR CORPUS_DIR
-#include "Platform/Direct3D9/TextureDecoder.h"
+#include "Platform/D3DX/TextureDecoder.h"
+#include "Platform/DxtBlocks.h"
 #include "Platform/Windows/Core.h"
 #include "tests/support/BytecodeCases.h"
 
@@ -68,7 +69,7 @@ uint32_t Get32(const uint8_t* at) {
 
 // ---- Textures ------------------------------------------------------------------
 
-using Levels = std::vector<Direct3D9::ImageLevel>;
+using Levels = std::vector<D3DX::ImageLevel>;
 
 enum class DdsEncoding { Bgra32, Bgr24, Dxt1, Dxt5, Dx10Bgra };
 
@@ -83,8 +84,7 @@ int Distance(const uint8_t* a, const uint8_t* b) {
 }
 
 // The 4 x 4 texels of a block at (bx, by), edge texels repeated.
-void GatherBlock(const Direct3D9::ImageLevel& level, uint32_t bx, uint32_t by,
-                 uint8_t texels[16][4]) {
+void GatherBlock(const D3DX::ImageLevel& level, uint32_t bx, uint32_t by, uint8_t texels[16][4]) {
   for (uint32_t i = 0; i < 16; ++i) {
     const uint32_t x = std::min(bx * 4 + i % 4, level.width - 1);
     const uint32_t y = std::min(by * 4 + i / 4, level.height - 1);
@@ -145,7 +145,7 @@ void PutAlphaBlock(Bytes& out, uint8_t texels[16][4]) {
   for (int b = 0; b < 6; ++b) out.push_back(uint8_t(bits >> (8 * b)));
 }
 
-void PutLevel(Bytes& out, const Direct3D9::ImageLevel& level, DdsEncoding encoding) {
+void PutLevel(Bytes& out, const D3DX::ImageLevel& level, DdsEncoding encoding) {
   if (encoding == DdsEncoding::Dxt1 || encoding == DdsEncoding::Dxt5) {
     for (uint32_t by = 0; by < (level.height + 3) / 4; ++by)
       for (uint32_t bx = 0; bx < (level.width + 3) / 4; ++bx) {
@@ -203,7 +203,7 @@ Bytes EncodeDds(const Levels& levels, DdsEncoding encoding) {
     Put32(out, 1);  // array size
     Put32(out, 0);
   }
-  for (const Direct3D9::ImageLevel& level : levels)
+  for (const D3DX::ImageLevel& level : levels)
     PutLevel(out, level, encoding == DdsEncoding::Dx10Bgra ? DdsEncoding::Bgra32 : encoding);
   return out;
 }
@@ -211,10 +211,23 @@ Bytes EncodeDds(const Levels& levels, DdsEncoding encoding) {
 // The mip levels from the first whose sides fit the seed size.
 Levels SmallLevels(const fs::path& dds) {
   const Bytes bytes = ReadFile(dds);
-  Direct3D9::DecodedTexture decoded;
-  if (!Direct3D9::DecodeTexture(bytes.data(), bytes.size(), Direct3D9::TextureSupport{}, decoded))
+  D3DX::DecodedTexture decoded;
+  if (!D3DX::DecodeTexture(bytes.data(), bytes.size(), D3DX::TextureLimits{}, decoded))
     Fail("cannot decode " + dds.string());
   Levels levels = decoded.levels;
+  // A DXT file's blocks, as a device without S3TC decodes them.
+  if (decoded.pixels != D3DX::PixelData::Rgba8) {
+    const DxtBlocks::Kind kind = decoded.pixels == D3DX::PixelData::Dxt1   ? DxtBlocks::Kind::Dxt1
+                                 : decoded.pixels == D3DX::PixelData::Dxt3 ? DxtBlocks::Kind::Dxt3
+                                                                           : DxtBlocks::Kind::Dxt5;
+    for (D3DX::ImageLevel& level : levels) {
+      Bytes rgba(size_t(level.width) * level.height * 4);
+      DxtBlocks::Decode(kind, level.bytes.data(),
+                        (level.width + 3) / 4 * DxtBlocks::BlockBytes(kind), level.width,
+                        level.height, rgba.data());
+      level.bytes = std::move(rgba);
+    }
+  }
   while (levels.size() > 1 && std::max(levels[0].width, levels[0].height) > kLargestTextureSide)
     levels.erase(levels.begin());
   return levels;
@@ -225,7 +238,7 @@ void AppendToVector(void* context, void* data, int size) {
   out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
 
-void WriteImageFormats(const Direct3D9::ImageLevel& level, const fs::path& stem) {
+void WriteImageFormats(const D3DX::ImageLevel& level, const fs::path& stem) {
   const int w = int(level.width), h = int(level.height);
   const uint8_t* rgba = level.bytes.data();
   Bytes png, tga, bmp, jpg;

@@ -1,22 +1,29 @@
-// Texture files in memory: the bytes straight into the decoder (DDS ourselves;
+// Texture files in memory: the bytes straight into D3DX's decoder (DDS ourselves;
 // PNG, JPEG, TGA and BMP through stb_image), with no window, device or file.
-// The device's limits are a small texture's (256 x 256), so that no input is
-// slow for the size it declares alone (a few bytes can declare megapixels that
-// stb_image then fills); first as a device that samples DXT, which keeps the
-// blocks as stored, then as one that does not, which decodes them.
-#include "Platform/Direct3D9/TextureDecoder.h"
+// The limits are a small texture's (256 x 256), so that no input is slow for the
+// size it declares alone (a few bytes can declare megapixels that stb_image then
+// fills). DXT blocks the decoder keeps are decoded as a device without S3TC does.
+#include "Platform/D3DX/TextureDecoder.h"
+#include "Platform/DxtBlocks.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Direct3D9::TextureSupport support;
-  support.maxSize = 256;
-  support.maxBytes = 256 * 256 * 4;
-  support.dxt1 = support.dxt3 = support.dxt5 = true;
-  Direct3D9::DecodedTexture texture;
-  Direct3D9::DecodeTexture(data, size, support, texture);
-  support.dxt1 = support.dxt3 = support.dxt5 = false;
-  Direct3D9::DecodeTexture(data, size, support, texture);
+  D3DX::TextureLimits limits;
+  limits.maxSize = 256;
+  limits.maxBytes = 256 * 256 * 4;
+  D3DX::DecodedTexture texture;
+  if (!D3DX::DecodeTexture(data, size, limits, texture) || texture.pixels == D3DX::PixelData::Rgba8)
+    return 0;
+  const DxtBlocks::Kind kind = texture.pixels == D3DX::PixelData::Dxt1   ? DxtBlocks::Kind::Dxt1
+                               : texture.pixels == D3DX::PixelData::Dxt3 ? DxtBlocks::Kind::Dxt3
+                                                                         : DxtBlocks::Kind::Dxt5;
+  for (const D3DX::ImageLevel& level : texture.levels) {
+    std::vector<uint8_t> rgba(size_t(level.width) * level.height * 4);
+    DxtBlocks::Decode(kind, level.bytes.data(), (level.width + 3) / 4 * DxtBlocks::BlockBytes(kind),
+                      level.width, level.height, rgba.data());
+  }
   return 0;
 }

@@ -3,10 +3,10 @@
 # include (see "How it is built" in the README). This check covers what an
 # include path cannot: a quoted path that climbs out of its folder ("../"),
 # and, in the game's own code, the SDL, GL, EGL and X11 headers that sit on
-# every compiler's default path, and a circle of includes between Platform/'s
-# folders (its root, Harness/, Windows/, Direct3D9/, Web/, Win32/): each folder
-# may lean on those below it, never back. Fails, naming each line or circle, on
-# a violation.
+# every compiler's default path, a circle of includes between Platform/'s
+# folders (its root, Harness/, Windows/, Direct3D9/, D3DX/, Web/, Win32/): each
+# folder may lean on those below it, never back; and D3DX/ standing above any
+# Direct3D 9 device. Fails, naming each line or circle, on a violation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +35,15 @@ check "SDL, GL, EGL and X11 are Platform's alone" \
 check "ShaderBytecode/ includes only itself" \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(Engine|Graphics|UserSettings|Game|Platform|tools)/' \
   ShaderBytecode
+
+# D3DX sees the public headers, its own folder and the DXT decoder, so that it builds
+# over the real Direct3D 9 too; StandInServices.cpp alone reaches the stand-in's call
+# log, test seam and file reads. The device knows nothing of D3DX.
+check "D3DX sees only the public headers, its own folder and Platform/DxtBlocks.h" \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Platform/((Direct3D9|Windows|Harness|Web|Win32)/|Internal\.h|BackBuffer\.h|WindowsApi\.h)' \
+  $(git ls-files Platform/D3DX | grep -v '/StandInServices\.cpp$')
+check "the device does not include D3DX" \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Platform/(D3DX/|D3DX9\.h)' Platform/Direct3D9
 
 # "FOLDER INCLUDED-FOLDER" for each include of a Platform/ header from another
 # Platform/ folder; tsort names the folders of a circle.

@@ -13,6 +13,8 @@ void SetGlStateFilteringEnabled(bool enabled) {
   Direct3D9::GlStateCache::SetFilteringEnabled(enabled);
 }
 
+void SetRetraceWaitEnabled(bool enabled) { Direct3D9::Device::SetRetraceWaitEnabled(enabled); }
+
 GlCounts LastFrameGlCounts(IDirect3DDevice9* device) {
   auto* ours = Direct3D9::AsOurs<Direct3D9::Device>(device);
   return ours ? ours->LastFrameGlCounts() : GlCounts{};

@@ -19,6 +19,14 @@ namespace {
 // it is refused until the first has gone.
 bool aDeviceIsLive = false;
 
+bool retraceWaitEnabled = true;
+
+// DEFAULT and ONE wait for the retrace on the real API; IMMEDIATE does not
+// (CreateDevice refuses every other interval).
+bool WaitsForRetrace(UINT interval) {
+  return retraceWaitEnabled && interval != UINT(D3DPRESENT_INTERVAL_IMMEDIATE);
+}
+
 // The largest texture, and the compressed formats the context samples as
 // Direct3D does (the sRGB variants would decode colours differently).
 TextureSupport QueryTextureSupport() {
@@ -30,10 +38,41 @@ TextureSupport QueryTextureSupport() {
   for (GLint i = 0; i < extensionCount; ++i) {
     const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
     if (name == nullptr) continue;
-    const bool s3tc = std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0;
+    // A WebGL 2 page names its extension so (Chromium has it).
+    const bool s3tc = std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0 ||
+                      std::strcmp(name, "GL_WEBGL_compressed_texture_s3tc") == 0;
     support.dxt1 |= s3tc || std::strcmp(name, "GL_EXT_texture_compression_dxt1") == 0;
     support.dxt3 |= s3tc || std::strcmp(name, "GL_ANGLE_texture_compression_dxt3") == 0;
     support.dxt5 |= s3tc || std::strcmp(name, "GL_ANGLE_texture_compression_dxt5") == 0;
+  }
+  return support;
+}
+
+bool HasExtension(const char* wanted) {
+  GLint extensionCount = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensionCount);
+  for (GLint i = 0; i < extensionCount; ++i) {
+    const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (name != nullptr && std::strcmp(name, wanted) == 0) return true;
+  }
+  return false;
+}
+
+// Border addressing is core from OpenGL ES 3.2 on; mirroring once and anisotropy are
+// extensions in every version.
+SamplerSupport QuerySamplerSupport() {
+  SamplerSupport support;
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  support.borderClamp = major > 3 || (major == 3 && minor >= 2) ||
+                        HasExtension("GL_EXT_texture_border_clamp") ||
+                        HasExtension("GL_OES_texture_border_clamp");
+  support.mirrorOnce = HasExtension("GL_EXT_texture_mirror_clamp_to_edge");
+  if (HasExtension("GL_EXT_texture_filter_anisotropic")) {
+    GLfloat largest = 1;
+    glGetFloatv(kGlMaxTextureMaxAnisotropy, &largest);
+    support.maxAnisotropy = largest >= 1 ? GLint(largest) : 1;
   }
   return support;
 }
@@ -75,6 +114,8 @@ HRESULT Device::Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
   return D3D_OK;
 }
 
+void Device::SetRetraceWaitEnabled(bool enabled) { retraceWaitEnabled = enabled; }
+
 HRESULT Device::CreateContext(SDL_Window* window) {
   constexpr const char* call = "CreateDevice";
   if (!presentation_.Windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
@@ -89,13 +130,15 @@ HRESULT Device::CreateContext(SDL_Window* window) {
   }
   headless_ = Platform::IsHeadless();
   textureSupport_ = QueryTextureSupport();
-  const bool immediate = presentation_.PresentationInterval == UINT(D3DPRESENT_INTERVAL_IMMEDIATE);
-  SDL_GL_SetSwapInterval(immediate ? 0 : 1);
+  samplerSupport_ = QuerySamplerSupport();
+  if (!headless_)
+    frameSwap_ =
+        Platform::FrameSwap::Create(window, WaitsForRetrace(presentation_.PresentationInterval));
   if (!CreateBackBuffer()) {
     DestroyContext();
     return Refuse(call, "no back buffer of that size", D3DERR_OUTOFVIDEOMEMORY);
   }
-  gl_.CreateObjects();
+  gl_.CreateObjects(samplerSupport_);
   // Direct3D's front faces run clockwise on screen; GL draws the picture upside
   // down (BytecodeToGlsl.h), where they run counter-clockwise.
   glFrontFace(GL_CCW);
@@ -137,18 +180,29 @@ void Device::SetDefaultStates() {
   renderStates_[D3DRS_ALPHABLENDENABLE] = FALSE;
   renderStates_[D3DRS_SRCBLEND] = D3DBLEND_ONE;
   renderStates_[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+  renderStates_[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+  renderStates_[D3DRS_BLENDFACTOR] = 0xFFFFFFFF;
+  renderStates_[D3DRS_SEPARATEALPHABLENDENABLE] = FALSE;
+  renderStates_[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
+  renderStates_[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
+  renderStates_[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
   for (auto& stage : samplerStates_) {
     stage[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
     stage[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
     stage[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
     stage[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
     stage[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+    stage[D3DSAMP_BORDERCOLOR] = 0;
+    stage[D3DSAMP_MIPMAPLODBIAS] = 0;
+    stage[D3DSAMP_MAXMIPLEVEL] = 0;
+    stage[D3DSAMP_MAXANISOTROPY] = 1;
   }
 }
 
 void Device::DestroyContext() {
   if (context_ == nullptr) return;
   shaders_.Clear(true);
+  frameSwap_.reset();
   gl_.DeleteObjects();
   glDeleteFramebuffers(1, &framebuffer_);
   glDeleteRenderbuffers(1, &colorBuffer_);
@@ -261,7 +315,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     gl_.Finish();
   } else {
     CopyBackBufferTo(window);
-    Platform::SwapWindow(window);
+    frameSwap_->Swap(window);
   }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   CheckGlErrors(call);

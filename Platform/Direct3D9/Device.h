@@ -15,12 +15,10 @@
 #include "Platform/Direct3D9/Gl.h"
 #include "Platform/Direct3D9/ShaderModel.h"
 #include "Platform/Direct3D9/Shaders.h"
-#include "Platform/Direct3D9/TextureDecoder.h"
 #include "Platform/Internal.h"
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -39,6 +37,8 @@ class Device final : public IDirect3DDevice9 {
  public:
   static HRESULT Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
                         const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device);
+  // For devices created from then on (Platform::SetRetraceWaitEnabled).
+  static void SetRetraceWaitEnabled(bool enabled);
 
   ULONG AddRef() override;
   ULONG Release() override;
@@ -61,6 +61,8 @@ class Device final : public IDirect3DDevice9 {
                             IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
   HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
   HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                        D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
   HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
   HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
@@ -89,13 +91,6 @@ class Device final : public IDirect3DDevice9 {
   HRESULT GetPixelShaderConstantB(UINT startRegister, BOOL* data, UINT boolCount) override;
 
   // For the layer's own pieces.
-  // Texture storage for decoded levels; null (with the failure code) when GL refuses them.
-  HRESULT CreateTextureStorage(const DecodedTexture& decoded,
-                               std::shared_ptr<TextureStorage>& storage);
-  // The storage made from a file still in use, or null: the file is read anew.
-  std::shared_ptr<TextureStorage> FindTextureFile(const FileIdentity& file);
-  void RememberTextureFile(const FileIdentity& file,
-                           const std::shared_ptr<TextureStorage>& storage);
   // The largest texture and the compressed formats this context samples.
   const TextureSupport& TextureLimits() const { return textureSupport_; }
   bool ReadBackBuffer(Automation::Image& image);
@@ -111,6 +106,10 @@ class Device final : public IDirect3DDevice9 {
   std::shared_ptr<BufferContents> ShareBufferContents(
       const std::shared_ptr<BufferContents>& contents);
   void StopSharing(BufferContents& contents);
+  // Equal texture contents already in GL, or null; `contents` is listed for sharing then.
+  std::shared_ptr<TextureContents> ShareTextureContents(
+      const std::shared_ptr<TextureContents>& contents);
+  void StopSharing(TextureContents& contents);
 
  private:
   Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
@@ -119,6 +118,8 @@ class Device final : public IDirect3DDevice9 {
   HRESULT CreateContext(SDL_Window* window);
   bool CreateBackBuffer();
   void SetDefaultStates();
+  // Null when the layer samples `value` of sampler state `type` as the real API does; else why not.
+  const char* SamplerStateRefusal(D3DSAMPLERSTATETYPE type, DWORD value) const;
   void DestroyContext();
   void CopyBackBufferTo(SDL_Window* window);
   template <class Shader>
@@ -133,6 +134,7 @@ class Device final : public IDirect3DDevice9 {
   };
   HRESULT PrepareDraw(const char* call, const DrawnVertices& vertices);
   void ApplyRenderStates();
+  BlendParameters BlendOf() const;
   void ApplySamplers(uint32_t samplerMask);
   const char* VertexInputOf(INT baseVertexIndex, VertexInput& input, uint32_t& colorInputs) const;
   bool VerticesFit(uint64_t firstVertex, UINT vertexCount) const;
@@ -145,15 +147,18 @@ class Device final : public IDirect3DDevice9 {
   D3DDEVICE_CREATION_PARAMETERS creation_;
   SDL_GLContext context_ = nullptr;
   bool headless_ = false;
+  std::unique_ptr<Platform::FrameSwap> frameSwap_;  // null headless: nothing is swapped
   GLuint framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   GlStateCache gl_;
   Platform::GlCounts lastFrameCounts_;
   ShaderCache shaders_;
   TextureSupport textureSupport_;
-  std::map<FileIdentity, std::weak_ptr<TextureStorage>> textureFiles_;
+  SamplerSupport samplerSupport_;
   // Buffer contents that others may share, by the hash of their bytes; each leaves
   // when its last buffer goes or is locked again.
   std::unordered_multimap<size_t, BufferContents*> sharedBuffers_;
+  // Likewise texture contents, by the hash of their levels.
+  std::unordered_multimap<size_t, TextureContents*> sharedTextures_;
 
   // Direct3D state as the game sees it.
   std::array<DWORD, 256> renderStates_{};

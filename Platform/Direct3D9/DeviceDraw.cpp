@@ -3,6 +3,8 @@
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
 
+#include <algorithm>
+
 namespace Direct3D9 {
 namespace {
 
@@ -27,7 +29,9 @@ GLenum CompareFunction(DWORD function) {
   }
 }
 
-GLenum BlendFactor(DWORD blend) {
+// A back buffer without alpha (X8R8G8B8) reads as alpha 1 where a factor takes the
+// destination's alpha, as on the real API; GL's buffer holds whatever alpha was written.
+GLenum BlendFactor(DWORD blend, bool destinationHasAlpha) {
   switch (blend) {
     case D3DBLEND_ZERO:
       return GL_ZERO;
@@ -39,9 +43,43 @@ GLenum BlendFactor(DWORD blend) {
       return GL_SRC_ALPHA;
     case D3DBLEND_INVSRCALPHA:
       return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+      return destinationHasAlpha ? GL_DST_ALPHA : GL_ONE;
+    case D3DBLEND_INVDESTALPHA:
+      return destinationHasAlpha ? GL_ONE_MINUS_DST_ALPHA : GL_ZERO;
+    case D3DBLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:  // min(source alpha, 1 - destination alpha): 0 without alpha
+      return destinationHasAlpha ? GL_SRC_ALPHA_SATURATE : GL_ZERO;
+    case D3DBLEND_BLENDFACTOR:
+      return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR:
+      return GL_ONE_MINUS_CONSTANT_COLOR;
     default:
       return GL_ONE;
   }
+}
+
+GLenum BlendOperation(DWORD operation) {
+  switch (operation) {
+    case D3DBLENDOP_SUBTRACT:
+      return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT:
+      return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN:
+      return GL_MIN;
+    case D3DBLENDOP_MAX:
+      return GL_MAX;
+    default:
+      return GL_FUNC_ADD;
+  }
+}
+
+std::array<GLfloat, 4> ColorOf(D3DCOLOR color) {
+  return {float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+          float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f};
 }
 
 GLenum WrapMode(DWORD address) {
@@ -50,13 +88,18 @@ GLenum WrapMode(DWORD address) {
       return GL_MIRRORED_REPEAT;
     case D3DTADDRESS_CLAMP:
       return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+      return kGlClampToBorder;
+    case D3DTADDRESS_MIRRORONCE:
+      return kGlMirrorClampToEdge;
     default:
       return GL_REPEAT;
   }
 }
 
+// Anisotropic filtering is linear filtering that takes more samples along a stretched footprint.
 GLenum MinificationFilter(DWORD minFilter, DWORD mipFilter) {
-  const bool linear = minFilter == D3DTEXF_LINEAR;
+  const bool linear = minFilter != D3DTEXF_POINT;
   switch (mipFilter) {
     case D3DTEXF_POINT:
       return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
@@ -100,8 +143,7 @@ void Device::ApplyRenderStates() {
   gl_.DepthMask(renderStates_[D3DRS_ZWRITEENABLE] != FALSE);
   gl_.DepthFunc(CompareFunction(renderStates_[D3DRS_ZFUNC]));
   gl_.Enable(GL_BLEND, renderStates_[D3DRS_ALPHABLENDENABLE] != FALSE);
-  gl_.BlendFunc(BlendFactor(renderStates_[D3DRS_SRCBLEND]),
-                BlendFactor(renderStates_[D3DRS_DESTBLEND]));
+  gl_.Blend(BlendOf());
   // Direct3D's clockwise front faces are GL's (glFrontFace(GL_CCW) in the
   // upside-down picture): culling counter-clockwise triangles is culling GL's back faces.
   const DWORD cull = renderStates_[D3DRS_CULLMODE];
@@ -109,17 +151,60 @@ void Device::ApplyRenderStates() {
   gl_.CullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
 }
 
+// Without separate alpha the alpha channel blends by the colour's factors and
+// operation, as on the real API. The obsolete BOTHSRCALPHA and BOTHINVSRCALPHA
+// set both factors from D3DRS_SRCBLEND.
+BlendParameters Device::BlendOf() const {
+  const bool destinationHasAlpha = presentation_.BackBufferFormat == D3DFMT_A8R8G8B8;
+  DWORD source = renderStates_[D3DRS_SRCBLEND], destination = renderStates_[D3DRS_DESTBLEND];
+  if (source == D3DBLEND_BOTHSRCALPHA || source == D3DBLEND_BOTHINVSRCALPHA) {
+    const bool inverse = source == D3DBLEND_BOTHINVSRCALPHA;
+    source = inverse ? D3DBLEND_INVSRCALPHA : D3DBLEND_SRCALPHA;
+    destination = inverse ? D3DBLEND_SRCALPHA : D3DBLEND_INVSRCALPHA;
+  }
+  const bool separate = renderStates_[D3DRS_SEPARATEALPHABLENDENABLE] != FALSE;
+  const DWORD operation = renderStates_[D3DRS_BLENDOP];
+  BlendParameters blend;
+  blend.source = BlendFactor(source, destinationHasAlpha);
+  blend.destination = BlendFactor(destination, destinationHasAlpha);
+  blend.sourceAlpha = separate
+                          ? BlendFactor(renderStates_[D3DRS_SRCBLENDALPHA], destinationHasAlpha)
+                          : blend.source;
+  blend.destinationAlpha =
+      separate ? BlendFactor(renderStates_[D3DRS_DESTBLENDALPHA], destinationHasAlpha)
+               : blend.destination;
+  blend.operation = BlendOperation(operation);
+  blend.operationAlpha = BlendOperation(separate ? renderStates_[D3DRS_BLENDOPALPHA] : operation);
+  blend.constant = ColorOf(renderStates_[D3DRS_BLENDFACTOR]);
+  return blend;
+}
+
+// The real API samples anisotropically only with an ANISOTROPIC minification
+// filter; the highest mip level it samples is D3DSAMP_MAXMIPLEVEL, or the last
+// level past it.
 void Device::ApplySamplers(uint32_t samplerMask) {
+  // Uploads bind their texture to unit 0: all of them before any stage is bound.
+  for (uint32_t mask = samplerMask; mask != 0; mask &= mask - 1)
+    if (Texture* texture = textures_[__builtin_ctz(mask)]) texture->PrepareForDrawing();
   for (uint32_t mask = samplerMask; mask != 0; mask &= mask - 1) {
     const int stage = __builtin_ctz(mask);
     const auto& states = samplerStates_[stage];
-    gl_.SetSampler(stage,
-                   SamplerParameters{
-                       MinificationFilter(states[D3DSAMP_MINFILTER], states[D3DSAMP_MIPFILTER]),
-                       GLenum(states[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST),
-                       WrapMode(states[D3DSAMP_ADDRESSU]), WrapMode(states[D3DSAMP_ADDRESSV])});
+    SamplerParameters parameters;
+    parameters.minFilter = MinificationFilter(states[D3DSAMP_MINFILTER], states[D3DSAMP_MIPFILTER]);
+    parameters.magFilter = states[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR;
+    parameters.wrapS = WrapMode(states[D3DSAMP_ADDRESSU]);
+    parameters.wrapT = WrapMode(states[D3DSAMP_ADDRESSV]);
+    parameters.maxAnisotropy =
+        states[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC ? GLint(states[D3DSAMP_MAXANISOTROPY]) : 1;
+    parameters.borderColor = ColorOf(states[D3DSAMP_BORDERCOLOR]);
+    gl_.SetSampler(stage, parameters);
     const Texture* texture = textures_[stage];
     gl_.BindTexture(stage, texture ? texture->Name() : 0);  // none: samples (0, 0, 0, 1)
+    if (texture != nullptr) {
+      const DWORD lastLevel = texture->LevelCount() - 1;
+      gl_.TextureBaseLevel(stage, texture->Name(),
+                           GLint(std::min(states[D3DSAMP_MAXMIPLEVEL], lastLevel)));
+    }
   }
 }
 

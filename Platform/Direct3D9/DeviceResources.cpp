@@ -2,6 +2,7 @@
 #include "Platform/Direct3D9/DeviceResources.h"
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"
+#include "Platform/DxtBlocks.h"
 #include "Platform/Harness/TestSeam.h"
 
 #include <cstring>
@@ -343,116 +344,302 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
 
 namespace {
 
-// The compressed formats' values, from their GL extensions.
+// The compressed formats' values, from their GL extensions. DXT1 as Direct3D
+// reads it: the three-colour mode's fourth entry is transparent.
 constexpr GLenum kCompressedRgbaDxt1 = 0x83F1, kCompressedRgbaDxt3 = 0x83F2,
                  kCompressedRgbaDxt5 = 0x83F3;
 
-// DXT1 as Direct3D reads it: the three-colour mode's fourth entry is transparent.
-GLenum CompressedFormat(PixelData pixels) {
-  switch (pixels) {
-    case PixelData::Dxt1:
-      return kCompressedRgbaDxt1;
-    case PixelData::Dxt3:
-      return kCompressedRgbaDxt3;
-    default:
-      return kCompressedRgbaDxt5;
+bool IsDxt(D3DFORMAT format) {
+  return format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
+}
+
+DxtBlocks::Kind BlockKind(D3DFORMAT format) {
+  return format == D3DFMT_DXT1   ? DxtBlocks::Kind::Dxt1
+         : format == D3DFMT_DXT3 ? DxtBlocks::Kind::Dxt3
+                                 : DxtBlocks::Kind::Dxt5;
+}
+
+GLenum CompressedFormat(D3DFORMAT format) {
+  return format == D3DFMT_DXT1   ? kCompressedRgbaDxt1
+         : format == D3DFMT_DXT3 ? kCompressedRgbaDxt3
+                                 : kCompressedRgbaDxt5;
+}
+
+bool Samples(const TextureSupport& support, D3DFORMAT format) {
+  return (format == D3DFMT_DXT1 && support.dxt1) || (format == D3DFMT_DXT3 && support.dxt3) ||
+         (format == D3DFMT_DXT5 && support.dxt5);
+}
+
+bool IsTexelFormat(D3DFORMAT format) {
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8B8G8R8 ||
+         format == D3DFMT_X8B8G8R8;
+}
+
+UINT FullChainLength(UINT width, UINT height) {
+  UINT length = 1;
+  for (UINT size = width > height ? width : height; size > 1; size >>= 1) ++length;
+  return length;
+}
+
+UINT LevelSide(UINT side, UINT level) { return side >> level ? side >> level : 1; }
+
+// GL ES and WebGL take DXT levels as whole blocks: a top level whose sides are
+// multiples of 4, and below it sides that are multiples of 4, or 1 or 2.
+bool BlocksFit(const TextureShape& shape) {
+  if (shape.width % 4 != 0 || shape.height % 4 != 0) return false;
+  for (UINT level = 0; level < shape.levels; ++level)
+    for (UINT side : {LevelSide(shape.width, level), LevelSide(shape.height, level)})
+      if (side % 4 != 0 && side > 2) return false;
+  return true;
+}
+
+// A 32-bit level's texels as GL's RGBA8: A8R8G8B8 holds blue, green, red, alpha in
+// memory; the X formats' fourth byte is not alpha, so it reads as opaque.
+void ToRgba8(D3DFORMAT format, const uint8_t* source, size_t pitch, UINT width, UINT height,
+             uint8_t* out) {
+  const bool swapRedBlue = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+  const bool opaque = format == D3DFMT_X8R8G8B8 || format == D3DFMT_X8B8G8R8;
+  for (UINT y = 0; y < height; ++y, source += pitch) {
+    const uint8_t* texel = source;
+    for (UINT x = 0; x < width; ++x, texel += 4, out += 4) {
+      out[0] = texel[swapRedBlue ? 2 : 0];
+      out[1] = texel[1];
+      out[2] = texel[swapRedBlue ? 0 : 2];
+      out[3] = opaque ? 0xFF : texel[3];
+    }
   }
 }
 
 }  // namespace
 
-TextureStorage::TextureStorage(Device& device, UINT width, UINT height, UINT levelCount,
-                               D3DFORMAT format)
-    : width(width), height(height), levelCount(levelCount), format(format), device_(device) {}
-
-TextureStorage::~TextureStorage() {
-  if (name_ == 0 || !device_.IsAlive()) return;
-  device_.Gl().ForgetTexture(name_);
-  glDeleteTextures(1, &name_);
+TextureContents::TextureContents(Device& device, const TextureShape& shape, bool uploadsBlocks)
+    : device(device), shape(shape), uploadsBlocks(uploadsBlocks) {
+  const bool blocks = IsDxt(shape.format);
+  for (UINT i = 0; i < shape.levels; ++i) {
+    Level level;
+    level.width = LevelSide(shape.width, i);
+    level.height = LevelSide(shape.height, i);
+    const UINT rows = blocks ? (level.height + 3) / 4 : level.height;
+    level.pitch = blocks
+                      ? UINT((level.width + 3) / 4 * DxtBlocks::BlockBytes(BlockKind(shape.format)))
+                      : level.width * 4;
+    level.bytes.assign(size_t(level.pitch) * rows, 0);
+    levels.push_back(std::move(level));
+  }
 }
 
-bool TextureStorage::Upload(const DecodedTexture& texture) {
-  // An error left by someone else must not count as this upload's.
+TextureContents::~TextureContents() {
+  if (shareable) device.StopSharing(*this);
+  if (name == 0 || !device.IsAlive()) return;
+  device.Gl().ForgetTexture(name);
+  glDeleteTextures(1, &name);
+}
+
+bool TextureContents::operator==(const TextureContents& other) const {
+  if (shape.width != other.shape.width || shape.height != other.shape.height ||
+      shape.levels != other.shape.levels || shape.format != other.shape.format ||
+      uploadsBlocks != other.uploadsBlocks)
+    return false;
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].bytes != other.levels[i].bytes) return false;
+  return true;
+}
+
+bool TextureContents::CreateGlTexture() {
+  // An error left by someone else must not count as this texture's.
   CheckGlErrors("the work before a texture upload");
   TakeGlErrors();
-  glGenTextures(1, &name_);
-  if (name_ == 0) return false;
-  device_.Gl().BindTexture(0, name_);
-  device_.Gl().PixelStore(GL_UNPACK_ALIGNMENT, 1);
-  const std::vector<ImageLevel>& levels = texture.levels;
-  for (size_t i = 0; i < levels.size(); ++i) {
-    const GLsizei levelWidth = GLsizei(levels[i].width), levelHeight = GLsizei(levels[i].height);
-    if (texture.pixels == PixelData::Rgba8)
-      glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA8, levelWidth, levelHeight, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, levels[i].bytes.data());
-    else
-      glCompressedTexImage2D(GL_TEXTURE_2D, GLint(i), CompressedFormat(texture.pixels), levelWidth,
-                             levelHeight, 0, GLsizei(levels[i].bytes.size()),
-                             levels[i].bytes.data());
-  }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levelCount - 1));
-  if (levels.size() == 1 && levelCount > 1) glGenerateMipmap(GL_TEXTURE_2D);
+  glGenTextures(1, &name);
+  if (name == 0) return false;
+  device.Gl().BindTexture(0, name);
+  glTexStorage2D(GL_TEXTURE_2D, GLsizei(shape.levels),
+                 uploadsBlocks ? CompressedFormat(shape.format) : GL_RGBA8, GLsizei(shape.width),
+                 GLsizei(shape.height));
   return !TakeGlErrors();
 }
 
-Texture::Texture(Device& device, std::shared_ptr<const TextureStorage> storage)
-    : DeviceChild(device, "tex"), storage_(std::move(storage)) {}
+void TextureContents::UploadWritten() {
+  if (unuploaded == 0 || (name == 0 && !CreateGlTexture())) return;
+  for (UINT level = 0; level < shape.levels; ++level)
+    if (unuploaded & (uint32_t(1) << level)) Upload(level);
+  unuploaded = 0;
+}
+
+bool TextureContents::Upload(UINT index) {
+  const Level& level = levels[index];
+  CheckGlErrors("the work before a texture upload");
+  TakeGlErrors();
+  device.Gl().BindTexture(0, name);
+  device.Gl().PixelStore(GL_UNPACK_ALIGNMENT, 1);
+  const GLsizei width = GLsizei(level.width), height = GLsizei(level.height);
+  if (uploadsBlocks) {
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, GLint(index), 0, 0, width, height,
+                              CompressedFormat(shape.format), GLsizei(level.bytes.size()),
+                              level.bytes.data());
+    return !TakeGlErrors();
+  }
+  std::vector<uint8_t> rgba(size_t(level.width) * level.height * 4);
+  if (IsDxt(shape.format))
+    DxtBlocks::Decode(BlockKind(shape.format), level.bytes.data(), level.pitch, level.width,
+                      level.height, rgba.data());
+  else
+    ToRgba8(shape.format, level.bytes.data(), level.pitch, level.width, level.height, rgba.data());
+  glTexSubImage2D(GL_TEXTURE_2D, GLint(index), 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                  rgba.data());
+  return !TakeGlErrors();
+}
+
+std::shared_ptr<TextureContents> Device::ShareTextureContents(
+    const std::shared_ptr<TextureContents>& contents) {
+  size_t hash = std::hash<UINT>()(contents->shape.width) ^ contents->shape.format;
+  for (const TextureContents::Level& level : contents->levels)
+    hash = hash * 31 + std::hash<std::string_view>()(
+                           {reinterpret_cast<const char*>(level.bytes.data()), level.bytes.size()});
+  const auto [first, last] = sharedTextures_.equal_range(hash);
+  for (auto entry = first; entry != last; ++entry)
+    if (*entry->second == *contents) return entry->second->shared_from_this();
+  contents->hash = hash;
+  contents->shareable = true;
+  sharedTextures_.emplace(hash, contents.get());
+  return nullptr;
+}
+
+void Device::StopSharing(TextureContents& contents) {
+  const auto [first, last] = sharedTextures_.equal_range(contents.hash);
+  for (auto entry = first; entry != last; ++entry) {
+    if (entry->second != &contents) continue;
+    sharedTextures_.erase(entry);
+    break;
+  }
+  contents.shareable = false;
+}
+
+Texture::Texture(Device& device, std::shared_ptr<TextureContents> contents)
+    : DeviceChild(device, "tex"), contents_(std::move(contents)) {}
+
+// Contents others share are copied, GL texture included (every level uploaded anew),
+// so that writing them changes no other texture's drawing; unshared ones leave the
+// list, as they are about to change.
+bool Texture::TakeOwnContents() {
+  if (contents_.use_count() == 1) {
+    if (contents_->shareable) device_.StopSharing(*contents_);
+    return true;
+  }
+  auto own = std::make_shared<TextureContents>(device_, contents_->shape, contents_->uploadsBlocks);
+  own->levels = contents_->levels;
+  own->written = contents_->written;
+  own->unuploaded = own->written;  // its GL texture holds nothing yet
+  contents_ = std::move(own);
+  return true;
+}
 
 DWORD Texture::GetLevelCount() {
   Log("GetLevelCount", Label());
-  return storage_->levelCount;
+  return contents_->shape.levels;
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description) {
   constexpr const char* call = "GetLevelDesc";
   Log(call, Label(), level);
   if (description == nullptr) return Refuse(call, kNullArgument);
-  if (level >= storage_->levelCount) return Refuse(call, "no such level");
+  const TextureShape& shape = contents_->shape;
+  if (level >= shape.levels) return Refuse(call, "no such level");
   *description = D3DSURFACE_DESC{};
-  description->Format = storage_->format;
+  description->Format = shape.format;
   description->Type = D3DRTYPE_SURFACE;
-  description->Pool = D3DPOOL_MANAGED;
+  description->Usage = shape.usage;
+  description->Pool = shape.pool;
   description->MultiSampleType = D3DMULTISAMPLE_NONE;
-  description->Width = storage_->width >> level ? storage_->width >> level : 1;
-  description->Height = storage_->height >> level ? storage_->height >> level : 1;
+  description->Width = contents_->levels[level].width;
+  description->Height = contents_->levels[level].height;
   return D3D_OK;
 }
 
-HRESULT Device::CreateTextureStorage(const DecodedTexture& decoded,
-                                     std::shared_ptr<TextureStorage>& storage) {
-  constexpr const char* call = "D3DXCreateTextureFromFileA";
-  storage.reset();
+HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
+  constexpr const char* call = "LockRect";
+  Log(call, Label(), level, rect ? "rect" : "null", flags);
+  if (lockedRect == nullptr) return Refuse(call, kNullArgument);
+  *lockedRect = D3DLOCKED_RECT{};
+  if (!device_.IsAlive()) return Refuse(call, kDeviceReleased);
+  const TextureShape& shape = contents_->shape;
+  if (level >= shape.levels) return Refuse(call, "no such level");
+  if (shape.pool == D3DPOOL_DEFAULT && !(shape.usage & D3DUSAGE_DYNAMIC))
+    return Refuse(call, "a texture of the default pool is locked only with D3DUSAGE_DYNAMIC");
+  const uint32_t bit = uint32_t(1) << level;
+  if (locked_ & bit) return Refuse(call, "the level is already locked");
+  const TextureContents::Level& whole = contents_->levels[level];
+  const bool blocks = IsDxt(shape.format);
+  LONG left = 0, top = 0;
+  if (rect != nullptr) {
+    if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
+        UINT(rect->right) > whole.width || UINT(rect->bottom) > whole.height)
+      return Refuse(call, "the rectangle is empty or outside the level");
+    if (blocks && (rect->left % 4 != 0 || rect->top % 4 != 0))
+      return Refuse(call, "a DXT rectangle must start on a block's corner");
+    left = rect->left;
+    top = rect->top;
+  }
+  const bool readOnly = (flags & D3DLOCK_READONLY) != 0;
+  if (!readOnly && !TakeOwnContents())
+    return Refuse(call, "GL refused a texture of its own", D3DERR_OUTOFVIDEOMEMORY);
+  TextureContents::Level& locked = contents_->levels[level];
+  const size_t column =
+      blocks ? size_t(left / 4) * DxtBlocks::BlockBytes(BlockKind(shape.format)) : size_t(left) * 4;
+  const size_t row = size_t(blocks ? top / 4 : top) * locked.pitch;
+  locked_ |= bit;
+  lockedReadOnly_ = readOnly ? lockedReadOnly_ | bit : lockedReadOnly_ & ~bit;
+  lockedRect->Pitch = INT(locked.pitch);
+  lockedRect->pBits = locked.bytes.data() + row + column;
+  return D3D_OK;
+}
+
+// The whole level goes to GL at the next draw: a lock of part of it leaves the rest
+// as it was in system memory, so the level stays whole.
+HRESULT Texture::UnlockRect(UINT level) {
+  constexpr const char* call = "UnlockRect";
+  Log(call, Label(), level);
+  const uint32_t bit = level < 32 ? uint32_t(1) << level : 0;
+  if (!(locked_ & bit)) return Refuse(call, "the level is not locked");
+  locked_ &= ~bit;
+  if (lockedReadOnly_ & bit) return D3D_OK;
+  TextureContents& contents = *contents_;
+  contents.written |= bit;
+  contents.unuploaded |= bit;
+  // Every actor's copy of a texture file is complete here: an equal texture's contents
+  // replace this copy before it is uploaded or many copies are held at once.
+  const uint32_t allLevels = (uint32_t(1) << contents.shape.levels) - 1;
+  if (contents.written == allLevels && !contents.shareable)
+    if (auto equal = device_.ShareTextureContents(contents_)) contents_ = std::move(equal);
+  return D3D_OK;
+}
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) {
+  constexpr const char* call = "CreateTexture";
+  Log(call, width, height, levels, usage, format, pool);
+  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
+  if (texture == nullptr) return Refuse(call, kNullArgument);
+  *texture = nullptr;
   if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (decoded.levels.empty()) return Refuse(call, "the image has no levels");
-  const UINT width = decoded.levels[0].width, height = decoded.levels[0].height;
-  if (!FitsTextureLimits(width, height, textureSupport_))
-    return Refuse(call, "the image is empty or larger than the texture limits",
-                  D3DERR_NOTAVAILABLE);
-  UINT fullChain = 1;
-  for (UINT size = width > height ? width : height; size > 1; size >>= 1) ++fullChain;
-  const UINT levelCount = decoded.levels.size() == 1 ? fullChain : UINT(decoded.levels.size());
-  auto created = std::make_shared<TextureStorage>(*this, width, height, levelCount, decoded.format);
-  if (!created->Upload(decoded))
-    return Refuse(call, "GL refused the upload", D3DERR_OUTOFVIDEOMEMORY);
-  storage = std::move(created);
+  if (sharedHandle != nullptr) return Refuse(call, "shared resources are not offered");
+  if (!IsTexelFormat(format) && !IsDxt(format))
+    return Refuse(call, "not a texture format of this layer");
+  if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED)
+    return Refuse(call, "only the default and the managed pool hold textures to draw");
+  if (usage & ~DWORD(D3DUSAGE_DYNAMIC)) return Refuse(call, "a usage other than D3DUSAGE_DYNAMIC");
+  if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED)
+    return Refuse(call, "a dynamic texture cannot be managed");
+  if (width == 0 || height == 0 || width > textureSupport_.maxSize ||
+      height > textureSupport_.maxSize)
+    return Refuse(call, "a side is 0 or larger than the device's largest texture");
+  if (uint64_t(width) * height * 4 > kMaxTextureLevelBytes)
+    return Refuse(call, "the top level is larger than 256 MiB", D3DERR_OUTOFVIDEOMEMORY);
+  const UINT fullChain = FullChainLength(width, height);
+  if (levels > fullChain) return Refuse(call, "more levels than the chain down to 1 x 1");
+  const TextureShape shape{width, height, levels == 0 ? fullChain : levels, usage, format, pool};
+  const bool uploadsBlocks = IsDxt(format) && Samples(textureSupport_, format) && BlocksFit(shape);
+  *texture = new Texture(*this, std::make_shared<TextureContents>(*this, shape, uploadsBlocks));
   return D3D_OK;
-}
-
-std::shared_ptr<TextureStorage> Device::FindTextureFile(const FileIdentity& file) {
-  const auto found = textureFiles_.find(file);
-  if (found == textureFiles_.end()) return nullptr;
-  std::shared_ptr<TextureStorage> storage = found->second.lock();
-  if (!storage) textureFiles_.erase(found);
-  return storage;
-}
-
-void Device::RememberTextureFile(const FileIdentity& file,
-                                 const std::shared_ptr<TextureStorage>& storage) {
-  // Entries whose textures have all gone are dropped here, so the map never
-  // outgrows the files in use.
-  for (auto entry = textureFiles_.begin(); entry != textureFiles_.end();)
-    entry = entry->second.expired() ? textureFiles_.erase(entry) : std::next(entry);
-  textureFiles_[file] = storage;
 }
 
 }  // namespace Direct3D9

@@ -4,12 +4,10 @@
 
 #include "Platform/Direct3D9/DeviceChild.h"
 #include "Platform/Direct3D9/Gl.h"
-#include "Platform/Direct3D9/TextureDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace Direct3D9 {
@@ -97,46 +95,85 @@ class VertexDeclaration final : public DeviceChild<IDirect3DVertexDeclaration9> 
   const VertexElement* Find(uint32_t usage, uint32_t usageIndex) const;
 };
 
-// What makes a file the same file: a changed file has another size or time.
-struct FileIdentity {
-  uint64_t device = 0, inode = 0, size = 0;
-  int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
-  bool operator<(const FileIdentity& other) const {
-    return std::tie(device, inode, size, modifiedSeconds, modifiedNanoseconds) <
-           std::tie(other.device, other.inode, other.size, other.modifiedSeconds,
-                    other.modifiedNanoseconds);
-  }
+// What the device's GL context takes: its largest texture side and the compressed
+// formats it samples (checked once, when the device is created).
+struct TextureSupport {
+  uint32_t maxSize = 16384;
+  bool dxt1 = false, dxt3 = false, dxt5 = false;
 };
 
-// A GL texture and what GetLevelDesc reports of it. Texture objects made from
-// one file share it; the last one released deletes the GL texture.
-class TextureStorage {
- public:
-  TextureStorage(Device& device, UINT width, UINT height, UINT levelCount, D3DFORMAT format);
-  ~TextureStorage();
-  TextureStorage(const TextureStorage&) = delete;
-  TextureStorage& operator=(const TextureStorage&) = delete;
-  // Uploads the levels; a single level gets a full generated mip chain.
-  bool Upload(const DecodedTexture& texture);
-  GLuint Name() const { return name_; }
+// The most a texture's top level may take (as 4 bytes a texel: 8192 x 8192), so that
+// no call can make the device hold gigabytes in system memory.
+constexpr uint64_t kMaxTextureLevelBytes = uint64_t(256) << 20;
 
-  const UINT width, height, levelCount;
-  const D3DFORMAT format;
+// What CreateTexture was asked for, levels counted.
+struct TextureShape {
+  UINT width, height, levels;
+  DWORD usage;
+  D3DFORMAT format;
+  D3DPOOL pool;
+};
+
+// A texture's levels in system memory, as the format lays them out (what LockRect
+// hands out, as the real API keeps a managed texture), and the GL texture they were
+// uploaded to: as DXT blocks where GL samples them, else as RGBA8 (DXT decoded on the
+// CPU, the 32-bit formats' bytes put in GL's order). Every actor loads its own copy of
+// the same texture file, so textures whose levels are all equal share one: drawing
+// them one after another binds nothing new. The textures using it own it; the last
+// one gone deletes the GL texture.
+struct TextureContents : std::enable_shared_from_this<TextureContents> {
+  struct Level {
+    UINT width, height;
+    UINT pitch;  // bytes from a row (of texels, or of DXT blocks) to the next
+    std::vector<uint8_t> bytes;
+  };
+  TextureContents(Device& device, const TextureShape& shape, bool uploadsBlocks);
+  ~TextureContents();
+  TextureContents(const TextureContents&) = delete;
+  TextureContents& operator=(const TextureContents&) = delete;
+  // The levels written since they were last uploaded, into the GL texture, which the
+  // first upload makes (all levels allocated): contents shared as soon as they are
+  // complete never take GL memory, which 22 actors' copies of each texture would.
+  void UploadWritten();
+  bool operator==(const TextureContents& other) const;
+
+  Device& device;
+  const TextureShape shape;
+  const bool uploadsBlocks;
+  std::vector<Level> levels;
+  GLuint name = 0;
+  uint32_t written = 0;     // levels written at least once, one bit each
+  uint32_t unuploaded = 0;  // levels written since their last upload
+  bool shareable = false;   // in the device's list of contents to share
+  size_t hash = 0;
 
  private:
-  Device& device_;
-  GLuint name_ = 0;
+  bool CreateGlTexture();
+  bool Upload(UINT level);
 };
 
+// A texture made by CreateTexture. UnlockRect leaves the level to be uploaded when
+// the texture is next drawn; the unlock that completes every level compares the
+// contents with the device's other textures' first, and equal ones are shared at once
+// (the copy freed, nothing uploaded). LockRect gives shared contents a copy of its own,
+// GL texture included, before anything is written.
 class Texture final : public DeviceChild<IDirect3DTexture9> {
  public:
-  Texture(Device& device, std::shared_ptr<const TextureStorage> storage);
+  Texture(Device& device, std::shared_ptr<TextureContents> contents);
   DWORD GetLevelCount() override;
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) override;
-  GLuint Name() const { return storage_->Name(); }
+  HRESULT LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect(UINT level) override;
+  // Uploads what was written since; before any texture is bound for a draw.
+  void PrepareForDrawing() { contents_->UploadWritten(); }
+  GLuint Name() const { return contents_->name; }
+  UINT LevelCount() const { return contents_->shape.levels; }
 
  private:
-  std::shared_ptr<const TextureStorage> storage_;
+  bool TakeOwnContents();
+
+  std::shared_ptr<TextureContents> contents_;
+  uint32_t locked_ = 0, lockedReadOnly_ = 0;  // one bit per level
 };
 
 }  // namespace Direct3D9

@@ -11,30 +11,69 @@
 namespace Direct3D9 {
 namespace {
 
-bool IsHonouredRenderState(D3DRENDERSTATETYPE state) {
-  switch (state) {
-    case D3DRS_ZENABLE:
-    case D3DRS_ZWRITEENABLE:
-    case D3DRS_SRCBLEND:
-    case D3DRS_DESTBLEND:
-    case D3DRS_CULLMODE:
-    case D3DRS_ZFUNC:
-    case D3DRS_ALPHABLENDENABLE:
-      return true;
-  }
-  return false;
+constexpr const char* kUnknownRenderState = "a render state the layer does not draw with";
+
+// Every factor OpenGL ES 3.0 blends with, for `state`; null when honoured.
+const char* BlendFactorRefusal(D3DRENDERSTATETYPE state, DWORD value) {
+  if (value == D3DBLEND_SRCCOLOR2 || value == D3DBLEND_INVSRCCOLOR2)
+    return "D3DBLEND_SRCCOLOR2 and INVSRCCOLOR2 blend with a second colour output, which the "
+           "layer does not draw";
+  if (value == D3DBLEND_BOTHSRCALPHA || value == D3DBLEND_BOTHINVSRCALPHA)
+    return state == D3DRS_SRCBLEND ? nullptr
+                                   : "D3DBLEND_BOTHSRCALPHA and BOTHINVSRCALPHA set both "
+                                     "factors, from D3DRS_SRCBLEND alone";
+  if (value == D3DBLEND_SRCALPHASAT && (state == D3DRS_DESTBLEND || state == D3DRS_DESTBLENDALPHA))
+    return "D3DBLEND_SRCALPHASAT is a source factor alone in OpenGL ES 3.0";
+  return value >= D3DBLEND_ZERO && value <= D3DBLEND_INVBLENDFACTOR ? nullptr
+                                                                    : "not a D3DBLEND value";
 }
 
-bool IsHonouredSamplerState(D3DSAMPLERSTATETYPE type) {
-  switch (type) {
-    case D3DSAMP_ADDRESSU:
-    case D3DSAMP_ADDRESSV:
-    case D3DSAMP_MAGFILTER:
-    case D3DSAMP_MINFILTER:
-    case D3DSAMP_MIPFILTER:
-      return true;
+// Null when the layer draws `value` of render state `state` as the real API does;
+// else why not. Boolean states take any value, as TRUE or FALSE.
+const char* RenderStateRefusal(D3DRENDERSTATETYPE state, DWORD value) {
+  switch (state) {
+    case D3DRS_ZENABLE:
+      if (value == 2) return "D3DZB_USEW: the layer has no w-buffer";
+      return value <= D3DZB_TRUE ? nullptr : "not a D3DZBUFFERTYPE value";
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_SEPARATEALPHABLENDENABLE:
+    case D3DRS_BLENDFACTOR:
+      return nullptr;
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_SRCBLENDALPHA:
+    case D3DRS_DESTBLENDALPHA:
+      return BlendFactorRefusal(state, value);
+    case D3DRS_BLENDOP:
+    case D3DRS_BLENDOPALPHA:
+      return value >= D3DBLENDOP_ADD && value <= D3DBLENDOP_MAX ? nullptr
+                                                                : "not a D3DBLENDOP value";
+    case D3DRS_CULLMODE:
+      return value >= D3DCULL_NONE && value <= D3DCULL_CCW ? nullptr : "not a D3DCULL value";
+    case D3DRS_ZFUNC:
+      return value >= D3DCMP_NEVER && value <= D3DCMP_ALWAYS ? nullptr : "not a D3DCMPFUNC value";
   }
-  return false;
+  return kUnknownRenderState;
+}
+
+const char* AddressRefusal(DWORD value, const SamplerSupport& support) {
+  if (value == D3DTADDRESS_MIRRORONCE && !support.mirrorOnce)
+    return "D3DTADDRESS_MIRRORONCE, which this GL context cannot sample (no "
+           "GL_EXT_texture_mirror_clamp_to_edge)";
+  if (value == D3DTADDRESS_BORDER && !support.borderClamp)
+    return "D3DTADDRESS_BORDER, which this GL context cannot sample (no "
+           "GL_EXT_texture_border_clamp)";
+  return value >= D3DTADDRESS_WRAP && value <= D3DTADDRESS_MIRRORONCE
+             ? nullptr
+             : "not a D3DTEXTUREADDRESS value";
+}
+
+const char* FilterRefusal(DWORD value) {
+  if (value == D3DTEXF_NONE) return "D3DTEXF_NONE filters mip levels alone";
+  return value >= D3DTEXF_POINT && value <= D3DTEXF_ANISOTROPIC
+             ? nullptr
+             : "a filter other than POINT, LINEAR or ANISOTROPIC";
 }
 
 }  // namespace
@@ -49,12 +88,38 @@ std::string FormatRegisters(const float* data, UINT count) {
   return text.str();
 }
 
+const char* Device::SamplerStateRefusal(D3DSAMPLERSTATETYPE type, DWORD value) const {
+  switch (type) {
+    case D3DSAMP_ADDRESSU:
+    case D3DSAMP_ADDRESSV:
+      return AddressRefusal(value, samplerSupport_);
+    case D3DSAMP_BORDERCOLOR:
+    case D3DSAMP_MAXMIPLEVEL:  // past the last level: the last level, as on the real API
+      return nullptr;
+    case D3DSAMP_MAGFILTER:
+    case D3DSAMP_MINFILTER:
+      return FilterRefusal(value);
+    case D3DSAMP_MIPFILTER:
+      return value <= D3DTEXF_LINEAR ? nullptr : "a mip filter other than NONE, POINT or LINEAR";
+    case D3DSAMP_MIPMAPLODBIAS:  // a float's bits: 0 and -0 alone
+      return (value & 0x7FFFFFFF) == 0 ? nullptr
+                                       : "a mip LOD bias other than 0, which the layer does not "
+                                         "sample with";
+    case D3DSAMP_MAXANISOTROPY:
+      if (value == 0) return "an anisotropy below 1";
+      return value <= DWORD(samplerSupport_.maxAnisotropy)
+                 ? nullptr
+                 : "an anisotropy above the largest this GL context offers";
+    default:
+      return "a sampler state the layer does not draw with";
+  }
+}
+
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   constexpr const char* call = "SetRenderState";
   Log(call, state, value);
   if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (!IsHonouredRenderState(state))
-    return Refuse(call, "a render state the layer does not draw with");
+  if (const char* reason = RenderStateRefusal(state, value)) return Refuse(call, reason);
   renderStates_[state] = value;
   return D3D_OK;
 }
@@ -64,8 +129,9 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   Log(call, state);
   if (!IsAlive()) return Refuse(call, kDeviceReleased);
   if (value == nullptr) return Refuse(call, kNullArgument);
-  if (!IsHonouredRenderState(state))
-    return Refuse(call, "a render state the layer does not draw with");
+  // Every value kept is one the layer draws: a refusal here is an unknown state's.
+  if (state >= renderStates_.size() || RenderStateRefusal(state, renderStates_[state]))
+    return Refuse(call, kUnknownRenderState);
   *value = renderStates_[state];
   return D3D_OK;
 }
@@ -75,8 +141,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
   Log(call, sampler, type, value);
   if (!IsAlive()) return Refuse(call, kDeviceReleased);
   if (sampler >= kTextureUnits) return Refuse(call, "sampler beyond 15");
-  if (!IsHonouredSamplerState(type))
-    return Refuse(call, "a sampler state the layer does not draw with");
+  if (const char* reason = SamplerStateRefusal(type, value)) return Refuse(call, reason);
   samplerStates_[sampler][type] = value;
   return D3D_OK;
 }

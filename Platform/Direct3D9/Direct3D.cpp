@@ -17,6 +17,14 @@ bool IsOneVertexProcessingMode(DWORD flags) {
          mode == D3DCREATE_HARDWARE_VERTEXPROCESSING || mode == D3DCREATE_MIXED_VERTEXPROCESSING;
 }
 
+// The real API documents DEFAULT, ONE and IMMEDIATE for a window and reports
+// those alone in its caps (PresentationIntervals is IMMEDIATE | ONE); Wine takes
+// TWO to FOUR as well, the documentation holds.
+bool IsPresentationIntervalOffered(UINT interval) {
+  return interval == UINT(D3DPRESENT_INTERVAL_DEFAULT) || interval == D3DPRESENT_INTERVAL_ONE ||
+         interval == UINT(D3DPRESENT_INTERVAL_IMMEDIATE);
+}
+
 bool IsBackBufferFormatKnown(D3DFORMAT format) {
   return format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8 || format == D3DFMT_UNKNOWN;
 }
@@ -55,6 +63,8 @@ class Direct3D final : public IDirect3D9 {
       return Refuse(call, "not exactly one vertex processing mode");
     if (!IsBackBufferFormatKnown(parameters->BackBufferFormat))
       return Refuse(call, "a back buffer format other than X8R8G8B8 or A8R8G8B8");
+    if (!IsPresentationIntervalOffered(parameters->PresentationInterval))
+      return Refuse(call, "a presentation interval other than DEFAULT, ONE or IMMEDIATE");
     if (parameters->EnableAutoDepthStencil && parameters->AutoDepthStencilFormat != D3DFMT_D16)
       return Refuse(call, "a depth format other than D3DFMT_D16");
     const D3DDEVICE_CREATION_PARAMETERS creation{adapter, deviceType, focusWindow, behaviorFlags};

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace Direct3D9 {
@@ -30,6 +31,23 @@ inline void CheckGlErrors(const char* where) {
 // Empties GL's error flags without a report; true when any was set. How a call
 // that must know whether its own GL work failed judges it (after CheckGlErrors).
 bool TakeGlErrors();
+
+// OpenGL ES 3.0 extensions' names for what a sampler may do beyond the core, from
+// their specifications (GL_EXT_texture_border_clamp, whose values
+// GL_OES_texture_border_clamp shares, GL_EXT_texture_mirror_clamp_to_edge and
+// GL_EXT_texture_filter_anisotropic).
+constexpr GLenum kGlClampToBorder = 0x812D;
+constexpr GLenum kGlMirrorClampToEdge = 0x8743;
+constexpr GLenum kGlTextureBorderColor = 0x1004;
+constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
+constexpr GLenum kGlMaxTextureMaxAnisotropy = 0x84FF;
+
+// What the context's samplers offer beyond OpenGL ES 3.0.
+struct SamplerSupport {
+  bool borderClamp = false;
+  bool mirrorOnce = false;
+  GLint maxAnisotropy = 1;  // 1 without the extension
+};
 
 constexpr int kMaxAttributes = 16;
 constexpr int kTextureUnits = 16;
@@ -70,6 +88,17 @@ struct SamplerParameters {
   GLenum magFilter = GL_LINEAR;
   GLenum wrapS = GL_REPEAT;
   GLenum wrapT = GL_REPEAT;
+  GLint maxAnisotropy = 1;
+  std::array<GLfloat, 4> borderColor{};
+};
+
+// How a draw's colours meet the back buffer's: glBlendFuncSeparate's factors and
+// glBlendEquationSeparate's operations, colour then alpha, and the constant colour.
+struct BlendParameters {
+  GLenum source = GL_ONE, destination = GL_ZERO;  // GL's initial values
+  GLenum sourceAlpha = GL_ONE, destinationAlpha = GL_ZERO;
+  GLenum operation = GL_FUNC_ADD, operationAlpha = GL_FUNC_ADD;
+  std::array<GLfloat, 4> constant{};
 };
 
 // What the context is known to hold, and the one way the device reaches GL
@@ -85,8 +114,9 @@ class GlStateCache {
   Platform::GlCounts TakeCounts();
 
   // With the context: the vertex arrays and the samplers, one per texture unit;
-  // deleted before the context goes.
-  void CreateObjects();
+  // deleted before the context goes. The samplers' parameters beyond the core
+  // are sent only where `support` offers them.
+  void CreateObjects(const SamplerSupport& support);
   void DeleteObjects();
 
   // ---- State ----
@@ -99,12 +129,15 @@ class GlStateCache {
   void Enable(GLenum capability, bool on);
   void DepthMask(bool on);
   void DepthFunc(GLenum function);
-  void BlendFunc(GLenum source, GLenum destination);
+  void Blend(const BlendParameters& parameters);
   void CullFace(GLenum face);
   void Scissor(GLint x, GLint y, GLsizei width, GLsizei height);
   void PixelStore(GLenum parameter, GLint value);  // GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT
   // The sampler object of texture unit `unit`, each parameter sent when it differs.
   void SetSampler(int unit, const SamplerParameters& parameters);
+  // The highest mip level that `texture`, bound at `unit`, is sampled from (a
+  // texture parameter: every unit that samples it shares it).
+  void TextureBaseLevel(int unit, GLuint texture, GLint level);
   // Binds a vertex array that holds `input`, made the first time that input is
   // drawn: switching between meshes then costs one call, as in a program that
   // keeps a vertex array per mesh. With the filtering off, the first array is
@@ -148,7 +181,8 @@ class GlStateCache {
     ++counts_.calls;
     ++counts_.stateChanges;
   }
-  void SamplerParameter(GLuint sampler, GLenum parameter, GLenum value, GLenum& cached);
+  template <class Value>
+  void SamplerParameter(GLuint sampler, GLenum parameter, Value value, Value& cached);
 
   // A vertex array object with the input and element buffer it holds.
   struct VertexArray {
@@ -171,14 +205,16 @@ class GlStateCache {
   bool depthTest_ = false, blend_ = false, cullFace_ = false, scissorTest_ = false;
   bool depthMask_ = true;
   GLenum depthFunc_ = GL_LESS;
-  GLenum blendSource_ = GL_ONE, blendDestination_ = GL_ZERO;
+  BlendParameters blendParameters_;
   GLenum cullFaceMode_ = GL_BACK;
   std::array<GLint, 4> scissor_{};  // x, y, width, height; GL's initial box is the window's
   bool scissorKnown_ = false;
   GLint packAlignment_ = 4, unpackAlignment_ = 4;
   std::array<GLuint, kTextureUnits> samplers_{};
   std::array<SamplerParameters, kTextureUnits> samplerParameters_{};
-  std::vector<VertexArray> vertexArrays_;  // [0] is rewritten; the others keep their input
+  SamplerSupport samplerSupport_;
+  std::unordered_map<GLuint, GLint> baseLevels_;  // by texture; 0, GL's initial value, when absent
+  std::vector<VertexArray> vertexArrays_;         // [0] is rewritten; the others keep their input
   size_t currentArray_ = 0;
   std::array<GLfloat, 4> clearColor_{};
   GLfloat clearDepth_ = 1.0f;

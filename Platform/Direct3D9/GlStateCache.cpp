@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace Direct3D9 {
@@ -102,12 +103,27 @@ void GlStateCache::DepthFunc(GLenum function) {
   CountStateChange();
 }
 
-void GlStateCache::BlendFunc(GLenum source, GLenum destination) {
-  if (filtering && blendSource_ == source && blendDestination_ == destination) return;
-  blendSource_ = source;
-  blendDestination_ = destination;
-  glBlendFunc(source, destination);
-  CountStateChange();
+void GlStateCache::Blend(const BlendParameters& parameters) {
+  BlendParameters& cached = blendParameters_;
+  if (!filtering || parameters.source != cached.source ||
+      parameters.destination != cached.destination ||
+      parameters.sourceAlpha != cached.sourceAlpha ||
+      parameters.destinationAlpha != cached.destinationAlpha) {
+    glBlendFuncSeparate(parameters.source, parameters.destination, parameters.sourceAlpha,
+                        parameters.destinationAlpha);
+    CountStateChange();
+  }
+  if (!filtering || parameters.operation != cached.operation ||
+      parameters.operationAlpha != cached.operationAlpha) {
+    glBlendEquationSeparate(parameters.operation, parameters.operationAlpha);
+    CountStateChange();
+  }
+  if (!filtering || parameters.constant != cached.constant) {
+    const std::array<GLfloat, 4>& c = parameters.constant;
+    glBlendColor(c[0], c[1], c[2], c[3]);
+    CountStateChange();
+  }
+  cached = parameters;
 }
 
 void GlStateCache::CullFace(GLenum face) {
@@ -134,11 +150,14 @@ void GlStateCache::PixelStore(GLenum parameter, GLint value) {
   CountStateChange();
 }
 
-void GlStateCache::SamplerParameter(GLuint sampler, GLenum parameter, GLenum value,
-                                    GLenum& cached) {
+template <class Value>
+void GlStateCache::SamplerParameter(GLuint sampler, GLenum parameter, Value value, Value& cached) {
   if (filtering && cached == value) return;
   cached = value;
-  glSamplerParameteri(sampler, parameter, GLint(value));
+  if constexpr (std::is_same_v<Value, std::array<GLfloat, 4>>)
+    glSamplerParameterfv(sampler, parameter, value.data());
+  else
+    glSamplerParameteri(sampler, parameter, GLint(value));
   CountStateChange();
 }
 
@@ -149,10 +168,25 @@ void GlStateCache::SetSampler(int unit, const SamplerParameters& parameters) {
   SamplerParameter(sampler, GL_TEXTURE_MAG_FILTER, parameters.magFilter, cached.magFilter);
   SamplerParameter(sampler, GL_TEXTURE_WRAP_S, parameters.wrapS, cached.wrapS);
   SamplerParameter(sampler, GL_TEXTURE_WRAP_T, parameters.wrapT, cached.wrapT);
+  if (samplerSupport_.maxAnisotropy > 1)
+    SamplerParameter(sampler, kGlTextureMaxAnisotropy, parameters.maxAnisotropy,
+                     cached.maxAnisotropy);
+  if (samplerSupport_.borderClamp)
+    SamplerParameter(sampler, kGlTextureBorderColor, parameters.borderColor, cached.borderColor);
+}
+
+void GlStateCache::TextureBaseLevel(int unit, GLuint texture, GLint level) {
+  const auto known = baseLevels_.find(texture);
+  if (filtering && (known == baseLevels_.end() ? 0 : known->second) == level) return;
+  baseLevels_[texture] = level;
+  ActiveTexture(unit);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
+  CountStateChange();
 }
 
 // Unit u reads through sampler u for the context's life.
-void GlStateCache::CreateObjects() {
+void GlStateCache::CreateObjects(const SamplerSupport& support) {
+  samplerSupport_ = support;
   vertexArrays_.assign(1, VertexArray{});
   glGenVertexArrays(1, &vertexArrays_[0].name);
   glBindVertexArray(vertexArrays_[0].name);
@@ -346,6 +380,7 @@ void GlStateCache::ForgetBuffer(GLuint buffer) {
 }
 
 void GlStateCache::ForgetTexture(GLuint texture) {
+  baseLevels_.erase(texture);
   for (GLuint& bound : textures_)
     if (bound == texture) bound = 0;
 }

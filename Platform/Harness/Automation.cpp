@@ -33,18 +33,22 @@ void StartStatistics(State& s, int warmUpFrames) {
   std::atexit([] { std::fprintf(stderr, "%s\n", state().statistics->Summary().c_str()); });
 }
 
+// A switch of the stand-in's device, `on` or `off`, handed to `set`; false for another value.
+bool ReadSwitch(const char* name, void (*set)(bool)) {
+  std::string text;
+  if (!ReadVariable(name, text)) return true;
+  if (text != "on" && text != "off") return Report(name, "on or off, not \"" + text + "\"");
+  set(text == "on");
+  return true;
+}
+
 // Reads every variable, reporting each bad one; a bad variable is ignored.
 bool Load(State& s) {
   bool valid = ReadSettings(s.settings);
   if (s.settings.statisticsWarmUp > 0) StartStatistics(s, s.settings.statisticsWarmUp);
-  // The state cache belongs to the stand-in's device alone, so its switch is read here.
-  std::string text;
-  if (ReadVariable("QUILLON_GL_STATE_FILTERING", text)) {
-    if (text == "on" || text == "off")
-      Platform::SetGlStateFilteringEnabled(text == "on");
-    else
-      valid = Report("QUILLON_GL_STATE_FILTERING", "on or off, not \"" + text + "\"");
-  }
+  // The switches belong to the stand-in's device alone, so they are read here.
+  valid = ReadSwitch("QUILLON_GL_STATE_FILTERING", Platform::SetGlStateFilteringEnabled) && valid;
+  valid = ReadSwitch("QUILLON_PRESENT_WAIT", Platform::SetRetraceWaitEnabled) && valid;
   return valid;
 }
 

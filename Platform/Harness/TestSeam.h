@@ -37,7 +37,8 @@ inline constexpr const char* kFailableCalls[] = {
     "Direct3DCreate9", "CreateDevice", "GetCreationParameters", "CreateVertexDeclaration",
     "SetVertexDeclaration", "CreateVertexBuffer", "CreateIndexBuffer", "VertexBuffer::Lock",
     "VertexBuffer::Unlock", "IndexBuffer::Lock", "IndexBuffer::Unlock", "CreateVertexShader",
-    "CreatePixelShader", "D3DXGetShaderConstantTable", "D3DXCreateTextureFromFileA"};
+    "CreatePixelShader", "CreateTexture", "D3DXGetShaderConstantTable",
+    "D3DXCreateTextureFromFileA"};
 
 // Makes the platform call `name` fail: the calls numbered skip+1 .. skip+times
 // from now on return their failure value (times < 0: every call after `skip`).

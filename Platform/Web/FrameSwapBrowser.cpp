@@ -31,13 +31,26 @@ bool firstFrameShown = false;
 
 namespace Platform {
 
+namespace {
+
 // SDL's own yield at the swap is off (EntryPointBrowser.cpp sets the hint): one wait
-// per frame, this one.
-void SwapWindow(SDL_Window* window) {
-  SDL_GL_SwapWindow(window);
-  if (!firstFrameShown) NoteFirstFrame();
-  firstFrameShown = true;
-  WaitForAnimationFrame();
+// per frame, this one. The browser's animation frames follow the display, so a
+// page waits whatever the presentation interval: a page that never yields to the
+// browser would draw nothing at all.
+class BrowserFrameSwap final : public FrameSwap {
+ public:
+  void Swap(SDL_Window* window) override {
+    SDL_GL_SwapWindow(window);
+    if (!firstFrameShown) NoteFirstFrame();
+    firstFrameShown = true;
+    WaitForAnimationFrame();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSwap> FrameSwap::Create(SDL_Window*, bool) {
+  return std::make_unique<BrowserFrameSwap>();
 }
 
 }  // namespace Platform

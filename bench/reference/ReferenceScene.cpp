@@ -2,8 +2,8 @@
 
 #include "bench/reference/HandWrittenPrograms.h"
 
+#include "Platform/D3DX/ConstantTableReader.h"
 #include "Platform/Direct3D9/BytecodeToGlsl.h"
-#include "Platform/Direct3D9/ConstantTableReader.h"
 
 #include <lua.hpp>
 
@@ -133,18 +133,18 @@ GLuint CompileStage(GLenum stage, const char* body, const std::string& path) {
   return 0;
 }
 
-const Direct3D9::ConstantDescription* FindConstant(const Direct3D9::ConstantTableContents& table,
-                                                   const char* name) {
-  for (const Direct3D9::ConstantDescription& constant : table.constants)
+const D3DX::ConstantDescription* FindConstant(const D3DX::ConstantTableContents& table,
+                                              const char* name) {
+  for (const D3DX::ConstantDescription& constant : table.constants)
     if (constant.name == name) return &constant;
   return nullptr;
 }
 
 // The uniform that holds a constant (its first register, in a translated
 // program); -1 when the program has none.
-GLint ConstantLocation(const Program& program, const Direct3D9::ConstantTableContents& table,
+GLint ConstantLocation(const Program& program, const D3DX::ConstantTableContents& table,
                        const char* name) {
-  const Direct3D9::ConstantDescription* constant = FindConstant(table, name);
+  const D3DX::ConstantDescription* constant = FindConstant(table, name);
   if (constant == nullptr) return -1;
   if (program.handWritten) return glGetUniformLocation(program.name, name);
   const char* file =
@@ -155,9 +155,9 @@ GLint ConstantLocation(const Program& program, const Direct3D9::ConstantTableCon
 }
 
 // Samplers read the texture unit of their stage.
-GLuint BindSampler(const Program& program, const Direct3D9::ConstantTableContents& table,
+GLuint BindSampler(const Program& program, const D3DX::ConstantTableContents& table,
                    const char* name) {
-  const Direct3D9::ConstantDescription* constant = FindConstant(table, name);
+  const D3DX::ConstantDescription* constant = FindConstant(table, name);
   if (constant == nullptr) return 0;
   const std::string uniform = program.handWritten
                                   ? std::string(name)
@@ -169,7 +169,7 @@ GLuint BindSampler(const Program& program, const Direct3D9::ConstantTableContent
 // A program file: its constant table, and its bytecode translated as the layer
 // translates it or the hand-written GLSL of the same program.
 struct ProgramFile {
-  Direct3D9::ConstantTableContents table;
+  D3DX::ConstantTableContents table;
   GLuint shader = 0;
 
   bool Load(const std::string& path, bool isPixel, bool handWritten) {
@@ -178,7 +178,7 @@ struct ProgramFile {
     Direct3D9::GlslProgram glsl;
     if (!Direct3D9::TranslateBytecode(bytes.data(), bytes.size(), glsl).empty() ||
         glsl.isPixel != isPixel ||
-        Direct3D9::ReadConstantTable(bytes.data(), bytes.size(), table) != nullptr)
+        D3DX::ReadConstantTable(bytes.data(), bytes.size(), table) != nullptr)
       return Fail(path + ": not a program of that kind");
     const char* text = handWritten ? HandWrittenGlsl(path) : glsl.text.c_str();
     if (text == nullptr) return Fail(path + ": no hand-written GLSL for it");

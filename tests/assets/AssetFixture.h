@@ -123,6 +123,17 @@ inline std::vector<std::string> WithoutNumbers(const std::vector<std::string>& c
   return plain;
 }
 
+// The game's own calls: those D3DX makes to create and fill a texture file's texture
+// (CreateTexture, then LockRect and UnlockRect for each level) left out.
+inline std::vector<std::string> WithoutTextureFilling(const std::vector<std::string>& calls) {
+  std::vector<std::string> game;
+  for (const std::string& line : calls)
+    if (line.rfind("CreateTexture(", 0) != 0 && line.rfind("LockRect(", 0) != 0 &&
+        line.rfind("UnlockRect(", 0) != 0)
+      game.push_back(line);
+  return game;
+}
+
 struct Box {
   std::string text;
   std::string caption;

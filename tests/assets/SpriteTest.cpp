@@ -90,7 +90,7 @@ TEST_F(SpriteLoad, MakesBufferTextureAndProgramsInOrderWithTheDevicesUsage) {
       TestSeam::RecordDeviceCalls(false);
       const std::string usage = software ? "536" : "520";
       EXPECT_THAT(
-          WithoutNumbers(TestSeam::DeviceCalls()),
+          WithoutNumbers(WithoutTextureFilling(TestSeam::DeviceCalls())),
           ElementsAre("GetCreationParameters()", "CreateVertexDeclaration(2)",
                       "SetVertexDeclaration(decl#)", "CreateVertexBuffer(64, " + usage + ", 0, 0)",
                       "D3DXCreateTextureFromFileA(device, data/logo.dds)", "GetLevelDesc(tex#, 0)",

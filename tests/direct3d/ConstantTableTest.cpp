@@ -5,6 +5,7 @@
 #include "TestDevice.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace D3dTest;
 
@@ -175,7 +176,8 @@ TEST_F(ConstantTableTest, TablesThatLeaveTheirBlockAreRefusedWithAReason) {
     if (bad.offset != 0) std::memcpy(&bytes[bad.offset], &bad.value, 4);
     if (bad.keep != 0) bytes.resize(bad.keep);
     void* block = ReadBlockOf(bytes);
-    ID3DXConstantTable* table = nullptr;
+    // A failure leaves the caller's pointer null, whatever it held.
+    ID3DXConstantTable* table = reinterpret_cast<ID3DXConstantTable*>(1);
     TestSeam::RecordDeviceCalls(true);
     TestSeam::ClearDeviceCalls();
     EXPECT_EQ(D3DXGetShaderConstantTable(static_cast<DWORD*>(block), &table), D3DXERR_INVALIDDATA);
@@ -201,6 +203,160 @@ TEST_F(ConstantTableTest, AProgramOfTheOtherKindIsRefused) {
             D3DERR_INVALIDCALL);
   EXPECT_EQ(device->CreateVertexShader(nullptr, &shader), D3DERR_INVALIDCALL);
   std::free(pixelCode);
+}
+
+// The rest of D3DX's interface: the table's description and each constant's, lookups by
+// index, element 0 of a constant that is no array, the other writes (ints and bools into
+// float registers as their values, and 0 or 1), and QueryInterface.
+TEST_F(ConstantTableTest, TheRestOfTheInterfaceAnswersAsD3dxDocuments) {
+  ID3DXConstantTable* table = Table(ShaderAssembler::Assemble(
+      "vs_3_0\n.constant v float4 c3\n.default v 1 2 3 4\n.constant m float4x4 c4\n"
+      ".constant s float c9\nmov r0, c0\n"));
+  D3DXCONSTANTTABLE_DESC tableDescription{};
+  ASSERT_EQ(table->GetDesc(&tableDescription), D3D_OK);
+  EXPECT_EQ(tableDescription.Version, 0xFFFE0300u);
+  EXPECT_EQ(tableDescription.Constants, 3u);
+  EXPECT_GT(table->GetBufferSize(), 28u);
+  EXPECT_EQ(std::memcmp(table->GetBufferPointer(), "\x1C\0\0\0", 4), 0);  // the header's size
+
+  const D3DXHANDLE v = table->GetConstant(nullptr, 0), m = table->GetConstant(nullptr, 1),
+                   s = table->GetConstant(nullptr, 2);
+  EXPECT_STREQ(v, "v");
+  EXPECT_EQ(m, table->GetConstantByName(nullptr, "m"));
+  EXPECT_EQ(table->GetConstant(nullptr, 3), nullptr);
+  EXPECT_EQ(table->GetConstant(v, 0), nullptr);
+  EXPECT_EQ(table->GetConstantElement(v, 0), v);
+  EXPECT_EQ(table->GetConstantElement(v, 1), nullptr);
+
+  D3DXCONSTANT_DESC description{};
+  UINT count = 1;
+  ASSERT_EQ(table->GetConstantDesc(v, &description, &count), D3D_OK);
+  EXPECT_EQ(count, 1u);
+  EXPECT_STREQ(description.Name, "v");
+  EXPECT_EQ(description.RegisterSet, D3DXRS_FLOAT4);
+  EXPECT_EQ(description.RegisterIndex, 3u);
+  EXPECT_EQ(description.RegisterCount, 1u);
+  EXPECT_EQ(description.Class, D3DXPC_VECTOR);
+  EXPECT_EQ(description.Type, D3DXPT_FLOAT);
+  EXPECT_EQ(description.Rows * 10 + description.Columns, 14u);
+  EXPECT_EQ(description.Elements, 1u);
+  EXPECT_EQ(description.Bytes, 16u);
+  ASSERT_NE(description.DefaultValue, nullptr);
+  const float* defaults = static_cast<const float*>(description.DefaultValue);
+  EXPECT_EQ(std::vector<float>(defaults, defaults + 4), (std::vector<float>{1, 2, 3, 4}));
+  count = 0;
+  EXPECT_EQ(table->GetConstantDesc(m, nullptr, &count), D3D_OK);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(table->GetConstantDesc("none", &description, &count), D3DERR_INVALIDCALL);
+
+  const D3DXVECTOR4 vector(5, 6, 7, 8);
+  const D3DXMATRIX matrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  const D3DXMATRIX* pointers[] = {&matrix};
+  TestSeam::RecordDeviceCalls(true);
+  EXPECT_EQ(table->SetVector(device, v, &vector), D3D_OK);
+  EXPECT_EQ(table->SetInt(device, s, 7), D3D_OK);
+  EXPECT_EQ(table->SetBool(device, s, 5), D3D_OK);
+  EXPECT_EQ(table->SetFloat(device, s, 2.5f), D3D_OK);
+  EXPECT_EQ(table->SetValue(device, v, &vector, sizeof vector), D3D_OK);
+  EXPECT_EQ(table->SetMatrixTranspose(device, m, &matrix), D3D_OK);
+  EXPECT_EQ(table->SetMatrixArray(device, m, &matrix, 1), D3D_OK);
+  EXPECT_EQ(table->SetMatrixTransposePointerArray(device, m, pointers, 1), D3D_OK);
+  EXPECT_EQ(table->SetVector(device, m, &vector), D3DERR_INVALIDCALL);
+  EXPECT_EQ(table->SetValue(device, v, &vector, 3), D3DERR_INVALIDCALL);
+  const std::string rows =
+      "SetVertexShaderConstantF(4, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, "
+      "{13, 14, 15, 16}, 4)";
+  const std::string columns =
+      "SetVertexShaderConstantF(4, {1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}, "
+      "{4, 8, 12, 16}, 4)";
+  EXPECT_EQ(CallsStartingWith("SetVertexShaderConstantF"),
+            (std::vector<std::string>{"SetVertexShaderConstantF(3, {5, 6, 7, 8}, 1)",
+                                      "SetVertexShaderConstantF(9, {7, 0, 0, 0}, 1)",
+                                      "SetVertexShaderConstantF(9, {1, 0, 0, 0}, 1)",
+                                      "SetVertexShaderConstantF(9, {2.5, 0, 0, 0}, 1)",
+                                      "SetVertexShaderConstantF(3, {5, 6, 7, 8}, 1)", rows, columns,
+                                      rows}));
+
+  void* same = nullptr;
+  ASSERT_EQ(table->QueryInterface(IID_ID3DXConstantTable, &same), S_OK);
+  EXPECT_EQ(same, table);
+  static_cast<ID3DXConstantTable*>(same)->Release();
+  const IID unknownInterface = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+  EXPECT_EQ(table->QueryInterface(unknownInterface, &same), E_NOINTERFACE);
+  EXPECT_EQ(same, nullptr);
+}
+
+// The assembler declares float constants and matrices only; a table of another shape is
+// an assembled one whose first constant's type is patched. The table's data starts at
+// byte 12, its first constant's info at byte 40, whose type offset (from the data's start)
+// is at byte 52; the type's fields are class, parameter type, rows, columns, elements.
+std::vector<uint8_t> WithFirstType(std::vector<uint8_t> bytes,
+                                   std::initializer_list<std::pair<size_t, uint16_t>> fields) {
+  uint32_t typeOffset = 0;
+  std::memcpy(&typeOffset, &bytes[52], 4);
+  for (const auto& [field, value] : fields) std::memcpy(&bytes[12 + typeOffset + field], &value, 2);
+  return bytes;
+}
+
+// A program's int and bool constants may live in float registers: D3DX truncates what is
+// written to the one and writes the other as 0 or 1, whatever call writes them.
+TEST_F(ConstantTableTest, IntAndBoolConstantsInFloatRegistersTakeTheirTypesValues) {
+  for (const auto& [type, expected] :
+       {std::pair{D3DXPT_INT, "{1, -2, 0, 3}"}, std::pair{D3DXPT_BOOL, "{1, 1, 0, 1}"}}) {
+    SCOPED_TRACE(type);
+    ID3DXConstantTable* table = Table(
+        WithFirstType(ShaderAssembler::Assemble("vs_3_0\n.constant k float4 c5\nmov r0, c0\n"),
+                      {{2, uint16_t(type)}}));
+    const float values[4] = {1.75f, -2.5f, 0.0f, 3.0f};
+    TestSeam::RecordDeviceCalls(true);
+    TestSeam::ClearDeviceCalls();
+    ASSERT_EQ(table->SetFloatArray(device, "k", values, 4), D3D_OK);
+    EXPECT_EQ(
+        CallsStartingWith("SetVertexShaderConstantF"),
+        std::vector<std::string>{std::string("SetVertexShaderConstantF(5, ") + expected + ", 1)"});
+  }
+}
+
+// float4 a[4] in c4..c7: each element by name and by index is a constant of its own
+// register; the array takes whole elements in order, and a matrix's rows one element each.
+TEST_F(ConstantTableTest, ElementsOfAnArrayAreConstantsOfTheirOwn) {
+  ID3DXConstantTable* table = Table(
+      WithFirstType(ShaderAssembler::Assemble(
+                        "vs_3_0\n.constant a float4x4 c4\n.constant k float4 c9\nmov r0, c0\n"),
+                    {{0, D3DXPC_VECTOR}, {4, 1}, {6, 4}, {8, 4}}));
+  const D3DXHANDLE a = table->GetConstantByName(nullptr, "a");
+  const D3DXHANDLE second = table->GetConstantByName(nullptr, "a[2]");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, a);
+  EXPECT_EQ(table->GetConstantElement(a, 2), second);
+  EXPECT_EQ(table->GetConstantElement(a, 4), nullptr);
+  for (const char* none : {"a[4]", "a[x]", "a[]", "[1]", "k[1]"})
+    EXPECT_EQ(table->GetConstantByName(nullptr, none), nullptr) << none;
+  EXPECT_EQ(table->GetConstantByName(nullptr, "k[0]"), table->GetConstantByName(nullptr, "k"));
+  D3DXCONSTANT_DESC description{};
+  UINT count = 1;
+  ASSERT_EQ(table->GetConstantDesc(second, &description, &count), D3D_OK);
+  EXPECT_STREQ(description.Name, "a[2]");
+  EXPECT_EQ(description.RegisterIndex, 6u);
+  EXPECT_EQ(description.RegisterCount, 1u);
+  EXPECT_EQ(description.Elements, 1u);
+
+  const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const D3DXMATRIX matrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  TestSeam::RecordDeviceCalls(true);
+  ASSERT_EQ(table->SetFloatArray(device, second, values, 4), D3D_OK);
+  ASSERT_EQ(table->SetFloatArray(device, "a[3]", values + 4, 4), D3D_OK);
+  ASSERT_EQ(table->SetFloatArray(device, a, values, 8), D3D_OK);
+  ASSERT_EQ(table->SetMatrix(device, a, &matrix), D3D_OK);
+  EXPECT_EQ(CallsStartingWith("SetVertexShaderConstantF"),
+            (std::vector<std::string>{"SetVertexShaderConstantF(6, {1, 2, 3, 4}, 1)",
+                                      "SetVertexShaderConstantF(7, {5, 6, 7, 8}, 1)",
+                                      "SetVertexShaderConstantF(4, {1, 2, 3, 4}, 1)",
+                                      "SetVertexShaderConstantF(5, {5, 6, 7, 8}, 1)",
+                                      "SetVertexShaderConstantF(4, {1, 2, 3, 4}, 1)",
+                                      "SetVertexShaderConstantF(5, {5, 6, 7, 8}, 1)",
+                                      "SetVertexShaderConstantF(6, {9, 10, 11, 12}, 1)",
+                                      "SetVertexShaderConstantF(7, {13, 14, 15, 16}, 1)"}));
 }
 
 }  // namespace

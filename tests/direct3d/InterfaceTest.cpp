@@ -32,6 +32,7 @@ TEST_F(InterfaceTest, RefusedDevicesLeaveNoDevice) {
     D3DDEVTYPE type;
     DWORD behavior;
     HRESULT expected;
+    UINT interval = D3DPRESENT_INTERVAL_DEFAULT;
   };
   const Case cases[] = {
       {"no window", nullptr, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
@@ -45,10 +46,18 @@ TEST_F(InterfaceTest, RefusedDevicesLeaveNoDevice) {
       // The fixture's device still lives: a second would take its GL context away.
       {"a second device", window, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
        D3DERR_NOTAVAILABLE},
+      // A window offers DEFAULT, ONE and IMMEDIATE alone, as documented (Wine takes these).
+      {"interval two", window, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+       D3DERR_INVALIDCALL, D3DPRESENT_INTERVAL_TWO},
+      {"interval four", window, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+       D3DERR_INVALIDCALL, D3DPRESENT_INTERVAL_FOUR},
+      {"an interval of no name", window, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+       D3DERR_INVALIDCALL, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     D3DPRESENT_PARAMETERS parameters = Presentation(c.window, kSize, kSize);
+    parameters.PresentationInterval = c.interval;
     IDirect3DDevice9* other = reinterpret_cast<IDirect3DDevice9*>(1);
     EXPECT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, c.type, c.window, c.behavior, &parameters,
                                      &other),
@@ -62,10 +71,14 @@ TEST_F(InterfaceTest, RenderStatesStartAtTheirDirect3DDefaults) {
     D3DRENDERSTATETYPE state;
     DWORD value;
   };
-  const Case cases[] = {{D3DRS_ZENABLE, D3DZB_TRUE},     {D3DRS_ZWRITEENABLE, TRUE},
-                        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_CULLMODE, D3DCULL_CCW},
-                        {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
-                        {D3DRS_DESTBLEND, D3DBLEND_ZERO}};
+  const Case cases[] = {
+      {D3DRS_ZENABLE, D3DZB_TRUE},         {D3DRS_ZWRITEENABLE, TRUE},
+      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},     {D3DRS_CULLMODE, D3DCULL_CCW},
+      {D3DRS_ALPHABLENDENABLE, FALSE},     {D3DRS_SRCBLEND, D3DBLEND_ONE},
+      {D3DRS_DESTBLEND, D3DBLEND_ZERO},    {D3DRS_BLENDOP, D3DBLENDOP_ADD},
+      {D3DRS_BLENDFACTOR, 0xFFFFFFFF},     {D3DRS_SEPARATEALPHABLENDENABLE, FALSE},
+      {D3DRS_SRCBLENDALPHA, D3DBLEND_ONE}, {D3DRS_DESTBLENDALPHA, D3DBLEND_ZERO},
+      {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD}};
   for (const Case& c : cases) {
     DWORD value = 99;
     ASSERT_EQ(device->GetRenderState(c.state, &value), D3D_OK);

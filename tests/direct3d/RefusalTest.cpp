@@ -23,6 +23,8 @@ struct ForeignTexture final : IDirect3DTexture9 {
   ULONG Release() override { return 1; }
   DWORD GetLevelCount() override { return 1; }
   HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return D3D_OK; }
+  HRESULT LockRect(UINT, D3DLOCKED_RECT*, const RECT*, DWORD) override { return D3D_OK; }
+  HRESULT UnlockRect(UINT) override { return D3D_OK; }
 };
 
 struct ForeignVertexBuffer final : IDirect3DVertexBuffer9 {
@@ -56,6 +58,15 @@ TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
   Foreign<IDirect3DVertexShader9> foreignVertexShader;
   Foreign<IDirect3DPixelShader9> foreignPixelShader;
   Foreign<IDirect3DVertexDeclaration9> foreignDeclaration;
+  IDirect3DTexture9 *texture = nullptr, *dxt = nullptr, *unlockable = nullptr;
+  ASSERT_EQ(device->CreateTexture(8, 8, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &dxt, nullptr), D3D_OK);
+  ASSERT_EQ(
+      device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &unlockable, nullptr),
+      D3D_OK);
+  Keep(dxt);
+  Keep(unlockable);
+  D3DLOCKED_RECT locked{};
+  const RECT offBlock{2, 0, 6, 4};
 
   struct Case {
     const char* refusal;
@@ -95,6 +106,28 @@ TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
        [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1); }},
       {"refused CreateVertexShader: the program is not a file's contents as ReadFile read them",
        [&] { return device->CreateVertexShader(notReadFromAFile, &shader); }},
+      {"refused CreateTexture: more levels than the chain down to 1 x 1",
+       [&] {
+         return device->CreateTexture(4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
+                                      nullptr);
+       }},
+      {"refused CreateTexture: not a texture format of this layer",
+       [&] {
+         return device->CreateTexture(4, 4, 1, 0, D3DFMT_R8G8B8, D3DPOOL_MANAGED, &texture,
+                                      nullptr);
+       }},
+      {"refused CreateTexture: a dynamic texture cannot be managed",
+       [&] {
+         return device->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_DXT1, D3DPOOL_MANAGED,
+                                      &texture, nullptr);
+       }},
+      {"refused LockRect: a texture of the default pool is locked only with D3DUSAGE_DYNAMIC",
+       [&] { return unlockable->LockRect(0, &locked, nullptr, 0); }},
+      {"refused LockRect: a DXT rectangle must start on a block's corner",
+       [&] { return dxt->LockRect(0, &locked, &offBlock, 0); }},
+      {"refused LockRect: the rectangle is empty or outside the level",
+       [&] { return dxt->LockRect(1, &locked, &offBlock, 0); }},
+      {"refused UnlockRect: the level is not locked", [&] { return dxt->UnlockRect(0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refusal);
@@ -154,15 +187,24 @@ TEST_F(RefusalTest, AGlErrorIsRecordedWithTheOperationAfterWhichItWasFound) {
   TestSeam::ClearGlErrors();
 }
 
+// A texture reaches GL at its first draw: an error left there by someone else is told
+// as found before the upload, and the texture still draws.
 TEST_F(RefusalTest, AnErrorLeftInGlDoesNotFailTheNextTextureUpload) {
+  IDirect3DTexture9* texture = Texture(1, 1, {200, 100, 50, 255});
+  ASSERT_NE(texture, nullptr);
+  UseSpritePrograms(texture);
+  device->SetRenderState(D3DRS_ZENABLE, FALSE);
+  const std::vector<SpriteVertex> strip = {
+      {-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, -1, 1, 1}, {1, 1, 1, 0}};
+  device->SetStreamSource(0, VertexBuffer(strip), 0, sizeof(SpriteVertex));
   glEnable(0xFFFF);
-  IDirect3DTexture9* texture = Texture(1, 1, {1, 2, 3, 255});
-  EXPECT_NE(texture, nullptr);
+  EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
   if (TestSeam::GlChecksBuiltIn()) {
     EXPECT_EQ(TestSeam::GlErrors(),
               std::vector<std::string>{"GL error 0x0500 after the work before a texture upload"});
   }
   TestSeam::ClearGlErrors();
+  ExpectColor(BackBuffer(), 32, 32, {200, 100, 50});
 }
 
 }  // namespace

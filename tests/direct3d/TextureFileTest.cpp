@@ -1,7 +1,9 @@
 // Texture files: the DDS encodings we decode, mip chains, and a failure code
-// (never a crash) for files that lie, end early, or hold what we cannot draw.
+// (never a crash) for files that lie, end early, or hold what we cannot draw; and the
+// device's textures that D3DX fills through LockRect.
+#include "Platform/D3DX/TextureDecoder.h"
 #include "Platform/Direct3D9/Device.h"
-#include "Platform/Direct3D9/TextureDecoder.h"
+#include "Platform/DxtBlocks.h"
 #include "TestDevice.h"
 #include "tests/TempPath.h"
 
@@ -9,9 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 using namespace D3dTest;
 
@@ -88,10 +87,10 @@ std::vector<uint8_t> Repeat(const std::vector<uint8_t>& unit, size_t times) {
   return out;
 }
 
-// A device that samples no compressed format: everything is decoded to RGBA8.
-const Direct3D9::TextureSupport kCpu;
+// D3DX's own limits.
+const D3DX::TextureLimits kCpu;
 
-const uint8_t* Texel(const Direct3D9::ImageLevel& level, UINT x, UINT y) {
+const uint8_t* Texel(const D3DX::ImageLevel& level, UINT x, UINT y) {
   return &level.bytes[(y * level.width + x) * 4];
 }
 
@@ -150,11 +149,11 @@ TEST(TextureDecoderTest, Dxt1DecodesBothColourModesAndCropsPartialBlocks) {
   std::vector<uint8_t> data = fourColor;
   data.insert(data.end(), threeColor.begin(), threeColor.end());
   data.insert(data.end(), fourColor.begin(), fourColor.end());
-  Direct3D9::DecodedTexture texture;
+  D3DX::DecodedTexture texture;
   ASSERT_TRUE(
-      Direct3D9::DecodeTexture(Dds(5, 3, 2, kDxt1, data).data(), 128 + data.size(), kCpu, texture));
+      D3DX::DecodeTexture(Dds(5, 3, 2, kDxt1, data).data(), 128 + data.size(), kCpu, texture));
   ASSERT_EQ(texture.levels.size(), 2u);
-  const Direct3D9::ImageLevel& top = texture.levels[0];
+  const D3DX::ImageLevel& top = texture.levels[0];
   EXPECT_EQ(top.width, 5u);
   EXPECT_EQ(top.height, 3u);
   EXPECT_EQ(std::vector<uint8_t>(Texel(top, 0, 0), Texel(top, 0, 0) + 4),
@@ -181,14 +180,14 @@ TEST(TextureDecoderTest, UncompressedFormatsArriveAsRedGreenBlueAlpha) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> file = Dds(1, 1, 1, c.format, c.pixel);
-    Direct3D9::DecodedTexture texture;
-    ASSERT_TRUE(Direct3D9::DecodeTexture(file.data(), file.size(), kCpu, texture));
+    D3DX::DecodedTexture texture;
+    ASSERT_TRUE(D3DX::DecodeTexture(file.data(), file.size(), kCpu, texture));
     const uint8_t alpha = c.pixel.size() == 4 ? 40 : 255;
     EXPECT_EQ(texture.levels[0].bytes, (std::vector<uint8_t>{10, 20, 30, alpha}));
   }
-  Direct3D9::DecodedTexture dx10;
+  D3DX::DecodedTexture dx10;
   const std::vector<uint8_t> file = Dx10Dds(28, 0, Repeat({1, 2, 3, 4}, 16));
-  ASSERT_TRUE(Direct3D9::DecodeTexture(file.data(), file.size(), kCpu, dx10));
+  ASSERT_TRUE(D3DX::DecodeTexture(file.data(), file.size(), kCpu, dx10));
   EXPECT_EQ(std::vector<uint8_t>(dx10.levels[0].bytes.begin(), dx10.levels[0].bytes.begin() + 4),
             (std::vector<uint8_t>{1, 2, 3, 4}));
 }
@@ -215,21 +214,21 @@ TEST(TextureDecoderTest, SizesPastTheLargestTextureOrTheByteLimitAreRefused) {
   for (const File& file : files) {
     for (const Limits& limit : limits) {
       SCOPED_TRACE(std::string(file.name) + ", " + limit.name);
-      Direct3D9::TextureSupport support;
+      D3DX::TextureLimits support;
       support.maxSize = limit.maxSize;
       support.maxBytes = limit.maxBytes;
-      Direct3D9::DecodedTexture texture;
-      EXPECT_EQ(Direct3D9::DecodeTexture(file.bytes.data(), file.bytes.size(), support, texture),
+      D3DX::DecodedTexture texture;
+      EXPECT_EQ(D3DX::DecodeTexture(file.bytes.data(), file.bytes.size(), support, texture),
                 limit.taken);
     }
   }
   // By default a top level may take 256 MiB as RGBA8, and no side may pass 16384.
-  const Direct3D9::TextureSupport defaults;
-  EXPECT_TRUE(Direct3D9::FitsTextureLimits(8192, 8192, defaults));
-  EXPECT_FALSE(Direct3D9::FitsTextureLimits(8192, 8193, defaults));
-  EXPECT_TRUE(Direct3D9::FitsTextureLimits(16384, 1, defaults));
-  EXPECT_FALSE(Direct3D9::FitsTextureLimits(16385, 1, defaults));
-  EXPECT_FALSE(Direct3D9::FitsTextureLimits(uint64_t(1) << 32, uint64_t(1) << 32, defaults));
+  const D3DX::TextureLimits defaults;
+  EXPECT_TRUE(D3DX::FitsTextureLimits(8192, 8192, defaults));
+  EXPECT_FALSE(D3DX::FitsTextureLimits(8192, 8193, defaults));
+  EXPECT_TRUE(D3DX::FitsTextureLimits(16384, 1, defaults));
+  EXPECT_FALSE(D3DX::FitsTextureLimits(16385, 1, defaults));
+  EXPECT_FALSE(D3DX::FitsTextureLimits(uint64_t(1) << 32, uint64_t(1) << 32, defaults));
 }
 
 TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
@@ -277,8 +276,8 @@ TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Direct3D9::DecodedTexture texture;
-    EXPECT_FALSE(Direct3D9::DecodeTexture(c.bytes.data(), c.bytes.size(), kCpu, texture));
+    D3DX::DecodedTexture texture;
+    EXPECT_FALSE(D3DX::DecodeTexture(c.bytes.data(), c.bytes.size(), kCpu, texture));
   }
 }
 
@@ -320,7 +319,8 @@ TEST_F(TextureFileTest, ImagesAreSizedAsD3dxSizesThemWithAFullChain) {
 }
 
 // A DDS file at powers of two keeps its own levels; one of another size is
-// filtered to the rounded size, keeps its format's name, and gets a full chain.
+// filtered to the rounded size and gets a full chain. A DXT file so filtered becomes
+// A8R8G8B8: D3DX would encode the filtered texels as DXT again, which we do not.
 TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
   struct Case {
     const char* name;
@@ -334,7 +334,10 @@ TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
       {"A8R8G8B8 12 x 4, two levels", Dds(12, 4, 2, kArgb, Repeat({1, 2, 3, 255}, 48 + 12)), 16, 4,
        5, D3DFMT_A8R8G8B8},
       {"DXT1 12 x 8", Dds(12, 8, 1, kDxt1, Repeat(Dxt1Block(0xF800, 0x001F, 0), 6)), 16, 8, 5,
-       D3DFMT_DXT1},
+       D3DFMT_A8R8G8B8},
+      {"DXT1 8 x 8 without levels", Dds(8, 8, 1, kDxt1, Repeat(Dxt1Block(0xF800, 0x001F, 0), 4)), 8,
+       8, 4, D3DFMT_A8R8G8B8},
+      {"24-bit 2 x 2", Dds(2, 2, 1, kBgr24, Repeat({1, 2, 3}, 4)), 2, 2, 2, D3DFMT_X8R8G8B8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,10 +364,6 @@ TEST_F(TextureFileTest, UnreadableFilesGiveAFailureCodeAndNoTexture) {
     EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(device, path.c_str(), &texture)));
     EXPECT_EQ(texture, nullptr);
   }
-}
-
-GLuint GlNameOf(IDirect3DTexture9* texture) {
-  return static_cast<Direct3D9::Texture*>(texture)->Name();
 }
 
 // One texel of a 1 x 1 A8R8G8B8 file.
@@ -398,33 +397,45 @@ class TextureDrawingTest : public TextureFileTest {
   }
 };
 
-TEST_F(TextureDrawingTest, LoadsOfOneFileShareOneGlTextureWhichOutlivesAllButTheLast) {
-  const std::string path = Write("shared.dds", OneTexel(255, 0, 0));
-  IDirect3DTexture9* first = Load(path);
-  IDirect3DTexture9* second = Load(path);
-  ASSERT_TRUE(first && second);
-  EXPECT_NE(first, second);  // two objects, counted apart, as the game expects
-  EXPECT_EQ(GlNameOf(first), GlNameOf(second));
-  EXPECT_EQ(first->Release(), 0u);
-  ExpectColor(Draw(second), 32, 32, {255, 0, 0});
-  EXPECT_EQ(second->Release(), 0u);
-
-  // Once the last is gone, the file is read again.
-  IDirect3DTexture9* third = Keep(Load(path));
-  ExpectColor(Draw(third), 32, 32, {255, 0, 0});
+GLuint GlNameOf(IDirect3DTexture9* texture) {
+  return static_cast<Direct3D9::Texture*>(texture)->Name();
 }
 
-TEST_F(TextureDrawingTest, AFileChangedOnDiskIsReadAnewWhileTheOldTextureKeepsItsTexels) {
+// Two loads of one file are two texture objects, counted apart, whose equal levels
+// share one GL texture once drawn; a write into one gives it a texture of its own,
+// and the other keeps its texels.
+TEST_F(TextureDrawingTest, EqualTexturesShareOneGlTextureUntilOneIsWritten) {
+  const std::string path = Write("shared.dds", OneTexel(255, 0, 0));
+  IDirect3DTexture9* first = Keep(Load(path));
+  IDirect3DTexture9* second = Load(path);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  ExpectColor(Draw(first), 32, 32, {255, 0, 0});
+  ExpectColor(Draw(second), 32, 32, {255, 0, 0});
+  EXPECT_EQ(GlNameOf(first), GlNameOf(second));
+
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(second->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  const uint8_t blue[4] = {255, 0, 0, 255};
+  std::copy_n(blue, 4, static_cast<uint8_t*>(locked.pBits));
+  ASSERT_EQ(second->UnlockRect(0), D3D_OK);
+  ExpectColor(Draw(second), 32, 32, {0, 0, 255});
+  EXPECT_NE(GlNameOf(first), GlNameOf(second));
+  ExpectColor(Draw(first), 32, 32, {255, 0, 0});
+  // The last user of a shared GL texture going leaves it to the other.
+  EXPECT_EQ(second->Release(), 0u);
+  ExpectColor(Draw(first), 32, 32, {255, 0, 0});
+}
+
+// Each load reads the file: one changed on disk gives its new texels, while a
+// texture made before keeps the old ones.
+TEST_F(TextureDrawingTest, EachLoadReadsTheFileAsItIsThen) {
   const std::string path = Write("changing.dds", OneTexel(255, 0, 0));
   IDirect3DTexture9* before = Keep(Load(path));
-  struct stat status;
-  ASSERT_EQ(stat(path.c_str(), &status), 0);
-  Write("changing.dds", OneTexel(0, 0, 255));  // the same size, in place
-  // File times may be coarser than the two writes are apart: move this one on.
-  const timespec times[2] = {status.st_atim, {status.st_mtim.tv_sec + 1, status.st_mtim.tv_nsec}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  Write("changing.dds", OneTexel(0, 0, 255));
   IDirect3DTexture9* after = Keep(Load(path));
-  EXPECT_NE(GlNameOf(before), GlNameOf(after));
+  ASSERT_TRUE(before && after);
+  EXPECT_NE(before, after);
   ExpectColor(Draw(after), 32, 32, {0, 0, 255});
   ExpectColor(Draw(before), 32, 32, {255, 0, 0});
 }
@@ -452,7 +463,7 @@ TEST_F(TextureDrawingTest, ARoundedImageIsFilteredToItsNewSize) {
     ExpectColor(drawn, 16 * column + 8, 32, expected[column], 1);
 }
 
-// Whether uploaded as blocks (where the device samples them) or decoded here,
+// Whether uploaded as blocks (where the device samples them) or decoded on the CPU,
 // DXT files draw the same pixels: a file of random blocks with its mip chain
 // against our own decoding of it uploaded as RGBA8. Decoders may round the
 // interpolated palette entries (thirds, sevenths) differently; llvmpipe's
@@ -471,11 +482,17 @@ TEST_F(TextureDrawingTest, CompressedFilesDrawAsTheirDecodedTexels) {
     std::vector<uint8_t> blocks((16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 3) * blockBytes);
     for (uint8_t& byte : blocks) byte = random();
     const std::vector<uint8_t> compressed = Dds(64, 64, 7, format, blocks);
-    Direct3D9::DecodedTexture decoded;
-    ASSERT_TRUE(Direct3D9::DecodeTexture(compressed.data(), compressed.size(), kCpu, decoded));
+    const DxtBlocks::Kind kind = format.fourCc == D3DFMT_DXT1   ? DxtBlocks::Kind::Dxt1
+                                 : format.fourCc == D3DFMT_DXT3 ? DxtBlocks::Kind::Dxt3
+                                                                : DxtBlocks::Kind::Dxt5;
     std::vector<uint8_t> texels;
-    for (const Direct3D9::ImageLevel& level : decoded.levels)
-      texels.insert(texels.end(), level.bytes.begin(), level.bytes.end());
+    const uint8_t* level = blocks.data();
+    for (uint32_t side = 64; side >= 1; side /= 2) {
+      std::vector<uint8_t> rgba(size_t(side) * side * 4);
+      DxtBlocks::Decode(kind, level, (side + 3) / 4 * blockBytes, side, side, rgba.data());
+      texels.insert(texels.end(), rgba.begin(), rgba.end());
+      level += DxtBlocks::ImageBytes(kind, side, side);
+    }
 
     const std::string name = std::to_string(format.fourCc);
     IDirect3DTexture9* fromBlocks = Keep(Load(Write(name + "blocks.dds", compressed)));
@@ -493,6 +510,120 @@ TEST_F(TextureDrawingTest, CompressedFilesDrawAsTheirDecodedTexels) {
           std::max(largestDifference, std::abs(int(drawn.rgba[i]) - int(expected.rgba[i])));
     EXPECT_LE(largestDifference, kDriverRounding);
   }
+}
+
+// The device's own textures, as D3DX makes them: 0 levels is the whole chain, and
+// LockRect's pitch and pointer follow the format's rows (of texels, or of 4 x 4 blocks).
+TEST_F(TextureFileTest, CreatedTexturesHaveTheDocumentedLevelsAndPitches) {
+  struct Case {
+    UINT width, height, levels;
+    D3DFORMAT format;
+    UINT levelCount;
+    INT topPitch, lastPitch;
+  };
+  const Case cases[] = {{8, 4, 0, D3DFMT_A8R8G8B8, 4, 32, 4},
+                        {16, 16, 0, D3DFMT_DXT1, 5, 32, 8},
+                        {16, 8, 2, D3DFMT_DXT5, 2, 64, 32},
+                        {12, 12, 0, D3DFMT_DXT3, 4, 48, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
+                 std::to_string(c.format));
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(c.width, c.height, c.levels, 0, c.format, D3DPOOL_MANAGED,
+                                    &texture, nullptr),
+              D3D_OK);
+    Keep(texture);
+    ASSERT_EQ(texture->GetLevelCount(), c.levelCount);
+    D3DSURFACE_DESC description{};
+    ASSERT_EQ(texture->GetLevelDesc(1, &description), D3D_OK);
+    EXPECT_EQ(description.Width, c.width / 2);
+    EXPECT_EQ(description.Format, c.format);
+    EXPECT_EQ(description.Pool, D3DPOOL_MANAGED);
+    for (UINT level : {0u, c.levelCount - 1}) {
+      D3DLOCKED_RECT locked{};
+      ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+      EXPECT_EQ(locked.Pitch, level == 0 ? c.topPitch : c.lastPitch);
+      EXPECT_EQ(texture->UnlockRect(level), D3D_OK);
+    }
+  }
+  // A rectangle of a DXT level starts at its first block.
+  IDirect3DTexture9* dxt = nullptr;
+  ASSERT_EQ(device->CreateTexture(16, 16, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &dxt, nullptr),
+            D3D_OK);
+  Keep(dxt);
+  D3DLOCKED_RECT whole{}, part{};
+  ASSERT_EQ(dxt->LockRect(0, &whole, nullptr, D3DLOCK_READONLY), D3D_OK);
+  ASSERT_EQ(dxt->UnlockRect(0), D3D_OK);
+  const RECT rect{4, 8, 12, 16};
+  ASSERT_EQ(dxt->LockRect(0, &part, &rect, 0), D3D_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(part.pBits), static_cast<uint8_t*>(whole.pBits) + 2 * 32 + 8);
+  EXPECT_EQ(dxt->UnlockRect(0), D3D_OK);
+}
+
+// A8R8G8B8 holds blue, green, red, alpha in memory and A8B8G8R8 red first; the X
+// formats draw opaque whatever their fourth byte. A lock of part of a level changes
+// only that part.
+TEST_F(TextureDrawingTest, TexelsWrittenThroughLockRectDrawAsTheFormatReadsThem) {
+  struct Case {
+    D3DFORMAT format;
+    uint8_t bytes[4];
+    Rgb drawn;
+  };
+  const Case cases[] = {{D3DFMT_A8R8G8B8, {10, 20, 200, 255}, {200, 20, 10}},
+                        {D3DFMT_X8R8G8B8, {10, 20, 200, 0}, {200, 20, 10}},
+                        {D3DFMT_A8B8G8R8, {10, 20, 200, 255}, {10, 20, 200}},
+                        {D3DFMT_X8B8G8R8, {10, 20, 200, 0}, {10, 20, 200}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, c.format, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
+    Keep(texture);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    std::fill_n(static_cast<uint8_t*>(locked.pBits), 8, uint8_t(255));
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    const RECT right{1, 0, 2, 1};
+    ASSERT_EQ(texture->LockRect(0, &locked, &right, 0), D3D_OK);
+    std::copy_n(c.bytes, 4, static_cast<uint8_t*>(locked.pBits));
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    const Automation::Image drawn = Draw(texture);
+    ExpectColor(drawn, 16, 32, {255, 255, 255});
+    ExpectColor(drawn, 48, 32, c.drawn);
+  }
+}
+
+// A DXT texture whose levels GL cannot take as blocks (below 12 x 12 comes 6 x 6) is
+// decoded by the device, to the same texels as D3DX's decoder gives.
+TEST_F(TextureDrawingTest, DxtLevelsGlCannotTakeAsBlocksAreDecodedByTheDevice) {
+  uint32_t seed = 777;
+  auto random = [&seed] { return uint8_t((seed = seed * 1103515245u + 12345u) >> 16); };
+  std::vector<uint8_t> blocks(9 * 8);
+  for (uint8_t& byte : blocks) byte = random();
+  IDirect3DTexture9* dxt = nullptr;
+  ASSERT_EQ(device->CreateTexture(12, 12, 2, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &dxt, nullptr),
+            D3D_OK);
+  Keep(dxt);
+  for (UINT level = 0; level < 2; ++level) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(dxt->LockRect(level, &locked, nullptr, 0), D3D_OK);
+    const size_t rows = level == 0 ? 3 : 2, rowBytes = level == 0 ? 24 : 16;
+    for (size_t row = 0; row < rows; ++row)
+      std::copy_n(blocks.data() + row * rowBytes, rowBytes,
+                  static_cast<uint8_t*>(locked.pBits) + row * size_t(locked.Pitch));
+    ASSERT_EQ(dxt->UnlockRect(level), D3D_OK);
+  }
+  std::vector<uint8_t> rgba(12 * 12 * 4);
+  DxtBlocks::Decode(DxtBlocks::Kind::Dxt1, blocks.data(), 24, 12, 12, rgba.data());
+  IDirect3DTexture9* texels = nullptr;
+  ASSERT_EQ(device->CreateTexture(12, 12, 1, 0, D3DFMT_A8B8G8R8, D3DPOOL_MANAGED, &texels, nullptr),
+            D3D_OK);
+  Keep(texels);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texels->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  std::copy(rgba.begin(), rgba.end(), static_cast<uint8_t*>(locked.pBits));
+  ASSERT_EQ(texels->UnlockRect(0), D3D_OK);
+  EXPECT_EQ(Draw(dxt).rgba, Draw(texels).rgba);
 }
 
 }  // namespace

@@ -182,6 +182,16 @@ TEST(Game, DrawsTheSameFramesWithTheGlStateFilteringOff) {
   }
 }
 
+TEST(Game, TheStandInsSwitchesTakeOnOrOffAlone) {
+  GameDirectory game("");
+  for (const char* name : {"QUILLON_GL_STATE_FILTERING", "QUILLON_PRESENT_WAIT"}) {
+    const GameRun run = game.Run({{name, "maybe"}});
+    EXPECT_EQ(run.exitCode, 2) << name;
+    EXPECT_EQ(run.standardError,
+              std::string("automation: ") + name + ": on or off, not \"maybe\"\n");
+  }
+}
+
 TEST(Game, TheClientAreaAndTheFramesFollowTheSettings) {
   GameDirectory game("width = 800 height = 600 fullscreen = false");
   const GameRun run = game.Run(

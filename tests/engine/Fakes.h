@@ -51,18 +51,54 @@ class FakeTexture : public FakeObject<IDirect3DTexture9> {
   using FakeObject::FakeObject;
   DWORD GetLevelCount() override { return 1; }
   HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC*) override { return E_FAIL; }
+  HRESULT LockRect(UINT, D3DLOCKED_RECT*, const RECT*, DWORD) override { return E_FAIL; }
+  HRESULT UnlockRect(UINT) override { return E_FAIL; }
 };
 
+// Finds no constant; every write succeeds and changes nothing.
 class FakeConstantTable : public FakeObject<ID3DXConstantTable> {
  public:
   using FakeObject::FakeObject;
-  D3DXHANDLE GetConstantByName(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  LPVOID GetBufferPointer() override { return nullptr; }
+  DWORD GetBufferSize() override { return 0; }
+  HRESULT GetDesc(D3DXCONSTANTTABLE_DESC*) override { return E_FAIL; }
+  HRESULT GetConstantDesc(D3DXHANDLE, D3DXCONSTANT_DESC*, UINT*) override { return E_FAIL; }
   UINT GetSamplerIndex(D3DXHANDLE) override { return static_cast<UINT>(-1); }
+  D3DXHANDLE GetConstant(D3DXHANDLE, UINT) override { return nullptr; }
+  D3DXHANDLE GetConstantByName(D3DXHANDLE, LPCSTR) override { return nullptr; }
+  D3DXHANDLE GetConstantElement(D3DXHANDLE, UINT) override { return nullptr; }
   HRESULT SetDefaults(IDirect3DDevice9*) override { return D3D_OK; }
+  HRESULT SetValue(IDirect3DDevice9*, D3DXHANDLE, LPCVOID, UINT) override { return D3D_OK; }
+  HRESULT SetBool(IDirect3DDevice9*, D3DXHANDLE, BOOL) override { return D3D_OK; }
+  HRESULT SetBoolArray(IDirect3DDevice9*, D3DXHANDLE, const BOOL*, UINT) override { return D3D_OK; }
+  HRESULT SetInt(IDirect3DDevice9*, D3DXHANDLE, INT) override { return D3D_OK; }
+  HRESULT SetIntArray(IDirect3DDevice9*, D3DXHANDLE, const INT*, UINT) override { return D3D_OK; }
+  HRESULT SetFloat(IDirect3DDevice9*, D3DXHANDLE, float) override { return D3D_OK; }
   HRESULT SetFloatArray(IDirect3DDevice9*, D3DXHANDLE, const float*, UINT) override {
     return D3D_OK;
   }
+  HRESULT SetVector(IDirect3DDevice9*, D3DXHANDLE, const D3DXVECTOR4*) override { return D3D_OK; }
+  HRESULT SetVectorArray(IDirect3DDevice9*, D3DXHANDLE, const D3DXVECTOR4*, UINT) override {
+    return D3D_OK;
+  }
   HRESULT SetMatrix(IDirect3DDevice9*, D3DXHANDLE, const D3DXMATRIX*) override { return D3D_OK; }
+  HRESULT SetMatrixArray(IDirect3DDevice9*, D3DXHANDLE, const D3DXMATRIX*, UINT) override {
+    return D3D_OK;
+  }
+  HRESULT SetMatrixPointerArray(IDirect3DDevice9*, D3DXHANDLE, const D3DXMATRIX**, UINT) override {
+    return D3D_OK;
+  }
+  HRESULT SetMatrixTranspose(IDirect3DDevice9*, D3DXHANDLE, const D3DXMATRIX*) override {
+    return D3D_OK;
+  }
+  HRESULT SetMatrixTransposeArray(IDirect3DDevice9*, D3DXHANDLE, const D3DXMATRIX*, UINT) override {
+    return D3D_OK;
+  }
+  HRESULT SetMatrixTransposePointerArray(IDirect3DDevice9*, D3DXHANDLE, const D3DXMATRIX**,
+                                         UINT) override {
+    return D3D_OK;
+  }
 };
 
 using FakeVertexDeclaration = FakeObject<IDirect3DVertexDeclaration9>;
@@ -105,6 +141,10 @@ class FakeDevice : public IDirect3DDevice9 {
   }
   HRESULT CreateVertexShader(const DWORD*, IDirect3DVertexShader9**) override { return E_FAIL; }
   HRESULT CreatePixelShader(const DWORD*, IDirect3DPixelShader9**) override { return E_FAIL; }
+  HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9**,
+                        HANDLE*) override {
+    return E_FAIL;
+  }
   HRESULT SetVertexShader(IDirect3DVertexShader9*) override { return D3D_OK; }
   HRESULT SetPixelShader(IDirect3DPixelShader9*) override { return D3D_OK; }
   HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return D3D_OK; }

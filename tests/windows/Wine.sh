@@ -6,8 +6,9 @@
 # only the registry is rewritten in place. Wine's output always goes to files:
 # a wineserver that outlives its program would hold a pipe open.
 
-# No dialogs offering Mono or Gecko; no sound device, so sound fails quietly.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv="
+# No dialogs offering Mono or Gecko; no sound device, so sound fails quietly; no
+# d3dx9_43.dll, which no Windows release has, so every case proves the game needs none.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv=;d3dx9_43=d"
 export WINEDEBUG=${WINEDEBUG:--all}
 # No person answers: the game ends at once on a message box it has no answer
 # for, and when it stops presenting (Platform/Win32/README.md, the automation).

@@ -35,6 +35,16 @@ std::string GameFolder(const Architecture& architecture) {
   return std::string(WINDOWS_BUILD) + "/" + architecture.name + "/game";
 }
 
+// A program of the Windows build's tests: instruction_cases.exe, and the judges, the
+// same objects linked to the real d3dx9_43.dll (named *_d3dx9.exe).
+fs::path TestProgram(const Architecture& architecture, const std::string& name) {
+  return fs::path(WINDOWS_BUILD) / architecture.name / "tests" / name;
+}
+
+bool LinksTheRealD3dx(const std::string& program) {
+  return program.find("_d3dx9.exe") != std::string::npos;
+}
+
 // A folder of its own for one run of the Windows game: links to its executable and
 // to each content file (so that a test can take one away), and the settings.
 class WineGame {
@@ -60,9 +70,11 @@ class WineGame {
     environment["WINEPREFIX"] = WINE_PREFIX;
     environment["WINEDEBUG"] = "-all";
     // A box no answer is set for, or a stall, ends the run at once with its line.
-    environment["QUILLON_UNATTENDED"] = "1";
-    // No Mono or Gecko installers; no sound device, so PlaySoundA fails quietly.
-    environment["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winealsa.drv,winepulse.drv=";
+    environment.insert({"QUILLON_UNATTENDED", "1"});
+    // No Mono or Gecko installers; no sound device, so PlaySoundA fails quietly; no
+    // d3dx9_43.dll, which no Windows release has, but for the judges that link it.
+    environment["WINEDLLOVERRIDES"] = std::string("mscoree,mshtml=;winealsa.drv,winepulse.drv=") +
+                                      (LinksTheRealD3dx(program) ? "" : ";d3dx9_43=d");
     environment["DISPLAY"] = display;
     ChildProcess game = ChildProcess::Start({architecture.loader, program}, environment, path,
                                             File("stderr.txt"), File("stdout.txt"));
@@ -310,6 +322,38 @@ TEST_P(WindowsBuild, FramesAgreeWithTheLinuxBuildsFramesOfTheSameRun) {
   }
 }
 
+// The same scripted run by quillon.exe, with the project's own D3DX (d3dx9_43.dll
+// disabled), and by the judge, the same game objects linked to the real d3dx9_43.dll:
+// the same device draws both, so only the constant tables' writes and the textures'
+// texels could tell them apart.
+TEST_P(WindowsBuild, OwnD3dxFramesAgreeWithTheRealD3dxsFrames) {
+  const fs::path judge = TestProgram(GetParam(), "quillon_d3dx9.exe");
+  ASSERT_TRUE(fs::exists(judge)) << judge;
+  std::map<std::string, std::string> environment = {
+      {"QUILLON_SCRIPT", "61:click;71:down L;131:up L;140:down W;200:up W"},
+      {"QUILLON_FIXED_STEP", "1/60"},
+      {"QUILLON_CAPTURE", "60:60.png,131:131.png,210:210.png"},
+      {"QUILLON_MAX_FRAMES", "210"}};
+  WineGame own(GetParam(), ""), real(GetParam(), "");
+  fs::create_symlink(judge, real.File("quillon_d3dx9.exe"));
+  const GameRun ownRun = Run(own, environment);
+  ASSERT_EQ(ownRun.exitCode, 0) << ownRun.standardError;
+  const GameRun realRun = Run(real, environment, 180, "quillon_d3dx9.exe");
+  ASSERT_EQ(realRun.exitCode, 0) << realRun.standardError;
+  for (const char* name : {"60.png", "131.png", "210.png"}) {
+    Picture ownFrame, realFrame;
+    ASSERT_TRUE(ownFrame.Load(own.File(name))) << name;
+    ASSERT_TRUE(realFrame.Load(real.File(name))) << name;
+    const FrameDifference difference = Compare(ownFrame, realFrame);
+    std::cout << GetParam().name << ", own D3DX against the real one, " << name << ": "
+              << Describe(difference) << std::endl;
+    RecordProperty(name, Describe(difference));
+    ASSERT_TRUE(difference.sameSize) << name;
+    EXPECT_LE(difference.largest, 2) << name;
+    EXPECT_LE(difference.meanAbsolute, 0.01) << name;
+  }
+}
+
 // The small programs of tests/support/BytecodeCases.h, one per instruction family,
 // each drawn into its own tile by the same source built against the stand-in and
 // against the real API (tests/wine/InstructionCases.cpp). Their values are exact in
@@ -317,17 +361,10 @@ TEST_P(WindowsBuild, FramesAgreeWithTheLinuxBuildsFramesOfTheSameRun) {
 // them to the same 8-bit level or, where a result lies on a rounding boundary (a
 // quarter of 255), one level apart. The tiles' edges lie on pixel centres, so they
 // check Direct3D's rule for those too.
+// Drawn twice under Wine: with the project's own D3DX and with the real one.
 TEST_P(WindowsBuild, EachInstructionFamilyDrawsWhatTheRealApiDraws) {
-  const fs::path program =
-      fs::path(WINDOWS_BUILD) / GetParam().name / "tests" / "instruction_cases.exe";
-  ASSERT_TRUE(fs::exists(program)) << program;
   const std::map<std::string, std::string> environment = {{"QUILLON_CAPTURE", "1:cases.png"},
                                                           {"QUILLON_MESSAGEBOX_ANSWER", "ok"}};
-  WineGame windows(GetParam(), "");
-  fs::create_symlink(program, windows.File("instruction_cases.exe"));
-  const GameRun windowsRun = Run(windows, environment, 180, "instruction_cases.exe");
-  EXPECT_EQ(windowsRun.exitCode, 0) << windowsRun.standardError;
-
   GameDirectory linux("");
   std::map<std::string, std::string> headless = environment;
   headless["SDL_VIDEODRIVER"] = "offscreen";
@@ -337,21 +374,31 @@ TEST_P(WindowsBuild, EachInstructionFamilyDrawsWhatTheRealApiDraws) {
   native.Kill();
   EXPECT_EQ(nativeExit, 0) << ReadWholeFile(linux.File("stderr.txt"));
 
-  Picture windowsFrame, linuxFrame;
-  ASSERT_TRUE(windowsFrame.Load(windows.File("cases.png")));
+  Picture linuxFrame;
   ASSERT_TRUE(linuxFrame.Load(linux.File("cases.png")));
   std::vector<std::string> names;
   for (const BytecodeCases::DrawCase& c : BytecodeCases::DrawCases()) names.push_back(c.family);
   using namespace InstructionCases;
   for (const SamplerCase& sampler : kSamplerCases) names.push_back(sampler.name);
   for (const RenderStateCase& state : kRenderStateCases) names.push_back(state.name);
-  ASSERT_EQ(windowsFrame.width, kFrameWidth);
-  ASSERT_EQ(windowsFrame.height, FrameHeight(int(names.size())));
-  for (size_t index = 0; index < names.size(); ++index) {
-    const FrameDifference difference =
-        Compare(windowsFrame, linuxFrame, TileLeft(int(index)), TileTop(int(index)), kTile, kTile);
-    EXPECT_TRUE(difference.sameSize);
-    EXPECT_LE(difference.largest, 1) << names[index] << ": " << Describe(difference);
+  for (const char* name : {"instruction_cases.exe", "instruction_cases_d3dx9.exe"}) {
+    SCOPED_TRACE(name);
+    const fs::path program = TestProgram(GetParam(), name);
+    ASSERT_TRUE(fs::exists(program)) << program;
+    WineGame windows(GetParam(), "");
+    fs::create_symlink(program, windows.File(name));
+    const GameRun windowsRun = Run(windows, environment, 180, name);
+    EXPECT_EQ(windowsRun.exitCode, 0) << windowsRun.standardError;
+    Picture windowsFrame;
+    ASSERT_TRUE(windowsFrame.Load(windows.File("cases.png")));
+    ASSERT_EQ(windowsFrame.width, kFrameWidth);
+    ASSERT_EQ(windowsFrame.height, FrameHeight(int(names.size())));
+    for (size_t index = 0; index < names.size(); ++index) {
+      const FrameDifference difference = Compare(windowsFrame, linuxFrame, TileLeft(int(index)),
+                                                 TileTop(int(index)), kTile, kTile);
+      EXPECT_TRUE(difference.sameSize);
+      EXPECT_LE(difference.largest, 1) << names[index] << ": " << Describe(difference);
+    }
   }
 }
 
@@ -366,16 +413,13 @@ struct KnownDifference {
   const char* cause;
 };
 
-// D3DX's constant tables, which are moving to a room of their own above the device.
+// D3DX's constant tables (Platform/D3DX/).
 constexpr const char* kNames =
-    "not built yet: D3DX's constant tables look up top-level names only (no elements, members "
-    "or parent handles)";
+    "not built yet: D3DX's constant tables look up constants and array elements only (no "
+    "struct members, no names under a parent handle)";
 constexpr const char* kStructs =
     "not built yet: SetFloatArray and SetMatrix on a struct are refused (D3DX writes its "
     "members in order)";
-constexpr const char* kConverted =
-    "not built yet: int and bool constants get the caller's values unconverted (D3DX "
-    "truncates ints and writes bools as 0 or 1) and none in integer or boolean registers";
 
 const KnownDifference kKnownDifferences[] = {
     {"Clear: the stencil, with no stencil buffer",
@@ -399,34 +443,15 @@ const KnownDifference kKnownDifferences[] = {
      "deliberate: unlocking a buffer that is not locked is refused (Wine lets it pass)"},
     {"DrawPrimitive: an unknown primitive type", "D3DERR_INVALIDCALL",
      "deliberate: an unknown primitive type is refused (Wine draws nothing and says D3D_OK)"},
-    {"D3DXCreateTextureFromFileA: 24-bit DDS, 4 x 4",
-     "D3D_OK, 3 levels, R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL",
-     "not built yet: a 24-bit DDS reports R8G8B8 where D3DX makes X8R8G8B8"},
     {"D3DXCreateTextureFromFileA: DXT5 DDS, 2 x 2",
-     "D3D_OK, 2 levels, DXT5 2 x 2, past the last level D3DERR_INVALIDCALL",
-     "not built yet: a DXT texture smaller than a block keeps its size (D3DX makes a whole "
-     "block)"},
-    {"D3DXCreateTextureFromFileA: a missing file", "D3DERR_NOTAVAILABLE",
-     "not built yet: a missing file gives D3DERR_NOTAVAILABLE (D3DX: D3DXERR_INVALIDDATA)"},
-    {"GetConstantByName: lights[1]", "null", kNames},
+     "D3D_OK, 2 levels, A8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL",
+     "not built yet: a DXT texture smaller than a block is decoded at its size (D3DX makes a "
+     "whole block and keeps DXT)"},
     {"GetConstantByName: s.offset", "null", kNames},
-    {"GetConstantByName: m[0]", "null", kNames},
-    {"GetConstantByName: k[0]", "null", kNames},
     {"GetConstantByName: q[1].b", "null", kNames},
-    {"GetConstantByName: q[1]", "null", kNames},
     {"GetConstantByName: offset under s", "null", kNames},
     {"GetConstantByName: a under q[1]", "null", kNames},
-    {"GetConstantByName: ma[1]", "null", kNames},
     {"GetConstantByName: ma[1][0]", "null", kNames},
-    {"GetConstantByName: counts[1]", "null", kNames},
-    {"GetConstantByName: flags[1]", "null", kNames},
-    {"SetMatrix: ma[1] of a column-major float4x4[2]",
-     "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kNames},
-    {"SetDefaults: i0 to i2", "0 0 0 0 0 0 0 0 0 0 0 0",
-     "not built yet: SetDefaults leaves the integer and boolean registers out"},
-    {"SetDefaults: b0 to b2", "0 0 0",
-     "not built yet: SetDefaults leaves the integer and boolean registers out"},
-    {"SetFloatArray: 4 floats on lights[1]", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0", kNames},
     {"SetFloatArray: 4 floats on q[1].b", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
      kNames},
     {"SetFloatArray: 6 floats on a struct of a float4 and a float2",
@@ -436,15 +461,6 @@ const KnownDifference kKnownDifferences[] = {
     {"SetFloatArray: 16 floats on an array of two structs",
      "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kStructs},
     {"SetMatrix: a struct", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0", kStructs},
-    {"SetMatrix: a float4[3]", "D3D_OK, 1 2 3 4 0 0 0 0 0 0 0 0",
-     "not built yet: SetMatrix on an array of vectors fills one element (D3DX spreads the rows)"},
-    {"SetFloatArray: 2.7 on an int in a float register", "D3D_OK, 2.7 0 0 0", kConverted},
-    {"SetFloatArray: 0.5 on a bool in a float register", "D3D_OK, 0.5 0 0 0", kConverted},
-    {"SetFloatArray: 2.7 on an int register", "D3DERR_INVALIDCALL, 0 0 0 0", kConverted},
-    {"SetFloatArray: 0.5 on a bool register", "D3DERR_INVALIDCALL, 0", kConverted},
-    {"D3DXGetShaderConstantTable: a program without a table",
-     "D3DXERR_INVALIDDATA, the pointer unchanged",
-     "not built yet: a failed D3DXGetShaderConstantTable leaves the caller's pointer as it was"},
 };
 
 // conformance.txt's facts in order, "name: result" each.
@@ -463,11 +479,14 @@ std::vector<std::pair<std::string, std::string>> ReadFacts(const std::string& pa
 // The conformance table (tests/wine/Conformance.cpp), built against the stand-in and against
 // the real API: every fact the same, but the listed ones, which are printed at the end.
 TEST_P(WindowsBuild, TheConformanceTableAgreesWithTheRealApi) {
-  const fs::path program = fs::path(WINDOWS_BUILD) / GetParam().name / "tests" / "conformance.exe";
+  const fs::path program =
+      fs::path(WINDOWS_BUILD) / GetParam().name / "tests" / "conformance_d3dx9.exe";
   ASSERT_TRUE(fs::exists(program)) << program;
   WineGame windows(GetParam(), "");
-  fs::create_symlink(program, windows.File("conformance.exe"));
-  const GameRun windowsRun = Run(windows, {}, 180, "conformance.exe");
+  fs::create_symlink(program, windows.File("conformance_d3dx9.exe"));
+  // The program shows no box and presents no frame: nothing for the automation to watch.
+  const GameRun windowsRun =
+      Run(windows, {{"QUILLON_UNATTENDED", ""}}, 180, "conformance_d3dx9.exe");
   ASSERT_EQ(windowsRun.exitCode, 0) << windowsRun.standardError;
 
   GameDirectory linux("");

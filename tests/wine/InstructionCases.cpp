@@ -206,6 +206,9 @@ class Drawing {
       device->SetSamplerState(0, D3DSAMP_MIPFILTER, sampler.mipFilter);
       device->SetSamplerState(0, D3DSAMP_ADDRESSU, sampler.address);
       device->SetSamplerState(0, D3DSAMP_ADDRESSV, sampler.address);
+      device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, sampler.borderColor);
+      device->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, sampler.maxMipLevel);
+      device->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, sampler.maxAnisotropy);
       Draw(sampler.name, index++, ShaderTokens::PassThroughVertexProgram(), SamplingProgram());
     }
   }
@@ -214,10 +217,16 @@ class Drawing {
   void DrawRenderStates(UINT index) {
     for (const RenderStateCase& state : kRenderStateCases) {
       device->SetRenderState(D3DRS_CULLMODE, state.cull);
-      device->SetRenderState(D3DRS_ALPHABLENDENABLE, state.blend);
       device->SetRenderState(D3DRS_SRCBLEND, state.source);
       device->SetRenderState(D3DRS_DESTBLEND, state.destination);
+      device->SetRenderState(D3DRS_BLENDOP, state.operation);
+      device->SetRenderState(D3DRS_BLENDFACTOR, state.blendFactor);
       device->SetRenderState(D3DRS_ZFUNC, state.depthFunction);
+      if (state.overItself) {
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        Draw(state.name, index, VertexAtDepth(state.z), StateColorProgram());
+      }
+      device->SetRenderState(D3DRS_ALPHABLENDENABLE, state.blend);
       Draw(state.name, index++, VertexAtDepth(state.z), StateColorProgram());
     }
   }

@@ -26,6 +26,9 @@ struct SamplerCase {
   D3DTEXTUREFILTERTYPE minFilter, magFilter, mipFilter;
   D3DTEXTUREADDRESS address;  // u and v
   float from, to;
+  D3DCOLOR borderColor = 0;
+  DWORD maxMipLevel = 0;
+  DWORD maxAnisotropy = 1;
 };
 
 inline const SamplerCase kSamplerCases[] = {
@@ -38,10 +41,22 @@ inline const SamplerCase kSamplerCases[] = {
      0.0f, 16.0f},
     {"minified, point mips", D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_POINT, D3DTADDRESS_WRAP, 0.0f,
      16.0f},
+    {"point, border", D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE, D3DTADDRESS_BORDER, -0.5f, 1.5f,
+     D3DCOLOR_XRGB(255, 0, 255)},
+    {"linear, border", D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE, D3DTADDRESS_BORDER, -0.5f,
+     1.5f, D3DCOLOR_ARGB(128, 0, 128, 255)},
+    {"point, mirror once", D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE, D3DTADDRESS_MIRRORONCE,
+     -2.0f, 2.0f},
+    {"highest mip level 1", D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTADDRESS_WRAP, -0.5f,
+     1.5f, 0, 1},
+    {"anisotropic, minified", D3DTEXF_ANISOTROPIC, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTADDRESS_WRAP,
+     0.0f, 16.0f, 0, 0, 16},
 };
 
 // A tile of kStateColor at depth z drawn with these states over the frame's clear colour
-// (64, 64, 64) and depth kClearDepth; its strip runs clockwise on screen or not.
+// (64, 64, 64) and depth kClearDepth; its strip runs clockwise on screen or not. Drawn
+// over itself, it is drawn once with blending off first: the back buffer (X8R8G8B8)
+// then holds its colour, and the alpha the real API does not keep.
 struct RenderStateCase {
   const char* name;
   bool clockwise;
@@ -50,6 +65,9 @@ struct RenderStateCase {
   D3DBLEND source, destination;
   D3DCMPFUNC depthFunction;
   float z;
+  D3DBLENDOP operation = D3DBLENDOP_ADD;
+  D3DCOLOR blendFactor = 0xFFFFFFFF;
+  bool overItself = false;
 };
 
 constexpr float kClearDepth = 0.5f;
@@ -74,6 +92,26 @@ inline const RenderStateCase kRenderStateCases[] = {
      0.75f},
     {"depth greater, behind", true, D3DCULL_NONE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO,
      D3DCMP_GREATER, 0.75f},
+    {"blend subtract", true, D3DCULL_NONE, TRUE, D3DBLEND_ONE, D3DBLEND_ONE, D3DCMP_ALWAYS, 0.25f,
+     D3DBLENDOP_SUBTRACT},
+    {"blend reverse subtract", true, D3DCULL_NONE, TRUE, D3DBLEND_ONE, D3DBLEND_ONE, D3DCMP_ALWAYS,
+     0.25f, D3DBLENDOP_REVSUBTRACT},
+    {"blend min", true, D3DCULL_NONE, TRUE, D3DBLEND_ZERO, D3DBLEND_ZERO, D3DCMP_ALWAYS, 0.25f,
+     D3DBLENDOP_MIN},
+    {"blend max", true, D3DCULL_NONE, TRUE, D3DBLEND_ZERO, D3DBLEND_ZERO, D3DCMP_ALWAYS, 0.25f,
+     D3DBLENDOP_MAX},
+    {"blend by destination colour", true, D3DCULL_NONE, TRUE, D3DBLEND_DESTCOLOR,
+     D3DBLEND_INVDESTCOLOR, D3DCMP_ALWAYS, 0.25f},
+    {"blend by the constant", true, D3DCULL_NONE, TRUE, D3DBLEND_BLENDFACTOR,
+     D3DBLEND_INVBLENDFACTOR, D3DCMP_ALWAYS, 0.25f, D3DBLENDOP_ADD, D3DCOLOR_ARGB(0, 255, 0, 128)},
+    {"blend both by source alpha", true, D3DCULL_NONE, TRUE, D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO,
+     D3DCMP_ALWAYS, 0.25f},
+    {"blend by destination alpha", true, D3DCULL_NONE, TRUE, D3DBLEND_ZERO, D3DBLEND_DESTALPHA,
+     D3DCMP_ALWAYS, 0.25f, D3DBLENDOP_ADD, 0xFFFFFFFF, true},
+    {"blend by inverse destination alpha", true, D3DCULL_NONE, TRUE, D3DBLEND_INVDESTALPHA,
+     D3DBLEND_ONE, D3DCMP_ALWAYS, 0.25f, D3DBLENDOP_ADD, 0xFFFFFFFF, true},
+    {"blend by saturated source alpha", true, D3DCULL_NONE, TRUE, D3DBLEND_SRCALPHASAT,
+     D3DBLEND_ONE, D3DCMP_ALWAYS, 0.25f, D3DBLENDOP_ADD, 0xFFFFFFFF, true},
 };
 
 // Tiles for `programs` program cases and every sampler and render-state case.

@@ -1,10 +1,10 @@
-#include "Platform/Direct3D9/ConstantTableReader.h"
+#include "Platform/D3DX/ConstantTableReader.h"
 
 #include "ShaderBytecode/ShaderBytecode.h"
 
 #include <cstring>
 
-namespace Direct3D9 {
+namespace D3DX {
 namespace {
 
 constexpr uint32_t kTableMark = 0x42415443;  // the bytes 'C' 'T' 'A' 'B'
@@ -107,13 +107,20 @@ const char* ReadConstant(const TableBytes& table, size_t infoOffset, bool isPixe
 
   // The compiler writes a default as the image of the registers it fills.
   const uint32_t defaultOffset = U32(info + 16);
+  // Integer registers take 4 ints each, boolean ones a 32-bit value each.
   constant.defaults.clear();
-  if (defaultOffset != 0 && constant.registerSet == RegisterSetKind::Float4) {
-    const size_t floats = size_t(constant.registerCount) * 4;
-    if (!table.Holds(defaultOffset, floats * 4))
-      return "a constant's default value lies outside the table";
-    constant.defaults.resize(floats);
-    std::memcpy(constant.defaults.data(), table.At(defaultOffset), floats * 4);
+  constant.integerDefaults.clear();
+  if (defaultOffset == 0 || constant.registerSet == RegisterSetKind::Sampler) return nullptr;
+  const size_t perRegister = constant.registerSet == RegisterSetKind::Bool ? 1 : 4;
+  const size_t values = size_t(constant.registerCount) * perRegister;
+  if (!table.Holds(defaultOffset, values * 4))
+    return "a constant's default value lies outside the table";
+  if (constant.registerSet == RegisterSetKind::Float4) {
+    constant.defaults.resize(values);
+    std::memcpy(constant.defaults.data(), table.At(defaultOffset), values * 4);
+  } else {
+    constant.integerDefaults.resize(values);
+    std::memcpy(constant.integerDefaults.data(), table.At(defaultOffset), values * 4);
   }
   return nullptr;
 }
@@ -127,11 +134,13 @@ const char* ReadConstantTable(const void* program, size_t available,
   const uint32_t version = U32(bytes);
   if (!ShaderBytecode::IsVersionToken(version)) return "no shader version token";
   contents.isPixelProgram = version >> 16 == ShaderBytecode::kPixelVersion;
+  contents.version = version;
 
   const uint8_t* data = nullptr;
   size_t size = 0;
   if (const char* reason = FindTable(bytes, available, data, size)) return reason;
   const TableBytes table(data, size);
+  contents.bytes.assign(data, data + size);
   if (!table.Holds(0, kHeaderSize)) return "the constant table is shorter than its header";
   const uint32_t headerSize = U32(data);
   const uint32_t creator = U32(data + 4);
@@ -152,4 +161,4 @@ const char* ReadConstantTable(const void* program, size_t available,
   return nullptr;
 }
 
-}  // namespace Direct3D9
+}  // namespace D3DX

@@ -1,11 +1,12 @@
 // DDS decoding, from the documented layout of the DDS header, its pixel format
 // and the DXT1/3/5 (BC1/2/3) block encodings. Everything read is bounds-checked
 // against the file's size first.
-#include "Platform/Direct3D9/TextureDecoder.h"
+#include "Platform/D3DX/TextureDecoder.h"
+#include "Platform/DxtBlocks.h"
 
 #include <cstring>
 
-namespace Direct3D9 {
+namespace D3DX {
 namespace {
 
 constexpr uint32_t kDdsMagic = 0x20534444;  // "DDS "
@@ -21,8 +22,8 @@ enum class Encoding { Masks, Dxt1, Dxt3, Dxt5 };
 struct PixelLayout {
   Encoding encoding = Encoding::Masks;
   uint32_t bytesPerPixel = 0;
-  uint32_t masks[4] = {};  // red, green, blue, alpha
-  D3DFORMAT format = D3DFMT_UNKNOWN;
+  uint32_t masks[4] = {};             // red, green, blue, alpha
+  D3DFORMAT format = D3DFMT_UNKNOWN;  // DXT's; masks decode to A8R8G8B8 or X8R8G8B8
 };
 
 uint32_t Read32(const uint8_t* at) {
@@ -40,13 +41,6 @@ bool MasksLayout(uint32_t bitCount, const uint32_t masks[4], PixelLayout& layout
   layout.encoding = Encoding::Masks;
   layout.bytesPerPixel = bitCount / 8;
   std::memcpy(layout.masks, masks, sizeof layout.masks);
-  const bool alpha = masks[3] != 0;
-  if (bitCount == 24)
-    layout.format = D3DFMT_R8G8B8;
-  else if (bitCount == 32 && masks[0] == 0xFF)
-    layout.format = alpha ? D3DFMT_A8B8G8R8 : D3DFMT_X8B8G8R8;
-  else
-    layout.format = alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   return true;
 }
 
@@ -169,76 +163,10 @@ void DecodeMasks(const PixelLayout& layout, const uint8_t* source, ImageLevel& l
   }
 }
 
-// The four RGBA colours of a block's colour half. DXT1 alone has the
-// three-colour mode, whose fourth entry is transparent black.
-void ColorPalette(const uint8_t* block, bool allowThreeColor, uint8_t palette[4][4]) {
-  const uint32_t c0 = uint32_t(block[0] | block[1] << 8), c1 = uint32_t(block[2] | block[3] << 8);
-  const uint32_t ends[2][3] = {{c0 >> 11 & 31, c0 >> 5 & 63, c0 & 31},
-                               {c1 >> 11 & 31, c1 >> 5 & 63, c1 & 31}};
-  for (int e = 0; e < 2; ++e) {
-    palette[e][0] = uint8_t(ends[e][0] << 3 | ends[e][0] >> 2);
-    palette[e][1] = uint8_t(ends[e][1] << 2 | ends[e][1] >> 4);
-    palette[e][2] = uint8_t(ends[e][2] << 3 | ends[e][2] >> 2);
-    palette[e][3] = 0xFF;
-  }
-  const bool fourColor = !allowThreeColor || c0 > c1;
-  for (int c = 0; c < 3; ++c) {
-    const uint32_t a = palette[0][c], b = palette[1][c];
-    palette[2][c] = uint8_t(fourColor ? (2 * a + b) / 3 : (a + b) / 2);
-    palette[3][c] = uint8_t(fourColor ? (a + 2 * b) / 3 : 0);
-  }
-  palette[2][3] = 0xFF;
-  palette[3][3] = fourColor ? 0xFF : 0;
-}
-
-// The eight alpha values of a DXT5 alpha half.
-void AlphaPalette(const uint8_t* block, uint8_t alpha[8]) {
-  const uint32_t a0 = block[0], a1 = block[1];
-  alpha[0] = uint8_t(a0);
-  alpha[1] = uint8_t(a1);
-  if (a0 > a1) {
-    for (uint32_t i = 1; i < 7; ++i) alpha[i + 1] = uint8_t(((7 - i) * a0 + i * a1) / 7);
-  } else {
-    for (uint32_t i = 1; i < 5; ++i) alpha[i + 1] = uint8_t(((5 - i) * a0 + i * a1) / 5);
-    alpha[6] = 0;
-    alpha[7] = 0xFF;
-  }
-}
-
-// One block's 16 texels, rows of 4, from its palettes and index bits.
-void DecodeBlock(Encoding encoding, const uint8_t* block, uint8_t texels[16][4]) {
-  uint8_t palette[4][4];
-  const uint8_t* colorHalf = encoding == Encoding::Dxt1 ? block : block + 8;
-  ColorPalette(colorHalf, encoding == Encoding::Dxt1, palette);
-  const uint32_t colorIndices = Read32(colorHalf + 4);
-  for (int i = 0; i < 16; ++i) std::memcpy(texels[i], palette[colorIndices >> (2 * i) & 3], 4);
-  if (encoding == Encoding::Dxt3) {
-    for (int i = 0; i < 16; ++i)
-      texels[i][3] = uint8_t(((block[i / 2] >> (4 * (i % 2))) & 0xF) * 17);
-  } else if (encoding == Encoding::Dxt5) {
-    uint8_t alpha[8];
-    AlphaPalette(block, alpha);
-    uint64_t alphaIndices = 0;
-    for (int b = 0; b < 6; ++b) alphaIndices |= uint64_t(block[2 + b]) << (8 * b);
-    for (int i = 0; i < 16; ++i) texels[i][3] = alpha[alphaIndices >> (3 * i) & 7];
-  }
-}
-
-void DecodeBlocks(Encoding encoding, const uint8_t* source, ImageLevel& level) {
-  const uint32_t blockBytes = encoding == Encoding::Dxt1 ? 8 : 16;
-  const size_t rowBytes = size_t(level.width) * 4;
-  for (uint32_t by = 0; by < (level.height + 3) / 4; ++by) {
-    const uint32_t rows = level.height - by * 4 < 4 ? level.height - by * 4 : 4;
-    for (uint32_t bx = 0; bx < (level.width + 3) / 4; ++bx, source += blockBytes) {
-      uint8_t texels[16][4];
-      DecodeBlock(encoding, source, texels);
-      // Blocks hang over the edge of sizes that are not multiples of 4.
-      const uint32_t columns = level.width - bx * 4 < 4 ? level.width - bx * 4 : 4;
-      uint8_t* out = &level.bytes[size_t(by) * 4 * rowBytes + size_t(bx) * 16];
-      for (uint32_t y = 0; y < rows; ++y, out += rowBytes)
-        std::memcpy(out, texels[y * 4], columns == 4 ? 16 : columns * 4);
-    }
-  }
+DxtBlocks::Kind BlockKind(Encoding encoding) {
+  return encoding == Encoding::Dxt1   ? DxtBlocks::Kind::Dxt1
+         : encoding == Encoding::Dxt3 ? DxtBlocks::Kind::Dxt3
+                                      : DxtBlocks::Kind::Dxt5;
 }
 
 constexpr PixelData CompressedPixels(Encoding encoding) {
@@ -247,27 +175,16 @@ constexpr PixelData CompressedPixels(Encoding encoding) {
                                       : PixelData::Dxt5;
 }
 
-// Blocks go to GL as they are when the device samples their format, each level
-// is whole blocks as GL ES and WebGL accept them (a side a multiple of 4, or
-// 1 or 2), and the file holds the mip chain (GL cannot generate one for a
-// compressed texture).
-bool UploadsCompressed(const PixelLayout& layout, const std::vector<ImageLevel>& levels,
-                       uint32_t fullChain, const TextureSupport& support) {
-  const bool sampled = (layout.encoding == Encoding::Dxt1 && support.dxt1) ||
-                       (layout.encoding == Encoding::Dxt3 && support.dxt3) ||
-                       (layout.encoding == Encoding::Dxt5 && support.dxt5);
-  if (!sampled || (levels.size() == 1 && fullChain > 1)) return false;
-  // Sides that are not powers of two are filtered to a new size, texel by texel.
-  if (PowerOfTwoAtLeast(levels[0].width) != levels[0].width ||
-      PowerOfTwoAtLeast(levels[0].height) != levels[0].height)
-    return false;
-  for (const ImageLevel& level : levels)
-    for (UINT side : {level.width, level.height})
-      if (side % 4 != 0 && side > 2) return false;
-  return true;
+// A DXT file's blocks go to the device as they are unless D3DX must filter them: to
+// a new size (a side that is no power of two) or into levels the file lacks. The
+// device decodes them where its driver samples no such blocks.
+bool KeepsBlocks(const std::vector<ImageLevel>& levels, uint32_t fullChain) {
+  if (levels.size() == 1 && fullChain > 1) return false;
+  return PowerOfTwoAtLeast(levels[0].width) == levels[0].width &&
+         PowerOfTwoAtLeast(levels[0].height) == levels[0].height;
 }
 
-bool DecodeDds(const uint8_t* data, size_t size, const TextureSupport& support,
+bool DecodeDds(const uint8_t* data, size_t size, const TextureLimits& limits,
                DecodedTexture& texture) {
   if (size < 4 + kHeaderSize) return false;
   const uint8_t* header = data + 4;
@@ -277,7 +194,7 @@ bool DecodeDds(const uint8_t* data, size_t size, const TextureSupport& support,
   const uint32_t depth = Read32(header + 20), caps = Read32(header + 104),
                  caps2 = Read32(header + 108);
   if ((caps2 & (kCaps2CubeMap | kCaps2Volume)) || ((flags & kFlagDepth) && depth > 1)) return false;
-  if (!FitsTextureLimits(width, height, support)) return false;
+  if (!FitsTextureLimits(width, height, limits)) return false;
   const uint32_t mipCount = Read32(header + 24), fullChain = FullChainLength(width, height);
   const bool hasMips = ((flags & kFlagMipMapCount) || (caps & kCapsMipMap)) && mipCount > 0;
   const uint32_t levelCount = hasMips ? mipCount : 1;
@@ -296,7 +213,7 @@ bool DecodeDds(const uint8_t* data, size_t size, const TextureSupport& support,
     sources[i] = offset;
     offset += size_t(bytes);
   }
-  const bool compressed = UploadsCompressed(layout, levels, fullChain, support);
+  const bool compressed = layout.encoding != Encoding::Masks && KeepsBlocks(levels, fullChain);
   for (uint32_t i = 0; i < levelCount; ++i) {
     ImageLevel& level = levels[i];
     const uint8_t* source = data + sources[i];
@@ -308,11 +225,16 @@ bool DecodeDds(const uint8_t* data, size_t size, const TextureSupport& support,
     if (layout.encoding == Encoding::Masks)
       DecodeMasks(layout, source, level);
     else
-      DecodeBlocks(layout.encoding, source, level);
+      DxtBlocks::Decode(
+          BlockKind(layout.encoding), source,
+          size_t((level.width + 3) / 4) * DxtBlocks::BlockBytes(BlockKind(layout.encoding)),
+          level.width, level.height, level.bytes.data());
   }
   texture.levels = std::move(levels);
   texture.pixels = compressed ? CompressedPixels(layout.encoding) : PixelData::Rgba8;
-  texture.format = layout.format;
+  // Decoded texels keep their alpha where the file has any (every DXT format can).
+  const bool alpha = layout.encoding != Encoding::Masks || layout.masks[3] != 0;
+  texture.format = compressed ? layout.format : alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   return true;
 }
 
@@ -326,7 +248,7 @@ uint64_t PowerOfTwoAtLeast(uint64_t size) {
 
 // The texture made is the file's size rounded up to powers of two: that is the
 // size to hold within the limits.
-bool FitsTextureLimits(uint64_t width, uint64_t height, const TextureSupport& support) {
+bool FitsTextureLimits(uint64_t width, uint64_t height, const TextureLimits& support) {
   if (width == 0 || height == 0 || width > support.maxSize || height > support.maxSize)
     return false;
   const uint64_t roundedWidth = PowerOfTwoAtLeast(width), roundedHeight = PowerOfTwoAtLeast(height);
@@ -334,11 +256,11 @@ bool FitsTextureLimits(uint64_t width, uint64_t height, const TextureSupport& su
          roundedHeight <= support.maxBytes / 4 / roundedWidth;
 }
 
-bool DecodeTexture(const uint8_t* data, size_t size, const TextureSupport& support,
+bool DecodeTexture(const uint8_t* data, size_t size, const TextureLimits& limits,
                    DecodedTexture& texture) {
   if (data == nullptr || size < 4) return false;
-  if (Read32(data) == kDdsMagic) return DecodeDds(data, size, support, texture);
-  return DecodeWithStb(data, size, support, texture);
+  if (Read32(data) == kDdsMagic) return DecodeDds(data, size, limits, texture);
+  return DecodeWithStb(data, size, limits, texture);
 }
 
-}  // namespace Direct3D9
+}  // namespace D3DX

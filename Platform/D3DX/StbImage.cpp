@@ -7,12 +7,12 @@
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
-#include "Platform/Direct3D9/TextureDecoder.h"
+#include "Platform/D3DX/TextureDecoder.h"
 
 #include <climits>
 #include <cstring>
 
-namespace Direct3D9 {
+namespace D3DX {
 namespace {
 
 // As stb_image tells a JPEG: its start-of-image marker, which may follow fill
@@ -79,7 +79,7 @@ bool PngChunksFit(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-bool DecodeWithStb(const uint8_t* data, size_t size, const TextureSupport& support,
+bool DecodeWithStb(const uint8_t* data, size_t size, const TextureLimits& limits,
                    DecodedTexture& texture) {
   if (size == 0 || size > size_t(INT_MAX)) return false;
   if (IsJpeg(data, size) && !HuffmanTablesFit(data, size)) return false;
@@ -87,7 +87,7 @@ bool DecodeWithStb(const uint8_t* data, size_t size, const TextureSupport& suppo
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, int(size), &width, &height, &channels)) return false;
   // The header alone says the size: refuse before stb_image allocates for it.
-  if (width <= 0 || height <= 0 || !FitsTextureLimits(uint64_t(width), uint64_t(height), support))
+  if (width <= 0 || height <= 0 || !FitsTextureLimits(uint64_t(width), uint64_t(height), limits))
     return false;
   stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
   if (pixels == nullptr) return false;
@@ -102,4 +102,4 @@ bool DecodeWithStb(const uint8_t* data, size_t size, const TextureSupport& suppo
   return true;
 }
 
-}  // namespace Direct3D9
+}  // namespace D3DX

@@ -4,27 +4,6 @@
 
 #include <cmath>
 
-D3DXMATRIX::D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23,
-                       float m24, float m31, float m32, float m33, float m34, float m41, float m42,
-                       float m43, float m44) {
-  _11 = m11;
-  _12 = m12;
-  _13 = m13;
-  _14 = m14;
-  _21 = m21;
-  _22 = m22;
-  _23 = m23;
-  _24 = m24;
-  _31 = m31;
-  _32 = m32;
-  _33 = m33;
-  _34 = m34;
-  _41 = m41;
-  _42 = m42;
-  _43 = m43;
-  _44 = m44;
-}
-
 namespace {
 
 D3DXMATRIX Identity() { return D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1); }

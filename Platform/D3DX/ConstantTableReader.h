@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace Direct3D9 {
+namespace D3DX {
 
 // D3DXREGISTER_SET and D3DXPARAMETER_CLASS values.
 enum class RegisterSetKind : uint16_t { Bool = 0, Int4 = 1, Float4 = 2, Sampler = 3 };
@@ -34,10 +34,14 @@ struct ConstantDescription {
   uint16_t columns;
   uint16_t elements;
   std::vector<float> defaults;  // the registers' image, 4 floats each; empty when none
+  // The default of a constant in integer registers (4 ints each) or boolean ones (1 each).
+  std::vector<int32_t> integerDefaults;
 };
 
 struct ConstantTableContents {
   bool isPixelProgram;
+  uint32_t version;            // the program's version token
+  std::vector<uint8_t> bytes;  // the table as the program holds it, after its "CTAB" mark
   std::string creator;
   std::vector<ConstantDescription> constants;
 };
@@ -49,4 +53,4 @@ struct ConstantTableContents {
 const char* ReadConstantTable(const void* program, size_t available,
                               ConstantTableContents& contents);
 
-}  // namespace Direct3D9
+}  // namespace D3DX

@@ -1,0 +1,70 @@
+// What D3DX takes from the system under it, besides the device it is handed: the
+// call log and the test seam, the bytes a program pointer is known to hold, and
+// reading a file whole. One implementation per build: StandInServices.cpp over the
+// stand-in's own log and files, WindowsServices.cpp over the real Windows API.
+#pragma once
+
+#include "Platform/D3DX9.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace D3DX {
+
+// The device-call log (the stand-in's test seam records it; Windows has none).
+bool IsLogging();
+void LogCall(const std::string& line);
+// An object's label in the log ("device", "ct#2"), or "null".
+std::string LabelOf(const void* object);
+void RegisterLabel(const void* object, const std::string& label);
+void ForgetLabel(const void* object);
+
+// Every failure D3DX returns: "refused CALL: REASON" in the log, and told once on
+// standard error where the build tells refusals. Both texts are string literals.
+HRESULT Refuse(const char* call, const char* reason, HRESULT code = D3DERR_INVALIDCALL);
+// True when the test seam makes this call fail.
+bool ForcedToFail(const char* call);
+
+// How many bytes from `program` on are known to be the caller's: the stand-in's
+// ReadFile remembers where it put what it read; Windows asks which pages are readable.
+bool KnownProgramBytes(const void* program, size_t& bytes);
+
+// The file's bytes, whole. Null when read; else why not.
+// Anything but a regular file, and files over 1 GiB, are refused before reading,
+// and opening never waits (a named pipe in a texture's place must not hang the load).
+const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
+
+constexpr const char* kForcedByTestSeam = "made to fail by the test seam";
+constexpr const char* kNullArgument = "a required pointer is null";
+
+// A device or table, written by its label.
+struct Ref {
+  const void* object;
+};
+
+inline void WriteArgument(std::ostringstream& line, const Ref& ref) { line << LabelOf(ref.object); }
+inline void WriteArgument(std::ostringstream& line, const char* text) {
+  line << (text ? text : "null");
+}
+inline void WriteArgument(std::ostringstream& line, const std::string& text) { line << text; }
+template <class T>
+void WriteArgument(std::ostringstream& line, const T& value) {
+  line << value;
+}
+
+// The call log line "Name(arg, arg...)"; arguments are only formatted while recording.
+template <class... Arguments>
+void Log(const char* name, const Arguments&... arguments) {
+  if (!IsLogging()) return;
+  std::ostringstream line;
+  line << name << "(";
+  [[maybe_unused]] const char* separator = "";
+  ((line << separator, WriteArgument(line, arguments), separator = ", "), ...);
+  line << ")";
+  LogCall(line.str());
+}
+
+}  // namespace D3DX

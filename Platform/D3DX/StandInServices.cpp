@@ -1,0 +1,73 @@
+// D3DX's services on the stand-in: the device's call log and refusals (so one log
+// tells D3DX's calls among the device's), the test seam, the reads the stand-in's
+// ReadFile remembers, and POSIX files. The one file of this folder that sees the
+// stand-in's own headers.
+#include "Platform/D3DX/Services.h"
+#include "Platform/Direct3D9/Log.h"
+#include "Platform/Harness/TestSeam.h"
+#include "Platform/Internal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace D3DX {
+namespace {
+
+// Files beyond this are refused before reading: no texture a device holds needs more.
+constexpr off_t kMaxFileSize = off_t(1) << 30;
+
+// Closes the descriptor on every way out.
+struct OpenFile {
+  explicit OpenFile(const char* path) : descriptor(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  ~OpenFile() {
+    if (descriptor >= 0) close(descriptor);
+  }
+  const int descriptor;
+};
+
+}  // namespace
+
+bool IsLogging() { return Direct3D9::IsLogging(); }
+void LogCall(const std::string& line) { Direct3D9::LogCall(line); }
+std::string LabelOf(const void* object) { return Direct3D9::LabelOf(object); }
+void RegisterLabel(const void* object, const std::string& label) {
+  Direct3D9::RegisterLabel(object, label);
+}
+void ForgetLabel(const void* object) { Direct3D9::ForgetLabel(object); }
+
+HRESULT Refuse(const char* call, const char* reason, HRESULT code) {
+  return Direct3D9::Refuse(call, reason, code);
+}
+
+bool ForcedToFail(const char* call) { return TestSeam::ShouldFail(call); }
+
+bool KnownProgramBytes(const void* program, size_t& bytes) {
+  return Platform::BytesReadInto(program, bytes);
+}
+
+const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
+  const OpenFile file(path);
+  struct stat status;
+  if (file.descriptor < 0 || fstat(file.descriptor, &status) != 0)
+    return "the file cannot be opened";
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (status.st_size > kMaxFileSize) return "the file is larger than 1 GiB";
+  bytes.resize(size_t(status.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = read(file.descriptor, bytes.data() + done, bytes.size() - done);
+    if (got <= 0) return "the file cannot be read";  // an error, or it shrank under us
+    done += size_t(got);
+  }
+  return nullptr;
+}
+
+}  // namespace D3DX
+
+// The documented identities of the interfaces D3DX's constant table answers to.
+const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const IID IID_ID3DXBuffer = {
+    0x8BA5FB08, 0x5195, 0x40E2, {0xAC, 0x58, 0x0D, 0x98, 0x9C, 0x3A, 0x01, 0x02}};
+const IID IID_ID3DXConstantTable = {
+    0xAB3C758F, 0x093E, 0x4356, {0xB7, 0x62, 0x4D, 0xB1, 0x8F, 0x1B, 0x3A, 0x01}};

@@ -35,7 +35,9 @@ void main() {
 // The light wraps 0.35 round a surface turned away from it; a black normal map
 // texel (no normal map) keeps the mesh normal. Samplers are highp, as the
 // translator declares them: a fragment program's default, lowp, moves a few
-// thousand of the level's pixels by one step.
+// thousand of the level's pixels by one step. The bump's height is rcp(rsq(|h|)) as
+// the bytecode's: the same result for every h, -0 included (without the abs, about 30,000
+// fewer instructions a frame, but a height of -0 for -0; sqrt costs more still).
 const char* const kMaterialFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2D;
@@ -48,7 +50,7 @@ layout(location = 0) out vec4 color;
 void main() {
   vec4 normalTexel = texture(g_normal_sampler, surfaceTexcoord);
   vec2 across = normalTexel.wy * 2.0 - 1.0;
-  float up = 1.0 / inversesqrt(max(1.0 - dot(across, across), 0.0));
+  float up = 1.0 / inversesqrt(abs(max(1.0 - dot(across, across), 0.0)));
   bool isMap = dot(normalTexel.xyz, normalTexel.xyz) > 0.0;
   vec3 bump = isMap ? vec3(across, up) : vec3(0.0, 0.0, 1.0);
   vec3 surfaceNormal = bump.x * normalize(worldTangent);

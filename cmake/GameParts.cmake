@@ -39,10 +39,17 @@ function(add_part part)
   target_link_libraries(${part} PUBLIC ${ARGN} Platform)
 endfunction()
 
+# The shader bytecode's token facts, defined once (ShaderBytecode/): plain C++ below
+# the game, the stand-in and the tools, in every build.
+# Whoever links it sees its folder (and only that) too.
+add_library(ShaderBytecode STATIC ${CMAKE_SOURCE_DIR}/ShaderBytecode/ShaderBytecode.cpp)
+set_include_root(ShaderBytecode ShaderBytecode)
+target_include_directories(ShaderBytecode INTERFACE ${CMAKE_BINARY_DIR}/include/ShaderBytecode)
+
 # Engine and Graphics know each other: an actor embeds its material and mesh,
 # and the renderer draws and loads the actors.
 add_part(Engine Graphics)
-add_part(Graphics Engine UserSettings)
+add_part(Graphics Engine UserSettings ShaderBytecode)
 add_part(UserSettings Engine)
 add_part(Game Engine Graphics UserSettings)
 foreach(part Engine Graphics UserSettings)

@@ -2,7 +2,9 @@
 # The benchmark command: builds in Release (build-release/, with debug information
 # so that profiles name the source files) and measures the game against the
 # reference program (bench/reference), which draws the same frame with direct
-# OpenGL ES 3 calls, and against frames that only clear and present. Every figure
+# OpenGL ES 3 calls (with the programs as the game's device translates them, and
+# with hand-written GLSL of the same programs: what translating costs), and
+# against frames that only clear and present. Every figure
 # goes to the terminal and to build-release/figures.txt.
 #
 # Each figure is one function (section_*); add a section by writing one more and
@@ -34,7 +36,7 @@ rounds=${BENCH_ROUNDS:-2}
 read -r -a sizes <<< "${BENCH_SIZES:-640x480 1280x720}"
 read -r -a actorCounts <<< "${BENCH_ACTORS:-22 100 1000 10000}"
 soakFrames=${BENCH_SOAK_FRAMES:-3000}
-programs=(game reference clear)
+programs=(game reference handwritten clear)
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
 
@@ -59,8 +61,9 @@ run_folder() {
   echo "$folder"
 }
 
-# The command line of a program: game, reference or clear (the reference
-# program clearing and presenting only); counted: the allocation-counting build.
+# The command line of a program: game, reference, handwritten (the reference
+# program with its hand-written GLSL) or clear (the reference program clearing and
+# presenting only); counted: the allocation-counting build.
 command_of() {
   local game=$build/game/quillon reference=$build/bench/quillon_reference
   if [ "${2:-}" = counted ]; then
@@ -70,6 +73,7 @@ command_of() {
   case $1 in
     game) echo "$game" ;;
     reference) echo "$reference" ;;
+    handwritten) echo "$reference --hand-written" ;;
     clear) echo "$reference --clear-only" ;;
   esac
 }
@@ -125,6 +129,7 @@ measured_frames() {
 costs() { python3 "$root/bench/callgrind_costs.py" "$@"; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+ratio4() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -156,6 +161,11 @@ section_frame_instructions() {
     done
     say "$size game/reference: $(ratio "${perFrame[game]}" "${perFrame[reference]}")," \
       "game/clear: $(ratio "${perFrame[game]}" "${perFrame[clear]}")"
+    # What the translated programs cost over hand-written ones, to a thousandth of
+    # a per cent (the target is at most 1.003).
+    say "$size translated/hand-written (game/handwritten):" \
+      "$(ratio4 "${perFrame[game]}" "${perFrame[handwritten]}")," \
+      "reference/handwritten: $(ratio4 "${perFrame[reference]}" "${perFrame[handwritten]}")"
     unset perFrame
   done
 }
@@ -169,7 +179,7 @@ section_frame_split() {
   say "== where a frame goes (instructions per frame, same runs; inclusive = with all it calls)"
   local size program
   for size in "${sizes[@]}"; do
-    for program in game reference; do
+    for program in game reference handwritten; do
       say "$size $program:"
       # shellcheck disable=SC2046
       costs frames $(measured_frames "$(callgrind_folder "$program" "$size")") | tail -n +2 | tee -a "$figures"

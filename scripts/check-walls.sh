@@ -28,10 +28,14 @@ check() {  # check <what is wrong> <pattern> <folders...>
 }
 
 check "climbs out of its folder" '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]*\.\./' \
-  Engine Graphics UserSettings Game Platform
+  Engine Graphics UserSettings Game Platform ShaderBytecode
 check "SDL, GL, EGL and X11 are Platform's alone" \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL[0-9]*|GL|GLES[0-9]*|EGL|KHR|X11)[/_.]' \
-  Engine Graphics UserSettings Game
+  Engine Graphics UserSettings Game ShaderBytecode
+# The bytecode module lies below everyone: it includes nothing of theirs.
+check "ShaderBytecode/ includes only itself" \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(Engine|Graphics|UserSettings|Game|Platform|tools)/' \
+  ShaderBytecode
 
 # D3DX sees the public headers, its own folder and the DXT decoder, so that it builds
 # over the real Direct3D 9 too; StandInServices.cpp alone reaches the stand-in's call

@@ -1,19 +1,22 @@
 #include "Platform/D3DX/ConstantTableReader.h"
 
+#include "ShaderBytecode/ShaderBytecode.h"
+
 #include <cstring>
 
 namespace D3DX {
 namespace {
 
-constexpr uint32_t kEndToken = 0x0000FFFF;
-constexpr uint32_t kCommentOpcode = 0xFFFE;
 constexpr uint32_t kTableMark = 0x42415443;  // the bytes 'C' 'T' 'A' 'B'
 constexpr size_t kHeaderSize = 28, kInfoSize = 20, kTypeSize = 16;
 
 // Register files of shader model 3; earlier models have fewer, and the device refuses a
 // program that reaches past its own.
-constexpr uint32_t kVertexFloatRegisters = 256, kPixelFloatRegisters = 224;
-constexpr uint32_t kIntegerRegisters = 16, kBoolRegisters = 16, kSamplerStages = 16;
+using ShaderBytecode::kPixelFloatRegisters;
+using ShaderBytecode::kSamplerStages;
+using ShaderBytecode::kVertexFloatRegisters;
+constexpr uint32_t kIntegerRegisters = ShaderBytecode::kFlowRegisters;
+constexpr uint32_t kBoolRegisters = ShaderBytecode::kFlowRegisters;
 
 uint32_t U32(const uint8_t* at) {
   return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
@@ -45,30 +48,18 @@ class TableBytes {
   size_t size_;
 };
 
-// Finds the "CTAB" comment, walking the program as the device does: comments by their
-// length, instructions by their length field (shader model 1 has none: there every token is
-// visited but def's four values), up to the end token.
+// Finds the "CTAB" comment, walking the program as the device does, up to the end token.
 const char* FindTable(const uint8_t* bytes, size_t available, const uint8_t*& table,
                       size_t& tableSize) {
-  constexpr uint32_t kDefOpcode = 81;
-  const size_t count = available / 4;
-  const bool hasLengths = (U32(bytes) >> 8 & 0xFF) >= 2;
   table = nullptr;
-  for (size_t at = 1; at < count;) {
-    const uint32_t token = U32(bytes + at * 4);
-    if (token == kEndToken) return table ? nullptr : "the program has no constant table";
-    size_t length = hasLengths ? token >> 24 & 0xF : (token & 0xFFFF) == kDefOpcode ? 5 : 0;
-    if ((token & 0xFFFF) == kCommentOpcode) {
-      length = token >> 16;
-      if (table == nullptr && length >= 1 && at + 1 + length <= count &&
-          U32(bytes + (at + 1) * 4) == kTableMark) {
-        table = bytes + (at + 2) * 4;
-        tableSize = (length - 1) * 4;
-      }
-    }
-    at += 1 + length;
-  }
-  return "no end token inside the program's bytes";
+  const auto findMark = [&](size_t firstToken, size_t length) {
+    if (table != nullptr || length < 1 || U32(bytes + firstToken * 4) != kTableMark) return;
+    table = bytes + (firstToken + 1) * 4;
+    tableSize = (length - 1) * 4;
+  };
+  if (ShaderBytecode::ProgramTokenCount(bytes, available, findMark) == 0)
+    return "no end token inside the program's bytes";
+  return table ? nullptr : "the program has no constant table";
 }
 
 uint32_t RegisterLimit(RegisterSetKind set, bool isPixel) {
@@ -141,8 +132,8 @@ const char* ReadConstantTable(const void* program, size_t available,
   const auto* bytes = static_cast<const uint8_t*>(program);
   if (program == nullptr || available < 4) return "shorter than a version token";
   const uint32_t version = U32(bytes);
-  if (version >> 16 != 0xFFFE && version >> 16 != 0xFFFF) return "no shader version token";
-  contents.isPixelProgram = version >> 16 == 0xFFFF;
+  if (!ShaderBytecode::IsVersionToken(version)) return "no shader version token";
+  contents.isPixelProgram = version >> 16 == ShaderBytecode::kPixelVersion;
   contents.version = version;
 
   const uint8_t* data = nullptr;

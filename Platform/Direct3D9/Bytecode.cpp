@@ -1,25 +1,29 @@
 #include "Platform/Direct3D9/Bytecode.h"
 
+#include "ShaderBytecode/ShaderBytecode.h"
+
 #include <cstring>
 
 namespace Direct3D9::Bytecode {
 namespace {
 
-constexpr uint32_t kParameterBit = 0x80000000u;
-constexpr uint32_t kEndToken = 0x0000FFFFu;
-constexpr uint32_t kVertexVersion = 0xFFFE, kPixelVersion = 0xFFFF;
+using ShaderBytecode::kEndToken;
+using ShaderBytecode::kParameterBit;
+
 // Nesting as Direct3D 9 allows it: 4 loops (their counts are at most 255 each)
 // and 24 conditionals deep.
 constexpr size_t kMaxLoopNesting = 4, kMaxIfNesting = 24;
 
-// How an instruction's operands lie: a destination, then `sources` sources.
+// How an instruction's operands lie (ShaderBytecode's layouts), or that it is refused.
 enum class Layout : uint8_t {
-  Unsupported,  // refused by name
-  Plain,        // [destination] sources
-  Declaration,  // declaration token, destination
-  Definition,   // destination, four literal tokens
+  Plain,
+  Declaration,
+  Definition,
   BoolDefinition,
+  Unsupported,  // refused by name
 };
+static_assert(uint8_t(Layout::BoolDefinition) ==
+              uint8_t(ShaderBytecode::OperandLayout::BoolDefinition));
 
 struct OpcodeInfo {
   const char* name;
@@ -30,90 +34,13 @@ struct OpcodeInfo {
 
 constexpr OpcodeInfo kUnknown{"unknown", Layout::Unsupported, false, 0};
 
+// The format's row of an opcode, as this reader takes it in a model.
 OpcodeInfo InfoOf(uint16_t opcode, uint8_t major) {
-  constexpr Layout P = Layout::Plain, U = Layout::Unsupported;
-  // Arithmetic 0..48, one entry per opcode in order.
-  static const OpcodeInfo kLow[] = {
-      {"nop", P, false, 0},
-      {"mov", P, true, 1},
-      {"add", P, true, 2},
-      {"sub", P, true, 2},
-      {"mad", P, true, 3},
-      {"mul", P, true, 2},
-      {"rcp", P, true, 1},
-      {"rsq", P, true, 1},
-      {"dp3", P, true, 2},
-      {"dp4", P, true, 2},
-      {"min", P, true, 2},
-      {"max", P, true, 2},
-      {"slt", P, true, 2},
-      {"sge", P, true, 2},
-      {"exp", P, true, 1},
-      {"log", P, true, 1},
-      {"lit", P, true, 1},
-      {"dst", P, true, 2},
-      {"lrp", P, true, 3},
-      {"frc", P, true, 1},
-      {"m4x4", P, true, 2},
-      {"m4x3", P, true, 2},
-      {"m3x4", P, true, 2},
-      {"m3x3", P, true, 2},
-      {"m3x2", P, true, 2},
-      {"call", U, false, 0},
-      {"callnz", U, false, 0},
-      {"loop", P, false, 2},
-      {"ret", U, false, 0},
-      {"endloop", P, false, 0},
-      {"label", U, false, 0},
-      {"dcl", Layout::Declaration, true, 0},
-      {"pow", P, true, 2},
-      {"crs", P, true, 2},
-      {"sgn", P, true, 3},
-      {"abs", P, true, 1},
-      {"nrm", P, true, 1},
-      {"sincos", P, true, 3},
-      {"rep", P, false, 1},
-      {"endrep", P, false, 0},
-      {"if", P, false, 1},
-      {"ifc", P, false, 2},
-      {"else", P, false, 0},
-      {"endif", P, false, 0},
-      {"break", P, false, 0},
-      {"breakc", P, false, 2},
-      {"mova", P, true, 1},
-      {"defb", Layout::BoolDefinition, true, 0},
-      {"defi", Layout::Definition, true, 0},
-  };
-  // Texture and pixel instructions 64..96.
-  static const OpcodeInfo kHigh[] = {
-      {"texcoord", U, false, 0},     {"texkill", P, true, 0},
-      {"texld", P, true, 2},         {"texbem", U, false, 0},
-      {"texbeml", U, false, 0},      {"texreg2ar", U, false, 0},
-      {"texreg2gb", U, false, 0},    {"texm3x2pad", U, false, 0},
-      {"texm3x2tex", U, false, 0},   {"texm3x3pad", U, false, 0},
-      {"texm3x3tex", U, false, 0},   {"reserved0", U, false, 0},
-      {"texm3x3spec", U, false, 0},  {"texm3x3vspec", U, false, 0},
-      {"expp", U, false, 0},         {"logp", U, false, 0},
-      {"cnd", U, false, 0},          {"def", Layout::Definition, true, 0},
-      {"texreg2rgb", U, false, 0},   {"texdp3tex", U, false, 0},
-      {"texm3x2depth", U, false, 0}, {"texdp3", U, false, 0},
-      {"texm3x3", U, false, 0},      {"texdepth", U, false, 0},
-      {"cmp", P, true, 3},           {"bem", U, false, 0},
-      {"dp2add", P, true, 3},        {"dsx", P, true, 1},
-      {"dsy", P, true, 1},           {"texldd", U, false, 0},
-      {"setp", U, false, 0},         {"texldl", P, true, 2},
-      {"breakp", U, false, 0},
-  };
-  static_assert(sizeof kLow / sizeof kLow[0] == kDefi + 1);
-  static_assert(sizeof kHigh / sizeof kHigh[0] == kBreakp - kTexCoord + 1);
-  if (opcode <= kDefi) {
-    OpcodeInfo info = kLow[opcode];
-    if (opcode == kSinCos && major >= 3) info.sources = 1;  // 2.x passes two constants besides
-    return info;
-  }
-  if (opcode >= kTexCoord && opcode <= kBreakp) return kHigh[opcode - kTexCoord];
-  if (opcode == kPhase) return {"phase", Layout::Unsupported, false, 0};
-  return kUnknown;
+  const ShaderBytecode::OpcodeRow* row = ShaderBytecode::FindOpcode(opcode);
+  if (row == nullptr) return kUnknown;
+  if (!row->read) return {row->mnemonic, Layout::Unsupported, false, 0};
+  return {row->mnemonic, Layout(row->layout), row->destinations == 1,
+          ShaderBytecode::SourceCount(opcode, major)};
 }
 
 uint32_t Bits(uint32_t token, int first, int count) {
@@ -122,65 +49,14 @@ uint32_t Bits(uint32_t token, int first, int count) {
 
 // False for the register types past the last one the format names.
 bool RegisterOf(uint32_t token, Register& reg) {
-  const uint32_t type = Bits(token, 28, 3) | (Bits(token, 11, 2) << 3);
+  const uint32_t type = ShaderBytecode::RegisterTypeOf(token);
   reg = Register{RegisterType(type), Bits(token, 0, 11)};
   return type < uint32_t(kRegisterTypeCount);
 }
 
-// How many registers of a type the program's model has; 0 for none.
+// The limits of the program's model (ShaderBytecode::RegisterLimit).
 uint32_t RegisterLimit(const Program& program, RegisterType type) {
-  const bool v3 = program.major >= 3, extended = v3 || program.minor > 0;
-  if (!program.isPixel) {
-    switch (type) {
-      case RegisterType::Temp:
-        return extended ? 32 : 12;
-      case RegisterType::Input:
-        return 16;
-      case RegisterType::Const:
-        return 256;
-      case RegisterType::AddressOrTexture:
-      case RegisterType::Loop:
-        return 1;
-      case RegisterType::RasterizerOut:
-        return v3 ? 0 : 3;
-      case RegisterType::AttributeOut:
-        return v3 ? 0 : 2;
-      case RegisterType::Output:
-        return v3 ? 12 : 8;
-      case RegisterType::ConstInt:
-      case RegisterType::ConstBool:
-        return 16;
-      case RegisterType::Sampler:
-        return v3 ? 4 : 0;
-      default:
-        return 0;
-    }
-  }
-  switch (type) {
-    case RegisterType::Temp:
-      return extended ? 32 : 12;
-    case RegisterType::Input:
-      return v3 ? 10 : 2;
-    case RegisterType::Const:
-      return v3 ? 224 : 32;
-    case RegisterType::AddressOrTexture:
-      return v3 ? 0 : 8;
-    case RegisterType::ConstInt:
-    case RegisterType::ConstBool:
-      return extended ? 16 : 0;
-    case RegisterType::Sampler:
-      return 16;
-    case RegisterType::ColorOut:
-      return 4;
-    case RegisterType::DepthOut:
-      return 1;
-    case RegisterType::Loop:
-      return v3 ? 1 : 0;
-    case RegisterType::Misc:
-      return v3 ? 2 : 0;
-    default:
-      return 0;
-  }
+  return ShaderBytecode::RegisterLimit(program.isPixel, program.major, program.minor, type);
 }
 
 // Declarations and flow control met so far, for the checks of later instructions.
@@ -229,7 +105,7 @@ class Checker {
       const uint16_t opcode = uint16_t(token & 0xFFFF);
       size_t length;
       if (opcode == kComment) {
-        length = Bits(token, 16, 15);
+        length = ShaderBytecode::CommentLength(token);
         if (length > count_ - at - 1) return "a comment runs past the program's end";
         at += 1 + length;
         continue;
@@ -564,9 +440,8 @@ const char* OpcodeName(uint16_t opcode) { return InfoOf(opcode, 3).name; }
 
 bool LooksLikeBytecode(const void* data, size_t bytes) {
   if (data == nullptr || bytes < 4) return false;
-  uint32_t version;
-  std::memcpy(&version, data, 4);
-  return (version >> 16) == kVertexVersion || (version >> 16) == kPixelVersion;
+  return ShaderBytecode::IsVersionToken(
+      ShaderBytecode::TokenAt(static_cast<const uint8_t*>(data), 0));
 }
 
 std::string Parse(const void* data, size_t bytes, Program& program) {
@@ -583,7 +458,7 @@ std::string Parse(const void* data, size_t bytes, Program& program) {
     tokens = copy.data();
   }
   const uint32_t version = tokens[0];
-  program.isPixel = (version >> 16) == kPixelVersion;
+  program.isPixel = (version >> 16) == ShaderBytecode::kPixelVersion;
   program.major = uint8_t(Bits(version, 8, 8));
   program.minor = uint8_t(Bits(version, 0, 8));
   const bool known =

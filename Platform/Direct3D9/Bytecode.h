@@ -13,6 +13,8 @@
 // first) and its modifier in 24-27.
 #pragma once
 
+#include "ShaderBytecode/ShaderBytecode.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,29 +22,8 @@
 
 namespace Direct3D9::Bytecode {
 
-enum class RegisterType : uint8_t {
-  Temp = 0,
-  Input = 1,
-  Const = 2,
-  AddressOrTexture = 3,  // a0 in vertex programs, t# in pixel programs
-  RasterizerOut = 4,     // oPos, oFog, oPts
-  AttributeOut = 5,      // oD#
-  Output = 6,            // oT# (2.x) or o# (vs_3_0)
-  ConstInt = 7,
-  ColorOut = 8,
-  DepthOut = 9,
-  Sampler = 10,
-  Const2 = 11,
-  Const3 = 12,
-  Const4 = 13,
-  ConstBool = 14,
-  Loop = 15,
-  TempFloat16 = 16,
-  Misc = 17,  // vPos (0), vFace (1)
-  Label = 18,
-  Predicate = 19,
-};
-constexpr int kRegisterTypeCount = 20;
+using ShaderBytecode::kRegisterTypeCount;
+using ShaderBytecode::RegisterType;
 
 // The opcodes in their numeric order, as the format lists them.
 // clang-format off

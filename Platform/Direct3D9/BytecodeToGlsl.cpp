@@ -6,6 +6,7 @@
 #include "Platform/Direct3D9/BytecodeToGlsl.h"
 
 #include "Platform/Direct3D9/ShaderModel.h"
+#include "ShaderBytecode/ShaderBytecode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,11 @@ namespace {
 
 using namespace Bytecode;
 
-constexpr uint32_t kPositionUsage = 0, kPointSizeUsage = 4, kTexcoordUsage = 5, kColorUsage = 10,
-                   kFogUsage = 11;
+using ShaderBytecode::kColorUsage;
+using ShaderBytecode::kFogUsage;
+using ShaderBytecode::kPointSizeUsage;
+using ShaderBytecode::kPositionUsage;
+using ShaderBytecode::kTexcoordUsage;
 
 const char* const kComponents = "xyzw";
 
@@ -48,10 +52,8 @@ std::string FloatLiteral(uint32_t bits) {
 }
 
 std::string UsageName(uint32_t usage) {
-  static const char* const kNames[] = {
-      "position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
-      "binormal", "tessfactor",  "positiont",    "color",  "fog",   "depth",    "sample"};
-  return usage < sizeof kNames / sizeof kNames[0] ? kNames[usage] : "usage" + std::to_string(usage);
+  const char* name = ShaderBytecode::UsageName(usage);
+  return name ? name : "usage" + std::to_string(usage);
 }
 
 // The vec4 that carries a usage and index between the stages.
@@ -210,13 +212,13 @@ class Translator {
       const uint32_t count = i == 1 ? uint32_t(rows) : 1;
       const uint32_t last = source.reg.number + count - 1;
       if (source.reg.type == RegisterType::Temp) {
-        if (last >= (program_.major >= 3 || program_.minor > 0 ? 32u : 12u))
+        if (last >= Limit(RegisterType::Temp))
           return std::string(OpcodeName(instruction.opcode)) +
                  ": a matrix's rows run past the registers";
         temps_ = std::max(temps_, last + 1);
       }
       if (source.reg.type == RegisterType::Const) {
-        const uint32_t limit = ConstantLimit();
+        const uint32_t limit = Limit(RegisterType::Const);
         if (last >= limit)
           return std::string(OpcodeName(instruction.opcode)) +
                  ": a matrix's rows run past the registers";
@@ -235,8 +237,8 @@ class Translator {
     return "";
   }
 
-  uint32_t ConstantLimit() const {
-    return IsPixel() ? (IsModel3() ? kPixelRegisterCount : 32) : kVertexRegisterCount;
+  uint32_t Limit(RegisterType type) const {
+    return ShaderBytecode::RegisterLimit(IsPixel(), program_.major, program_.minor, type);
   }
 
   // ---- Second pass: the body ------------------------------------------------------

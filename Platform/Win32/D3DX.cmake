@@ -6,7 +6,8 @@
 # Compiled against the real <windows.h>, <d3d9.h> and <d3dx9.h> (the game's three
 # headers, GameHeaders/), so its constant table is the real ID3DXConstantTable and
 # the game's objects link it or the real d3dx9 alike. Of Platform/ it sees its own
-# folder and the DXT block decoder; of /usr/include only stb.
+# folder and the DXT block decoder; the bytecode module (ShaderBytecode/) for the
+# constant-table reader; of /usr/include only stb.
 set(root ${CMAKE_BINARY_DIR}/include/D3DX)
 file(REMOVE_RECURSE ${root})
 file(MAKE_DIRECTORY ${root}/Platform)
@@ -27,3 +28,4 @@ target_include_directories(D3DX PRIVATE ${root})
 target_include_directories(D3DX SYSTEM PRIVATE ${root}-system)
 # uuid: IID_IUnknown, which QueryInterface answers to.
 target_link_libraries(D3DX INTERFACE d3d9 uuid)
+target_link_libraries(D3DX PUBLIC ShaderBytecode)

@@ -1,6 +1,7 @@
-// The reference program draws the game's frame: both capture the same frame
-// number with the same scripted input, and the two pictures must be equal pixel
-// for pixel, so that comparing their costs compares the same work.
+// The reference program draws the game's frame, with the translated programs
+// and with the hand-written ones: each captures the same frame number with the
+// same scripted input, and the pictures must equal the game's pixel for pixel, so
+// that comparing their costs compares the same work.
 #include "GameRun.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,9 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class ReferencePixelTest : public testing::TestWithParam<Case> {};
 
-Picture Capture(const GameDirectory& directory, const Case& c, bool reference) {
+// The game, or the reference program with its options.
+Picture Capture(const GameDirectory& directory, const Case& c, bool reference,
+                const std::vector<std::string>& options = {}) {
   const std::string path = directory.File(reference ? "reference.png" : "game.png");
   const std::map<std::string, std::string> environment = {
       {"QUILLON_SCRIPT", c.script},
@@ -37,7 +40,9 @@ Picture Capture(const GameDirectory& directory, const Case& c, bool reference) {
   if (reference) {
     std::map<std::string, std::string> headless = {{"SDL_VIDEODRIVER", "offscreen"}};
     headless.insert(environment.begin(), environment.end());
-    ChildProcess program = ChildProcess::Start({REFERENCE_PROGRAM}, headless, directory.Path(),
+    std::vector<std::string> command = {REFERENCE_PROGRAM};
+    command.insert(command.end(), options.begin(), options.end());
+    ChildProcess program = ChildProcess::Start(command, headless, directory.Path(),
                                                directory.File("reference-stderr.txt"));
     const int exitCode = program.Wait(120);
     program.Kill();
@@ -55,15 +60,20 @@ TEST_P(ReferencePixelTest, DrawsTheGamesFrame) {
   const Case& c = GetParam();
   GameDirectory directory(c.settings);
   const Picture game = Capture(directory, c, false);
-  const Picture reference = Capture(directory, c, true);
   ASSERT_FALSE(game.rgba.empty());
-  ASSERT_EQ(reference.width, game.width);
-  ASSERT_EQ(reference.height, game.height);
-  size_t differing = 0, firstDifference = 0;
-  for (size_t i = 0; i < game.rgba.size(); ++i)
-    if (game.rgba[i] != reference.rgba[i] && differing++ == 0) firstDifference = i / 4;
-  EXPECT_EQ(differing, 0u) << "first at x " << firstDifference % size_t(game.width) << ", y "
-                           << firstDifference / size_t(game.width);
+  for (const bool handWritten : {false, true}) {
+    SCOPED_TRACE(handWritten ? "hand-written programs" : "translated programs");
+    const Picture reference = Capture(
+        directory, c, true,
+        handWritten ? std::vector<std::string>{"--hand-written"} : std::vector<std::string>{});
+    ASSERT_EQ(reference.width, game.width);
+    ASSERT_EQ(reference.height, game.height);
+    size_t differing = 0, firstDifference = 0;
+    for (size_t i = 0; i < game.rgba.size(); ++i)
+      if (game.rgba[i] != reference.rgba[i] && differing++ == 0) firstDifference = i / 4;
+    EXPECT_EQ(differing, 0u) << "first at x " << firstDifference % size_t(game.width) << ", y "
+                             << firstDifference / size_t(game.width);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ReferencePixelTest, testing::ValuesIn(kCases),

@@ -1,5 +1,7 @@
 #include "bench/reference/ReferenceScene.h"
 
+#include "bench/reference/HandWrittenPrograms.h"
+
 #include "Platform/D3DX/ConstantTableReader.h"
 #include "Platform/Direct3D9/BytecodeToGlsl.h"
 
@@ -138,32 +140,39 @@ const D3DX::ConstantDescription* FindConstant(const D3DX::ConstantTableContents&
   return nullptr;
 }
 
-// The uniform that holds a constant's first register; -1 when the program has none.
-GLint RegisterLocation(GLuint program, const D3DX::ConstantTableContents& table, const char* name) {
+// The uniform that holds a constant (its first register, in a translated
+// program); -1 when the program has none.
+GLint ConstantLocation(const Program& program, const D3DX::ConstantTableContents& table,
+                       const char* name) {
   const D3DX::ConstantDescription* constant = FindConstant(table, name);
   if (constant == nullptr) return -1;
+  if (program.handWritten) return glGetUniformLocation(program.name, name);
   const char* file =
       table.isPixelProgram ? Direct3D9::kPixelRegisters : Direct3D9::kVertexRegisters;
   const std::string element =
       std::string(file) + "[" + std::to_string(constant->registerIndex) + "]";
-  return glGetUniformLocation(program, element.c_str());
+  return glGetUniformLocation(program.name, element.c_str());
 }
 
 // Samplers read the texture unit of their stage.
-GLuint BindSampler(GLuint program, const D3DX::ConstantTableContents& table, const char* name) {
+GLuint BindSampler(const Program& program, const D3DX::ConstantTableContents& table,
+                   const char* name) {
   const D3DX::ConstantDescription* constant = FindConstant(table, name);
   if (constant == nullptr) return 0;
-  const std::string uniform = "shd_sampler" + std::to_string(constant->registerIndex);
-  glUniform1i(glGetUniformLocation(program, uniform.c_str()), GLint(constant->registerIndex));
+  const std::string uniform = program.handWritten
+                                  ? std::string(name)
+                                  : "shd_sampler" + std::to_string(constant->registerIndex);
+  glUniform1i(glGetUniformLocation(program.name, uniform.c_str()), GLint(constant->registerIndex));
   return constant->registerIndex;
 }
 
-// A program file: its bytecode translated as the layer translates it, and its constant table.
+// A program file: its constant table, and its bytecode translated as the layer
+// translates it or the hand-written GLSL of the same program.
 struct ProgramFile {
   D3DX::ConstantTableContents table;
   GLuint shader = 0;
 
-  bool Load(const std::string& path, bool isPixel) {
+  bool Load(const std::string& path, bool isPixel, bool handWritten) {
     std::vector<uint8_t> bytes;
     if (!ReadFile(path, bytes)) return false;
     Direct3D9::GlslProgram glsl;
@@ -171,28 +180,40 @@ struct ProgramFile {
         glsl.isPixel != isPixel ||
         D3DX::ReadConstantTable(bytes.data(), bytes.size(), table) != nullptr)
       return Fail(path + ": not a program of that kind");
-    shader = CompileStage(isPixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, glsl.text.c_str(), path);
+    const char* text = handWritten ? HandWrittenGlsl(path) : glsl.text.c_str();
+    if (text == nullptr) return Fail(path + ": no hand-written GLSL for it");
+    shader = CompileStage(isPixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, text, path);
     return shader != 0;
   }
 };
 
-void SetVector(GLint location, const float value[3]) {
-  if (location >= 0) glUniform4f(location, value[0], value[1], value[2], 0);
+// A translated program's constants are whole registers; hand-written ones are vec3s.
+void SetVector(const Program& program, GLint location, const float value[3]) {
+  if (location < 0) return;
+  if (program.handWritten)
+    glUniform3fv(location, 1, value);
+  else
+    glUniform4f(location, value[0], value[1], value[2], 0);
 }
 
-// The programs pack matrices by columns: a register holds a column of the matrix.
-void SetMatrix(GLint location, const Matrix& matrix) {
+// The programs pack matrices by columns: a register, or a mat4's column, holds a
+// column of the matrix.
+void SetMatrix(const Program& program, GLint location, const Matrix& matrix) {
   Matrix columns;
   for (size_t row = 0; row < 4; ++row)
     for (size_t column = 0; column < 4; ++column)
       columns[column * 4 + row] = matrix[row * 4 + column];
-  glUniform4fv(location, 4, columns.data());
+  if (program.handWritten)
+    glUniformMatrix4fv(location, 1, GL_FALSE, columns.data());
+  else
+    glUniform4fv(location, 4, columns.data());
 }
 
 // Sends a matrix only when it differs from what the uniform holds.
-void SetMatrixIfChanged(GLint location, const Matrix& matrix, Matrix& sent) {
+void SetMatrixIfChanged(const Program& program, GLint location, const Matrix& matrix,
+                        Matrix& sent) {
   if (location < 0 || matrix == sent) return;
-  SetMatrix(location, matrix);
+  SetMatrix(program, location, matrix);
   sent = matrix;
 }
 
@@ -213,7 +234,8 @@ std::string TextEntry(lua_State* lua, int index) {
 
 }  // namespace
 
-bool Scene::Load(int width, int height) {
+bool Scene::Load(int width, int height, bool handWritten) {
+  handWritten_ = handWritten;
   // The states of the game's frame that never change: clockwise front faces (GL's
   // counter-clockwise ones in the upside-down picture the translated programs draw),
   // back faces culled, depth test less-or-equal, sprites blended by alpha.
@@ -249,9 +271,9 @@ bool Scene::Load(int width, int height) {
   for (auto& entry : programs_) {
     Program& program = entry.second;
     glUseProgram(program.name);
-    SetVector(program.colorModifier, actors_.back().material.colorModifier.data());
-    SetVector(program.ambient, kAmbientLight);
-    SetVector(program.lightColor, kLightColor);
+    SetVector(program, program.colorModifier, actors_.back().material.colorModifier.data());
+    SetVector(program, program.ambient, kAmbientLight);
+    SetVector(program, program.lightColor, kLightColor);
   }
   return LoadSprite(width, height);
 }
@@ -304,8 +326,11 @@ Program* Scene::LoadProgram(const std::string& vertexPath, const std::string& fr
   auto found = programs_.find(key);
   if (found != programs_.end()) return &found->second;
   ProgramFile vertex, fragment;
-  if (!vertex.Load(vertexPath, false) || !fragment.Load(fragmentPath, true)) return nullptr;
+  if (!vertex.Load(vertexPath, false, handWritten_) ||
+      !fragment.Load(fragmentPath, true, handWritten_))
+    return nullptr;
   Program program;
+  program.handWritten = handWritten_;
   program.name = glCreateProgram();
   glAttachShader(program.name, vertex.shader);
   glAttachShader(program.name, fragment.shader);
@@ -321,18 +346,19 @@ Program* Scene::LoadProgram(const std::string& vertexPath, const std::string& fr
   }
   glUseProgram(program.name);
   // Direct3D's pixel centres, as the layer places them (Platform/Direct3D9/README.md).
-  const GLint offset = glGetUniformLocation(program.name, Direct3D9::kPixelCentreOffset);
+  const GLint offset = glGetUniformLocation(
+      program.name, handWritten_ ? kHandWrittenPixelCentreOffset : Direct3D9::kPixelCentreOffset);
   if (offset >= 0) glUniform2f(offset, 1.0f / float(width_), 1.0f / float(height_));
-  program.worldToView = RegisterLocation(program.name, vertex.table, "g_transform_worldToView");
-  program.viewToScreen = RegisterLocation(program.name, vertex.table, "g_transform_viewToScreen");
-  program.modelToWorld = RegisterLocation(program.name, vertex.table, "g_transform_modelToWorld");
-  program.colorModifier = RegisterLocation(program.name, fragment.table, "g_colorModifier");
+  program.worldToView = ConstantLocation(program, vertex.table, "g_transform_worldToView");
+  program.viewToScreen = ConstantLocation(program, vertex.table, "g_transform_viewToScreen");
+  program.modelToWorld = ConstantLocation(program, vertex.table, "g_transform_modelToWorld");
+  program.colorModifier = ConstantLocation(program, fragment.table, "g_colorModifier");
   program.lightDirection =
-      RegisterLocation(program.name, fragment.table, "g_light_directional_direction");
-  program.ambient = RegisterLocation(program.name, fragment.table, "g_light_ambient");
-  program.lightColor = RegisterLocation(program.name, fragment.table, "g_light_directional_color");
-  program.colorUnit = BindSampler(program.name, fragment.table, "g_color_sampler");
-  program.normalUnit = BindSampler(program.name, fragment.table, "g_normal_sampler");
+      ConstantLocation(program, fragment.table, "g_light_directional_direction");
+  program.ambient = ConstantLocation(program, fragment.table, "g_light_ambient");
+  program.lightColor = ConstantLocation(program, fragment.table, "g_light_directional_color");
+  program.colorUnit = BindSampler(program, fragment.table, "g_color_sampler");
+  program.normalUnit = BindSampler(program, fragment.table, "g_normal_sampler");
   // Never a value a frame sends, so that the first frame sends every one.
   program.sentWorldToView.fill(NAN);
   program.sentViewToScreen.fill(NAN);
@@ -444,7 +470,11 @@ bool Scene::LoadSprite(int width, int height) {
   GLsizei textureWidth = 0, textureHeight = 0;
   spriteTexture_ = LoadTexture(kLogoPath, &textureWidth, &textureHeight);
   spriteProgram_ = LoadProgram("data/vertexShaderSprite.shd", "data/fragmentShaderSprite.shd");
-  if (spriteTexture_ == 0 || spriteProgram_ == nullptr) return false;
+  // The level draws no debug lines, but the game loads their programs: linked
+  // here too, so that every program of either kind is known to build.
+  const Program* debugLines =
+      LoadProgram("data/vertexShaderDebugLines.shd", "data/fragmentShaderDebugLines.shd");
+  if (spriteTexture_ == 0 || spriteProgram_ == nullptr || debugLines == nullptr) return false;
   const float windowWidth = float(width), windowHeight = float(height);
   const float aspect = windowHeight / windowWidth;
   const float right = ((1.0f * float(textureWidth)) / windowHeight + kLogoLeft / aspect) * aspect;
@@ -471,10 +501,10 @@ void Scene::SwitchTiles() {
 }
 
 void Scene::SetFrameUniforms(Program& program) {
-  SetMatrixIfChanged(program.worldToView, worldToView_, program.sentWorldToView);
-  SetMatrixIfChanged(program.viewToScreen, viewToScreen_, program.sentViewToScreen);
+  SetMatrixIfChanged(program, program.worldToView, worldToView_, program.sentWorldToView);
+  SetMatrixIfChanged(program, program.viewToScreen, viewToScreen_, program.sentViewToScreen);
   if (program.lightDirection >= 0 && program.sentLightDirection != lightDirection_) {
-    SetVector(program.lightDirection, lightDirection_.data());
+    SetVector(program, program.lightDirection, lightDirection_.data());
     program.sentLightDirection = lightDirection_;
   }
 }
@@ -508,7 +538,7 @@ void Scene::Draw() {
     BindTexture(program.colorUnit, actor.material.textures[actor.showsSecondTexture ? 1 : 0]);
     BindTexture(program.normalUnit, actor.material.normalTexture);
     const Matrix model = ModelToWorld(actor.angleDegrees, actor.position);
-    SetMatrix(program.modelToWorld, model);
+    SetMatrix(program, program.modelToWorld, model);
     BindVertexArray(actor.mesh->vertexArray);
     glDrawElements(GL_TRIANGLES, actor.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   }

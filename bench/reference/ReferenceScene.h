@@ -21,6 +21,7 @@ using Matrix = std::array<float, 16>;  // rows of a row-vector (p' = p x M) matr
 // A linked program pair and where its constants live.
 struct Program {
   GLuint name = 0;
+  bool handWritten = false;  // HandWrittenPrograms.h, else translated as the game's device does
   GLint worldToView = -1, viewToScreen = -1, modelToWorld = -1;  // vertex registers
   GLint colorModifier = -1, lightDirection = -1, ambient = -1, lightColor = -1;
   GLuint colorUnit = 0, normalUnit = 1;  // texture units: the samplers' stages
@@ -52,9 +53,10 @@ struct Actor {
 
 class Scene {
  public:
-  // Loads the level from data/ in the working directory; false with the reason
-  // on standard error when a file is missing or malformed.
-  bool Load(int width, int height);
+  // Loads the level from data/ in the working directory, its programs translated
+  // from their bytecode or hand-written; false with the reason on standard error
+  // when a file is missing or malformed.
+  bool Load(int width, int height, bool handWritten);
   ~Scene();
 
   // One mouse-held frame: every tile switches its texture, as the game's tiles do.
@@ -81,6 +83,7 @@ class Scene {
   void BindVertexArray(GLuint vertexArray);
 
   int width_ = 0, height_ = 0;
+  bool handWritten_ = false;
   Matrix worldToView_{}, viewToScreen_{};
   std::array<float, 3> lightDirection_{};
   std::map<std::string, Program> programs_;  // by "vertex|fragment" path

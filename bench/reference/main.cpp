@@ -3,15 +3,17 @@
 // buffer (an offscreen RGBA8 framebuffer with 16-bit depth) and the game's wait
 // at present (glFinish when headless, else a copy to the window and a swap).
 //
-//   quillon_reference [--clear-only | --gl-info]
+//   quillon_reference [--hand-written | --clear-only | --gl-info]
 //
 // Run in the game's folder: it reads data/ and settings.ini (width, height) from
 // the working directory, and the automation variables the game reads:
 // QUILLON_MAX_FRAMES, QUILLON_CAPTURE, QUILLON_STATS, and QUILLON_SCRIPT with its
 // mouse and close steps (a held left button switches the tiles, as in the game;
 // steps that move the player or the light depend on the frame timer and are
-// refused). --clear-only draws frames that only clear and present; --gl-info
-// prints the GL renderer and version and ends.
+// refused). --hand-written draws with the hand-written GLSL of the game's programs
+// (HandWrittenPrograms.h) in place of their translated bytecode; --clear-only
+// draws frames that only clear and present; --gl-info prints the GL renderer and
+// version and ends.
 #include "bench/reference/ReferenceScene.h"
 
 #include "Platform/Harness/Automation.h"
@@ -29,6 +31,7 @@
 namespace {
 
 struct Options {
+  bool handWritten = false;
   bool clearOnly = false;
   bool glInfo = false;
   int width = 640, height = 480;
@@ -65,12 +68,14 @@ const char* Variable(const char* name) {
 
 int ReadOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--clear-only") == 0)
+    if (std::strcmp(argv[i], "--hand-written") == 0)
+      options.handWritten = true;
+    else if (std::strcmp(argv[i], "--clear-only") == 0)
       options.clearOnly = true;
     else if (std::strcmp(argv[i], "--gl-info") == 0)
       options.glInfo = true;
     else
-      return Refuse(argv[i], "unknown option (--clear-only, --gl-info)");
+      return Refuse(argv[i], "unknown option (--hand-written, --clear-only, --gl-info)");
   }
   ReadSettings(options);
   std::string error;
@@ -257,7 +262,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   Reference::Scene scene;
-  if (!options.clearOnly && !scene.Load(options.width, options.height)) return 1;
+  if (!options.clearOnly && !scene.Load(options.width, options.height, options.handWritten))
+    return 1;
   Run(options, window, options.clearOnly ? nullptr : &scene).Frames();
   return 0;
 }

@@ -24,14 +24,16 @@ foreach(header ${PLATFORM_FOR_GAME})
   file(CREATE_LINK ${GAME_PLATFORM_HEADERS}/${header}
     ${CMAKE_BINARY_DIR}/include/instruction_cases/Platform/${header} SYMBOLIC)
 endforeach()
-target_link_libraries(instruction_cases PRIVATE Platform WindowsAutomation D3DX RuntimePrecision)
+target_link_libraries(instruction_cases PRIVATE Platform WindowsAutomation D3DX RuntimePrecision
+  ShaderBytecode)
 target_link_options(instruction_cases PRIVATE -static)
 set_target_properties(instruction_cases PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 # And its judge, with the real d3dx9_43.dll.
 add_executable(instruction_cases_d3dx9 WIN32 ${CMAKE_SOURCE_DIR}/tests/wine/InstructionCases.cpp)
 target_include_directories(instruction_cases_d3dx9 PRIVATE
   ${CMAKE_BINARY_DIR}/include/instruction_cases)
-target_link_libraries(instruction_cases_d3dx9 PRIVATE Platform WindowsAutomation RuntimePrecision)
+target_link_libraries(instruction_cases_d3dx9 PRIVATE Platform WindowsAutomation RuntimePrecision
+  ShaderBytecode)
 target_link_options(instruction_cases_d3dx9 PRIVATE -static)
 set_target_properties(instruction_cases_d3dx9 PROPERTIES QUILLON_REAL_D3DX ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -40,7 +42,8 @@ set_target_properties(instruction_cases_d3dx9 PROPERTIES QUILLON_REAL_D3DX ON
 add_executable(conformance_d3dx9 WIN32 ${CMAKE_SOURCE_DIR}/tests/wine/Conformance.cpp
   ${CMAKE_SOURCE_DIR}/tests/wine/ConformanceReadbackWindows.cpp)
 target_include_directories(conformance_d3dx9 PRIVATE ${CMAKE_BINARY_DIR}/include/instruction_cases)
-target_link_libraries(conformance_d3dx9 PRIVATE Platform WindowsAutomation RuntimePrecision)
+target_link_libraries(conformance_d3dx9 PRIVATE Platform WindowsAutomation RuntimePrecision
+  ShaderBytecode)
 target_link_options(conformance_d3dx9 PRIVATE -static)
 set_target_properties(conformance_d3dx9 PROPERTIES QUILLON_REAL_D3DX ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -1,5 +1,6 @@
 #include "Assembler.h"
 #include "Platform/Direct3D9/Bytecode.h"
+#include "ShaderBytecode/ShaderBytecode.h"
 
 #include <cctype>
 #include <cmath>
@@ -16,32 +17,15 @@ namespace {
 namespace op = Direct3D9::Bytecode;
 
 // Token layout, from the driver documentation of Direct3D 9 shader code.
-constexpr uint32_t kEndToken = 0x0000FFFF;
-constexpr uint32_t kCommentOpcode = 0xFFFE;
-constexpr uint32_t kParameterBit = 0x80000000;
+using ShaderBytecode::kCommentOpcode;
+using ShaderBytecode::kEndToken;
+using ShaderBytecode::kParameterBit;
 constexpr uint32_t kPredicatedBit = 1u << 28;
 constexpr uint32_t kRelativeBit = 1u << 13;
 constexpr uint32_t kFullMask = 0xF << 16;
 constexpr uint32_t kIdentitySwizzle = 0xE4 << 16;  // x y z w
 
-enum RegisterType : uint32_t {
-  kTemp = 0,
-  kInput = 1,
-  kConst = 2,
-  kAddress = 3,
-  kRastOut = 4,
-  kAttrOut = 5,
-  kOutput = 6,
-  kConstInt = 7,
-  kColorOut = 8,
-  kDepthOut = 9,
-  kSampler = 10,
-  kConstBool = 14,
-  kLoop = 15,
-  kMisc = 17,
-  kLabel = 18,
-  kPredicate = 19,
-};
+using ShaderBytecode::RegisterType;
 
 // Constant-table values (D3DXREGISTER_SET, D3DXPARAMETER_CLASS, D3DXPARAMETER_TYPE).
 enum : uint16_t { kSetFloat4 = 2, kSetSampler = 3 };
@@ -54,48 +38,20 @@ struct OpcodeShape {
   int sources;
 };
 
-const std::map<std::string, OpcodeShape> kInstructions = {
-    {"nop", {op::kNop, 0, 0}},         {"mov", {op::kMov, 1, 1}},
-    {"add", {op::kAdd, 1, 2}},         {"sub", {op::kSub, 1, 2}},
-    {"mad", {op::kMad, 1, 3}},         {"mul", {op::kMul, 1, 2}},
-    {"rcp", {op::kRcp, 1, 1}},         {"rsq", {op::kRsq, 1, 1}},
-    {"dp3", {op::kDp3, 1, 2}},         {"dp4", {op::kDp4, 1, 2}},
-    {"min", {op::kMin, 1, 2}},         {"max", {op::kMax, 1, 2}},
-    {"slt", {op::kSlt, 1, 2}},         {"sge", {op::kSge, 1, 2}},
-    {"exp", {op::kExp, 1, 1}},         {"log", {op::kLog, 1, 1}},
-    {"lit", {op::kLit, 1, 1}},         {"dst", {op::kDst, 1, 2}},
-    {"lrp", {op::kLrp, 1, 3}},         {"frc", {op::kFrc, 1, 1}},
-    {"m4x4", {op::kM4x4, 1, 2}},       {"m4x3", {op::kM4x3, 1, 2}},
-    {"m3x4", {op::kM3x4, 1, 2}},       {"m3x3", {op::kM3x3, 1, 2}},
-    {"m3x2", {op::kM3x2, 1, 2}},       {"call", {op::kCall, 0, 1}},
-    {"callnz", {op::kCallNz, 0, 2}},   {"loop", {op::kLoop, 0, 2}},
-    {"ret", {op::kRet, 0, 0}},         {"endloop", {op::kEndLoop, 0, 0}},
-    {"label", {op::kLabel, 0, 1}},     {"pow", {op::kPow, 1, 2}},
-    {"crs", {op::kCrs, 1, 2}},         {"sgn", {op::kSgn, 1, 3}},
-    {"abs", {op::kAbs, 1, 1}},         {"nrm", {op::kNrm, 1, 1}},
-    {"sincos", {op::kSinCos, 1, 1}},   {"rep", {op::kRep, 0, 1}},
-    {"endrep", {op::kEndRep, 0, 0}},   {"if", {op::kIf, 0, 1}},
-    {"else", {op::kElse, 0, 0}},       {"endif", {op::kEndIf, 0, 0}},
-    {"break", {op::kBreak, 0, 0}},     {"mova", {op::kMova, 1, 1}},
-    {"texkill", {op::kTexKill, 1, 0}}, {"texld", {op::kTex, 1, 2}},
-    {"texldp", {op::kTex, 1, 2}},      {"texldb", {op::kTex, 1, 2}},
-    {"expp", {op::kExpp, 1, 1}},       {"logp", {op::kLogp, 1, 1}},
-    {"cnd", {op::kCnd, 1, 3}},         {"cmp", {op::kCmp, 1, 3}},
-    {"bem", {op::kBem, 1, 2}},         {"dp2add", {op::kDp2Add, 1, 3}},
-    {"dsx", {op::kDsx, 1, 1}},         {"dsy", {op::kDsy, 1, 1}},
-    {"texldd", {op::kTexLdd, 1, 4}},   {"setp", {op::kSetp, 1, 2}},
-    {"texldl", {op::kTexLdl, 1, 2}},   {"breakp", {op::kBreakp, 0, 1}},
-};
+// The shape of an instruction the assembler writes by its mnemonic; texldp and
+// texldb are texld with its controls.
+bool FindShape(const std::string& mnemonic, uint8_t major, OpcodeShape& shape) {
+  uint16_t opcode = 0;
+  const bool isTexld = mnemonic == "texldp" || mnemonic == "texldb";
+  if (!ShaderBytecode::FindMnemonic(isTexld ? "texld" : mnemonic, opcode)) return false;
+  shape = {opcode, ShaderBytecode::FindOpcode(opcode)->destinations,
+           ShaderBytecode::SourceCount(opcode, major)};
+  return true;
+}
 
 // Bits 16-23 of a comparing instruction.
 const std::map<std::string, uint32_t> kComparisons = {
     {"gt", 1}, {"eq", 2}, {"ge", 3}, {"lt", 4}, {"ne", 5}, {"le", 6},
-};
-
-const std::map<std::string, uint32_t> kUsages = {
-    {"position", 0}, {"blendweight", 1}, {"blendindices", 2}, {"normal", 3},     {"psize", 4},
-    {"texcoord", 5}, {"tangent", 6},     {"binormal", 7},     {"tessfactor", 8}, {"positiont", 9},
-    {"color", 10},   {"fog", 11},        {"depth", 12},       {"sample", 13},
 };
 
 const std::map<std::string, uint32_t> kSamplerKinds = {{"2d", 2}, {"cube", 3}, {"volume", 4}};
@@ -108,15 +64,31 @@ struct RegisterName {
 
 // Longest prefixes first, so that "oPos" is not read as "o" and "aL" not as "a".
 const RegisterName kRegisterNames[] = {
-    {"oDepth", kDepthOut, 0}, {"oPos", kRastOut, 0}, {"oFog", kRastOut, 1}, {"oPts", kRastOut, 2},
-    {"vPos", kMisc, 0},       {"vFace", kMisc, 1},   {"oC", kColorOut, -1}, {"oD", kAttrOut, -1},
-    {"oT", kOutput, -1},      {"aL", kLoop, 0},      {"o", kOutput, -1},    {"v", kInput, -1},
-    {"r", kTemp, -1},         {"c", kConst, -1},     {"a", kAddress, -1},   {"t", kAddress, -1},
-    {"i", kConstInt, -1},     {"b", kConstBool, -1}, {"s", kSampler, -1},   {"p", kPredicate, -1},
-    {"l", kLabel, -1},
+    {"oDepth", RegisterType::DepthOut, 0},
+    {"oPos", RegisterType::RasterizerOut, 0},
+    {"oFog", RegisterType::RasterizerOut, 1},
+    {"oPts", RegisterType::RasterizerOut, 2},
+    {"vPos", RegisterType::Misc, 0},
+    {"vFace", RegisterType::Misc, 1},
+    {"oC", RegisterType::ColorOut, -1},
+    {"oD", RegisterType::AttributeOut, -1},
+    {"oT", RegisterType::Output, -1},
+    {"aL", RegisterType::Loop, 0},
+    {"o", RegisterType::Output, -1},
+    {"v", RegisterType::Input, -1},
+    {"r", RegisterType::Temp, -1},
+    {"c", RegisterType::Const, -1},
+    {"a", RegisterType::AddressOrTexture, -1},
+    {"t", RegisterType::AddressOrTexture, -1},
+    {"i", RegisterType::ConstInt, -1},
+    {"b", RegisterType::ConstBool, -1},
+    {"s", RegisterType::Sampler, -1},
+    {"p", RegisterType::Predicate, -1},
+    {"l", RegisterType::Label, -1},
 };
 
-uint32_t TypeBits(uint32_t type) { return ((type & 7) << 28) | ((type & 0x18) << 8); }
+using ShaderBytecode::kRegisterTypeMask;
+using ShaderBytecode::RegisterTypeBits;
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -337,7 +309,8 @@ class Assembler {
         major < 2 || major > 3 || minor != 0)
       Fail("expected a version line vs_2_0, vs_3_0, ps_2_0 or ps_3_0 before any instruction");
     isPixel_ = kind[0] == 'p';
-    version_ = (isPixel_ ? 0xFFFF0000u : 0xFFFE0000u) | uint32_t(major) << 8 | uint32_t(minor);
+    version_ = (isPixel_ ? ShaderBytecode::kPixelVersion : ShaderBytecode::kVertexVersion) << 16 |
+               uint32_t(major) << 8 | uint32_t(minor);
     target_ = text;
   }
 
@@ -376,16 +349,14 @@ class Assembler {
         Fail("unknown modifier '_" + part + "' on '" + base + "'");
       }
     }
-    const auto found = kInstructions.find(base);
-    if (found == kInstructions.end()) Fail("unknown instruction '" + base + "'");
-    OpcodeShape shape = found->second;
+    OpcodeShape shape;
+    if (!FindShape(base, uint8_t(version_ >> 8 & 0xFF), shape))
+      Fail("unknown instruction '" + base + "'");
     if (base == "texldp") control = 1;
     if (base == "texldb") control = 2;
     if (control != 0 && base == "if") shape = {op::kIfc, 0, 2};
     if (control != 0 && base == "break") shape = {op::kBreakc, 0, 2};
     if (base == "setp" && control == 0) Fail("setp takes a comparison: setp_gt, setp_eq, ...");
-    // Shader model 2's sincos also reads the two constants of its series.
-    if (base == "sincos" && (version_ & 0xFF00) == 0x200) shape.sources = 3;
     if (int(operands.size()) != shape.destinations + shape.sources)
       Fail("'" + base + "' takes " + std::to_string(shape.destinations + shape.sources) +
            " operands");
@@ -420,15 +391,16 @@ class Assembler {
     } else if (!what.empty()) {
       size_t digits = what.find_first_of("0123456789");
       const std::string usage = what.substr(0, digits);
-      const auto found = kUsages.find(usage);
-      if (found == kUsages.end()) Fail("unknown declaration '" + mnemonic + "'");
+      uint32_t usageNumber = 0;
+      if (!ShaderBytecode::FindUsage(usage, usageNumber))
+        Fail("unknown declaration '" + mnemonic + "'");
       uint32_t index = 0;
       if (digits != std::string::npos) {
         const auto number = ParseInteger(what.substr(digits));
         if (!number || *number < 0 || *number > 15) Fail("a usage index is 0 to 15");
         index = uint32_t(*number);
       }
-      declared |= found->second | index << 16;
+      declared |= usageNumber | index << 16;
     }
     Emit(op::kDcl, {declared, Destination(operands[0], 0)});
   }
@@ -438,8 +410,10 @@ class Assembler {
     if (operands.size() != (isBool ? 2u : 5u))
       Fail("'" + mnemonic + "' takes a register and " + (isBool ? "true or false" : "4 values"));
     std::vector<uint32_t> parameters = {Destination(operands[0], 0)};
-    const uint32_t expected = mnemonic == "def" ? kConst : isBool ? kConstBool : kConstInt;
-    if ((parameters[0] & TypeBits(0x1F)) != TypeBits(expected))
+    const RegisterType expected = mnemonic == "def" ? RegisterType::Const
+                                  : isBool          ? RegisterType::ConstBool
+                                                    : RegisterType::ConstInt;
+    if ((parameters[0] & kRegisterTypeMask) != RegisterTypeBits(expected))
       Fail("'" + mnemonic + "' defines a " +
            (isBool              ? "b"
             : mnemonic == "def" ? "c"
@@ -485,7 +459,7 @@ class Assembler {
       }
       if (number < 0 || number > 2047) Fail("register number out of range in '" + text + "'");
       rest = text.substr(at);
-      return TypeBits(name.type) | uint32_t(number) | (relative.empty() ? 0 : kRelativeBit);
+      return RegisterTypeBits(name.type) | uint32_t(number) | (relative.empty() ? 0 : kRelativeBit);
     }
     Fail("unknown register '" + text + "'");
   }
@@ -501,8 +475,9 @@ class Assembler {
       std::string rest;
       std::vector<uint32_t> none;
       const uint32_t address = Register(term, rest, none);
-      const bool isAddress = (address & TypeBits(0x1F)) == TypeBits(kAddress) ||
-                             (address & TypeBits(0x1F)) == TypeBits(kLoop);
+      const bool isAddress =
+          (address & kRegisterTypeMask) == RegisterTypeBits(RegisterType::AddressOrTexture) ||
+          (address & kRegisterTypeMask) == RegisterTypeBits(RegisterType::Loop);
       if (!isAddress || !relative.empty() || !none.empty())
         Fail("a relative address is a0.<component> or aL, plus a number");
       const int component = rest.size() == 2 && rest[0] == '.' ? ComponentIndex(rest[1]) : 0;

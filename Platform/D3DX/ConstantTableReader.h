@@ -36,6 +36,9 @@ struct ConstantDescription {
   std::vector<float> defaults;  // the registers' image, 4 floats each; empty when none
   // The default of a constant in integer registers (4 ints each) or boolean ones (1 each).
   std::vector<int32_t> integerDefaults;
+  // A struct's members in order, each with its own name ("offset") and the registers it
+  // takes of its parent's (PlaceMembers).
+  std::vector<ConstantDescription> members;
 };
 
 struct ConstantTableContents {
@@ -45,6 +48,15 @@ struct ConstantTableContents {
   std::string creator;
   std::vector<ConstantDescription> constants;
 };
+
+// The registers one element of a constant of this shape takes: a column-major matrix one a
+// column, other numbers one a row, a struct its members' in order.
+uint32_t RegistersPerElement(const ConstantDescription& type);
+
+// Gives `parent`'s members their registers and defaults: the parent's, member after member,
+// as far as the parent's registers go (the compiler leaves out those a program never reads,
+// so a member past them has none).
+void PlaceMembers(ConstantDescription& parent);
 
 // Reads the constant table of the program at `program`, of which `available` bytes are
 // known to be there. Null when it did; otherwise why not, with nothing read past

@@ -336,7 +336,7 @@ TEST_F(ConstantTableTest, ElementsOfAnArrayAreConstantsOfTheirOwn) {
   D3DXCONSTANT_DESC description{};
   UINT count = 1;
   ASSERT_EQ(table->GetConstantDesc(second, &description, &count), D3D_OK);
-  EXPECT_STREQ(description.Name, "a[2]");
+  EXPECT_STREQ(description.Name, "a");
   EXPECT_EQ(description.RegisterIndex, 6u);
   EXPECT_EQ(description.RegisterCount, 1u);
   EXPECT_EQ(description.Elements, 1u);

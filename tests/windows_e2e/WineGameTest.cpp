@@ -414,12 +414,17 @@ struct KnownDifference {
 };
 
 // D3DX's constant tables (Platform/D3DX/).
-constexpr const char* kNames =
-    "not built yet: D3DX's constant tables look up constants and array elements only (no "
-    "struct members, no names under a parent handle)";
-constexpr const char* kStructs =
-    "not built yet: SetFloatArray and SetMatrix on a struct are refused (D3DX writes its "
-    "members in order)";
+constexpr const char* kStructArrays =
+    "Wine departs from the documentation: the values of an array of structs fill its elements "
+    "in order; Wine writes the second element's over the first's";
+
+// D3DX's texture files.
+constexpr const char* kSmallDxt =
+    "not built yet: a DXT texture smaller than a block is decoded at its size (D3DX makes a "
+    "whole block and keeps DXT)";
+constexpr const char* kSixteenBits =
+    "not built yet: the stand-in's device makes no 16-bit textures, so a 16-bit DDS file becomes "
+    "A8R8G8B8 or X8R8G8B8 (D3DX keeps its format)";
 
 const KnownDifference kKnownDifferences[] = {
     {"Clear: the stencil, with no stencil buffer",
@@ -444,23 +449,30 @@ const KnownDifference kKnownDifferences[] = {
     {"DrawPrimitive: an unknown primitive type", "D3DERR_INVALIDCALL",
      "deliberate: an unknown primitive type is refused (Wine draws nothing and says D3D_OK)"},
     {"D3DXCreateTextureFromFileA: DXT5 DDS, 2 x 2",
-     "D3D_OK, 2 levels, A8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL",
-     "not built yet: a DXT texture smaller than a block is decoded at its size (D3DX makes a "
-     "whole block and keeps DXT)"},
-    {"GetConstantByName: s.offset", "null", kNames},
-    {"GetConstantByName: q[1].b", "null", kNames},
-    {"GetConstantByName: offset under s", "null", kNames},
-    {"GetConstantByName: a under q[1]", "null", kNames},
-    {"GetConstantByName: ma[1][0]", "null", kNames},
-    {"SetFloatArray: 4 floats on q[1].b", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
-     kNames},
-    {"SetFloatArray: 6 floats on a struct of a float4 and a float2",
-     "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0", kStructs},
-    // Wine writes the second element's floats into the first: to be judged by the
-    // documentation (values in order) when it is built.
+     "D3D_OK, 2 levels, A8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL", kSmallDxt},
+    {"D3DXCreateTextureFromFileA: DXT1 DDS, 1 x 2",
+     "D3D_OK, 2 levels, A8R8G8B8 1 x 2, past the last level D3DERR_INVALIDCALL", kSmallDxt},
+    {"D3DXCreateTextureFromFileA: R5G6B5 DDS, 4 x 4",
+     "D3D_OK, 3 levels, X8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
+    {"D3DXCreateTextureFromFileA: X1R5G5B5 DDS, 4 x 4",
+     "D3D_OK, 3 levels, X8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
+    {"D3DXCreateTextureFromFileA: A1R5G5B5 DDS, 4 x 4",
+     "D3D_OK, 3 levels, A8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
+    {"D3DXCreateTextureFromFileA: A4R4G4B4 DDS, 4 x 4",
+     "D3D_OK, 3 levels, A8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
+    {"D3DXCreateTextureFromFileA: cube DDS, A8R8G8B8 4 x 4", "D3DXERR_INVALIDDATA",
+     "not built yet: a cube DDS file is refused (D3DX makes a texture of its first face)"},
+    {"D3DXCreateTextureFromFileA: volume DDS, A8R8G8B8 4 x 4 x 2", "D3DXERR_INVALIDDATA",
+     "not built yet: a volume DDS file is refused (D3DX makes a texture of its first slice)"},
+    {"D3DXCreateTextureFromFileA: grey PNG, 2 x 2",
+     "D3D_OK, 2 levels, X8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL",
+     "not built yet: the stand-in's device makes no L8 texture, so a grey image becomes "
+     "X8R8G8B8 (D3DX keeps L8)"},
     {"SetFloatArray: 16 floats on an array of two structs",
-     "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kStructs},
-    {"SetMatrix: a struct", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0", kStructs},
+     "D3D_OK, 0.5 1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5 10.5 11.5 12.5 13.5 14.5 15.5",
+     kStructArrays},
+    {"SetMatrix: an array of two structs", "D3D_OK, 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16",
+     kStructArrays},
 };
 
 // conformance.txt's facts in order, "name: result" each.

@@ -784,6 +784,7 @@ std::vector<uint32_t> ConstantTableWords(const std::vector<ConstantShape>& const
 void Facts::ConstantTables() {
   const TypeShape float4{kVector, kFloatType, 1, 4, 1, {}};
   const TypeShape float2{kVector, kFloatType, 1, 2, 1, {}};
+  const TypeShape scalar{kScalar, kFloatType, 1, 1, 1, {}};
   const TypeShape pair{kStruct, kVoidType, 1, 8, 2, {{"a", float4}, {"b", float4}}};
   const std::vector<ConstantShape> constants = {
       {"lights",
@@ -824,6 +825,17 @@ void Facts::ConstantTables() {
        2,
        {kScalar, kBoolType, 1, 1, 2, {}},
        IntegerImage({1, 0, 0, 0, 1, 0, 0, 0})},
+      {"ns",
+       kFloat4Set,
+       27,
+       3,
+       {kStruct,
+        kVoidType,
+        1,
+        7,
+        1,
+        {{"x", float4}, {"inner", {kStruct, kVoidType, 1, 3, 1, {{"y", float2}, {"z", scalar}}}}}},
+       {1, 2, 3, 4, 5, 6, 0, 0, 7, 0, 0, 0}},
   };
   const Code program = Vertex3(Vertex3Start()
                                    .Comment(ConstantTableWords(constants, 0xFFFE0300u, "vs_3_0"))
@@ -837,6 +849,24 @@ void Facts::ConstantTables() {
     table->Release();
   }
   std::free(tokens);
+
+  // Compilers other than the standard one write the header's size as the whole table's,
+  // past the comment block.
+  std::vector<uint32_t> words = ConstantTableWords(constants, 0xFFFE0300u, "vs_3_0");
+  words[1] = uint32_t(words.size() * 4 + 64);
+  DWORD* wide = ProgramFile::Read(
+      Vertex3(Vertex3Start().Comment(words).Op(kMov, {Dst(kTemp, 0), Src(kInput, 0)})));
+  ID3DXConstantTable* wideTable = nullptr;
+  const HRESULT wideCode = D3DXGetShaderConstantTable(wide, &wideTable);
+  D3DXCONSTANTTABLE_DESC wideDescription{};
+  Fact("D3DXGetShaderConstantTable: a header's size past the comment block",
+       CodeName(wideCode) +
+           (wideTable && SUCCEEDED(wideTable->GetDesc(&wideDescription))
+                ? ", " + std::to_string(wideDescription.Constants) + " constants, s.offset " +
+                      (wideTable->GetConstantByName(nullptr, "s.offset") ? "found" : "null")
+                : ""));
+  if (wideTable) wideTable->Release();
+  std::free(wide);
 
   DWORD* bare = ProgramFile::Read(PassPosition3());
   ID3DXConstantTable* untouched = reinterpret_cast<ID3DXConstantTable*>(&untouchedMarker);
@@ -865,6 +895,44 @@ void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
        s && table.GetConstantByName(s, "offset") ? "found" : "null");
   Fact("GetConstantByName: a under q[1]",
        q1 && table.GetConstantByName(q1, "a") ? "found" : "null");
+  const D3DXHANDLE ns = table.GetConstantByName(nullptr, "ns");
+  Fact("GetConstantByName: inner.z under ns",
+       ns && table.GetConstantByName(ns, "inner.z") ? "found" : "null");
+  // A description as one line: what a lookup under a parent or an element gives.
+  auto describe = [&](D3DXHANDLE constant) {
+    if (constant == nullptr) return std::string("null");
+    D3DXCONSTANT_DESC d{};
+    UINT count = 1;
+    const HRESULT code = table.GetConstantDesc(constant, &d, &count);
+    if (FAILED(code)) return CodeName(code);
+    std::string text =
+        std::string(d.Name ? d.Name : "(no name)") + ", set " + std::to_string(int(d.RegisterSet)) +
+        ", c" + std::to_string(d.RegisterIndex) + " x " + std::to_string(d.RegisterCount) +
+        ", class " + std::to_string(int(d.Class)) + ", type " + std::to_string(int(d.Type)) + ", " +
+        std::to_string(d.Rows) + " x " + std::to_string(d.Columns) + ", " +
+        std::to_string(d.Elements) + " elements, " + std::to_string(d.StructMembers) +
+        " members, " + std::to_string(d.Bytes) + " bytes, count " + std::to_string(count);
+    if (d.DefaultValue) text += ", default " + Values(static_cast<const float*>(d.DefaultValue), 4);
+    return text;
+  };
+  for (const char* name :
+       {"s", "s.offset", "q", "q[1]", "q[1].b", "ns", "ns.inner", "ns.inner.z", "ma[1]"})
+    Fact(std::string("GetConstantDesc: ") + name, describe(table.GetConstantByName(nullptr, name)));
+  const D3DXHANDLE q = table.GetConstantByName(nullptr, "q");
+  const struct {
+    const char* name;
+    D3DXHANDLE parent;
+    UINT index;
+  } children[] = {{"s, 0", s, 0}, {"s, 1", s, 1},     {"s, 2", s, 2},
+                  {"q, 1", q, 1}, {"q[1], 1", q1, 1}, {"ns, 1", ns, 1}};
+  for (const auto& child : children)
+    Fact(std::string("GetConstant: ") + child.name,
+         child.parent ? describe(table.GetConstant(child.parent, child.index)) : "no parent");
+  Fact("GetConstantElement: q, 1",
+       q ? describe(table.GetConstantElement(q, 1)) + (table.GetConstantElement(q, 1) == q1
+                                                           ? ", the handle of q[1]"
+                                                           : ", another handle than q[1]'s")
+         : "no q");
   Fact("GetSamplerIndex: tex",
        std::to_string(int(table.GetSamplerIndex(table.GetConstantByName(nullptr, "tex")))));
   Fact("GetSamplerIndex: lights",
@@ -889,9 +957,12 @@ void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
                             8.5f, 9.5f, 10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f};
   const D3DXMATRIX matrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
 
+  const D3DXVECTOR4 vector(0.5f, 1.5f, 2.5f, 3.5f);
+
   clear();
   HRESULT code = table.SetDefaults(device);
   Fact("SetDefaults: c0 to c4", CodeName(code) + ", " + floats(0, 5));
+  Fact("SetDefaults: a nested struct, c27 to c29", floats(27, 3));
   Fact("SetDefaults: a column-major float4x4, c15 to c18", floats(15, 4));
   int defaultInts[3 * 4] = {};
   BOOL defaultBools[3] = {};
@@ -916,6 +987,29 @@ void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
   code = table.SetFloatArray(device, handle("q"), values, 16);
   Fact("SetFloatArray: 16 floats on an array of two structs",
        CodeName(code) + ", " + floats(11, 4));
+  clear();
+  code = table.SetValue(device, handle("s"), values, 6 * sizeof(float));
+  Fact("SetValue: 24 bytes on a struct of a float4 and a float2",
+       CodeName(code) + ", " + floats(3, 2));
+  clear();
+  code = table.SetFloatArray(device, handle("s.offset"), values, 2);
+  Fact("SetFloatArray: 2 floats on s.offset", CodeName(code) + ", " + floats(3, 2));
+  clear();
+  code = table.SetFloatArray(device, handle("q"), values, 12);
+  Fact("SetFloatArray: 12 floats on an array of two structs",
+       CodeName(code) + ", " + floats(11, 4));
+  clear();
+  code = table.SetFloatArray(device, handle("q[1]"), values, 8);
+  Fact("SetFloatArray: 8 floats on q[1]", CodeName(code) + ", " + floats(11, 4));
+  clear();
+  code = table.SetFloatArray(device, handle("ns"), values, 7);
+  Fact("SetFloatArray: 7 floats on a nested struct", CodeName(code) + ", " + floats(27, 3));
+  clear();
+  code = table.SetMatrix(device, handle("q"), &matrix);
+  Fact("SetMatrix: an array of two structs", CodeName(code) + ", " + floats(11, 4));
+  clear();
+  code = table.SetVector(device, handle("s"), &vector);
+  Fact("SetVector: a struct", CodeName(code) + ", " + floats(3, 2));
   clear();
   code = table.SetMatrix(device, handle("m"), &matrix);
   Fact("SetMatrix: a row-major float4x4", CodeName(code) + ", " + floats(5, 4));
@@ -1060,14 +1154,20 @@ void Facts::Buffers() {
 
 void Put32(std::vector<uint8_t>& bytes, uint32_t value) { TableWriter::Put(bytes, value, 4); }
 
+enum class DdsKind { Plain, Cube, Volume };
+
 // A DDS file: `fourCc` (DXT1 ...) or uncompressed `bits` with its masks, `levels` mip levels
-// (0: the flag left out) and `payload` as the texels.
+// (0: the flag left out) and `payload` as the texels; a cube's six faces or a volume of
+// `depth` slices where `kind` says so.
 std::vector<uint8_t> Dds(uint32_t width, uint32_t height, uint32_t levels, uint32_t fourCc,
-                         uint32_t bits, const uint32_t masks[4], size_t payload) {
+                         uint32_t bits, const uint32_t masks[4], size_t payload,
+                         DdsKind kind = DdsKind::Plain, uint32_t depth = 0) {
   std::vector<uint8_t> bytes;
-  Put32(bytes, 0x20534444);                                  // "DDS "
-  const uint32_t flags = 0x100F | (levels ? 0x20000u : 0u);  // caps, size, pitch, format
-  for (uint32_t value : {124u, flags, height, width, width * (bits ? bits / 8 : 2), 0u, levels})
+  Put32(bytes, 0x20534444);  // "DDS "
+  // caps, size, pitch, format; the mip count, the depth
+  const uint32_t flags =
+      0x100F | (levels ? 0x20000u : 0u) | (kind == DdsKind::Volume ? 0x800000u : 0u);
+  for (uint32_t value : {124u, flags, height, width, width * (bits ? bits / 8 : 2), depth, levels})
     Put32(bytes, value);
   for (int reserved = 0; reserved < 11; ++reserved) Put32(bytes, 0);
   Put32(bytes, 32);
@@ -1075,9 +1175,66 @@ std::vector<uint8_t> Dds(uint32_t width, uint32_t height, uint32_t levels, uint3
   Put32(bytes, fourCc);
   Put32(bytes, bits);
   for (int c = 0; c < 4; ++c) Put32(bytes, fourCc ? 0 : masks[c]);
-  Put32(bytes, levels ? 0x401008u : 0x1000u);
-  for (int reserved = 0; reserved < 4; ++reserved) Put32(bytes, 0);
+  const bool complex = levels != 0 || kind != DdsKind::Plain;
+  Put32(bytes, 0x1000u | (complex ? 0x8u : 0u) | (levels ? 0x400000u : 0u));
+  Put32(bytes, kind == DdsKind::Cube ? 0xFE00u : kind == DdsKind::Volume ? 0x200000u : 0u);
+  for (int reserved = 0; reserved < 3; ++reserved) Put32(bytes, 0);
   for (size_t i = 0; i < payload; ++i) bytes.push_back(uint8_t(37 * i + 11));
+  return bytes;
+}
+
+uint32_t Crc32(const uint8_t* bytes, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320u : 0u);
+  }
+  return ~crc;
+}
+
+void PutBig32(std::vector<uint8_t>& bytes, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
+}
+
+// A PNG file of 8-bit `channels` (1: grey, 2: grey and alpha), `width` x `height`, its
+// texels in one stored (uncompressed) deflate block.
+std::vector<uint8_t> Png(uint32_t width, uint32_t height, uint8_t channels) {
+  std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto chunk = [&bytes](const char* type, const std::vector<uint8_t>& data) {
+    PutBig32(bytes, uint32_t(data.size()));
+    const size_t start = bytes.size();
+    bytes.insert(bytes.end(), type, type + 4);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    PutBig32(bytes, Crc32(bytes.data() + start, bytes.size() - start));
+  };
+  std::vector<uint8_t> header;
+  PutBig32(header, width);
+  PutBig32(header, height);
+  for (uint8_t value :
+       {uint8_t(8), uint8_t(channels == 1 ? 0 : 4), uint8_t(0), uint8_t(0), uint8_t(0)})
+    header.push_back(value);
+  chunk("IHDR", header);
+  std::vector<uint8_t> rows;
+  for (uint32_t y = 0; y < height; ++y) {
+    rows.push_back(0);  // no filter
+    for (uint32_t x = 0; x < width * channels; ++x) rows.push_back(uint8_t(60 + 40 * x + 90 * y));
+  }
+  uint32_t a = 1, b = 0;
+  for (uint8_t value : rows) {
+    a = (a + value) % 65521;
+    b = (b + a) % 65521;
+  }
+  std::vector<uint8_t> zlib = {0x78,
+                               0x01,
+                               0x01,
+                               uint8_t(rows.size()),
+                               uint8_t(rows.size() >> 8),
+                               uint8_t(~rows.size()),
+                               uint8_t(~rows.size() >> 8)};
+  zlib.insert(zlib.end(), rows.begin(), rows.end());
+  PutBig32(zlib, b << 16 | a);
+  chunk("IDAT", zlib);
+  chunk("IEND", {});
   return bytes;
 }
 
@@ -1094,6 +1251,23 @@ std::string FormatName(D3DFORMAT format) {
     case D3DFMT_DXT5:
       return "DXT5";
     default:
+      break;
+  }
+  // Formats the stand-in does not make, by their documented numbers.
+  switch (unsigned(format)) {
+    case 23:
+      return "R5G6B5";
+    case 24:
+      return "X1R5G5B5";
+    case 25:
+      return "A1R5G5B5";
+    case 26:
+      return "A4R4G4B4";
+    case 50:
+      return "L8";
+    case 51:
+      return "A8L8";
+    default:
       return std::to_string(unsigned(format));
   }
 }
@@ -1101,6 +1275,10 @@ std::string FormatName(D3DFORMAT format) {
 void Facts::TextureFiles() {
   const uint32_t argb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
   const uint32_t xrgb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+  const uint32_t r5g6b5[4] = {0xF800, 0x07E0, 0x001F, 0};
+  const uint32_t x1r5g5b5[4] = {0x7C00, 0x03E0, 0x001F, 0};
+  const uint32_t a1r5g5b5[4] = {0x7C00, 0x03E0, 0x001F, 0x8000};
+  const uint32_t a4r4g4b4[4] = {0x0F00, 0x00F0, 0x000F, 0xF000};
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -1111,6 +1289,15 @@ void Facts::TextureFiles() {
       {"DXT1 DDS, 8 x 8 with its mip levels",
        Dds(8, 8, 4, MAKEFOURCC('D', 'X', 'T', '1'), 0, xrgb, (4 + 1 + 1 + 1) * 8)},
       {"DXT5 DDS, 2 x 2", Dds(2, 2, 0, MAKEFOURCC('D', 'X', 'T', '5'), 0, xrgb, 16)},
+      {"DXT1 DDS, 1 x 2", Dds(1, 2, 0, MAKEFOURCC('D', 'X', 'T', '1'), 0, xrgb, 8)},
+      {"R5G6B5 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, r5g6b5, 16 * 2)},
+      {"X1R5G5B5 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, x1r5g5b5, 16 * 2)},
+      {"A1R5G5B5 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, a1r5g5b5, 16 * 2)},
+      {"A4R4G4B4 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, a4r4g4b4, 16 * 2)},
+      {"cube DDS, A8R8G8B8 4 x 4", Dds(4, 4, 0, 0, 32, argb, 6 * 16 * 4, DdsKind::Cube)},
+      {"volume DDS, A8R8G8B8 4 x 4 x 2", Dds(4, 4, 0, 0, 32, argb, 2 * 16 * 4, DdsKind::Volume, 2)},
+      {"grey PNG, 2 x 2", Png(2, 2, 1)},
+      {"grey PNG with alpha, 2 x 2", Png(2, 2, 2)},
       {"a file of text", std::vector<uint8_t>{'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}},
   };
   for (const auto& file : files) {

@@ -14,7 +14,7 @@ constexpr size_t kHeaderSize = 124, kDx10HeaderSize = 20;
 constexpr uint32_t kFlagMipMapCount = 0x20000, kFlagDepth = 0x800000;
 constexpr uint32_t kPixelAlpha = 0x1, kPixelFourCc = 0x4, kPixelRgb = 0x40;
 constexpr uint32_t kCapsMipMap = 0x400000;
-constexpr uint32_t kCaps2CubeMap = 0x200, kCaps2Volume = 0x200000;
+constexpr uint32_t kCaps2Volume = 0x200000;
 constexpr uint32_t kDx10Texture2D = 3, kDx10MiscTextureCube = 0x4;
 
 enum class Encoding { Masks, Dxt1, Dxt3, Dxt5 };
@@ -193,12 +193,15 @@ bool DecodeDds(const uint8_t* data, size_t size, const TextureLimits& limits,
                  width = Read32(header + 12);
   const uint32_t depth = Read32(header + 20), caps = Read32(header + 104),
                  caps2 = Read32(header + 108);
-  if ((caps2 & (kCaps2CubeMap | kCaps2Volume)) || ((flags & kFlagDepth) && depth > 1)) return false;
   if (!FitsTextureLimits(width, height, limits)) return false;
   const uint32_t mipCount = Read32(header + 24), fullChain = FullChainLength(width, height);
   const bool hasMips = ((flags & kFlagMipMapCount) || (caps & kCapsMipMap)) && mipCount > 0;
-  const uint32_t levelCount = hasMips ? mipCount : 1;
-  if (levelCount > fullChain) return false;
+  if (hasMips && mipCount > fullChain) return false;
+  // D3DX makes a 2D texture of a cube file's first face and of a volume's first slice. A
+  // cube's first face comes first, with its levels; a volume's level holds all its slices,
+  // so only the top level's first slice is read, and the chain is made from it.
+  const bool volume = (caps2 & kCaps2Volume) || ((flags & kFlagDepth) && depth > 1);
+  const uint32_t levelCount = hasMips && !volume ? mipCount : 1;
   PixelLayout layout;
   size_t offset = 0;
   if (!ReadLayout(data, size, layout, offset)) return false;

@@ -47,8 +47,9 @@ struct DecodedTexture {
 };
 
 // False, having read nothing past `size` and allocated nothing for pixels, for
-// anything that is not a whole 2D texture we can decode (cube maps and volumes
-// included) or whose declared size is beyond `limits`. A DXT file keeps its blocks
+// anything that holds no whole 2D texture we can decode or whose declared size is
+// beyond `limits`. Of a cube file the first face is read, of a volume the first slice
+// of its top level, as D3DX makes a 2D texture of them. A DXT file keeps its blocks
 // when its sides are powers of two and it holds more than one level, or needs no
 // more; otherwise it is decoded, to be filtered and given levels as any image is.
 bool DecodeTexture(const uint8_t* data, size_t size, const TextureLimits& limits,

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 using namespace D3dTest;
 
@@ -185,6 +186,17 @@ TEST(TextureDecoderTest, UncompressedFormatsArriveAsRedGreenBlueAlpha) {
     const uint8_t alpha = c.pixel.size() == 4 ? 40 : 255;
     EXPECT_EQ(texture.levels[0].bytes, (std::vector<uint8_t>{10, 20, 30, alpha}));
   }
+  // Of a cube file the first face, with its levels; of a volume the top level's first slice.
+  const std::vector<uint8_t> faces = {10, 20, 30, 40, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+  for (const auto& [name, file, levels] :
+       {std::tuple{"cube", Dds(2, 1, 2, kArgb, Repeat(faces, 6), 0x200 | 0xFC00), size_t(2)},
+        std::tuple{"volume", Dds(2, 1, 2, kArgb, Repeat(faces, 2), 0x200000), size_t(1)}}) {
+    SCOPED_TRACE(name);
+    D3DX::DecodedTexture texture;
+    ASSERT_TRUE(D3DX::DecodeTexture(file.data(), file.size(), kCpu, texture));
+    ASSERT_EQ(texture.levels.size(), levels);
+    EXPECT_EQ(texture.levels[0].bytes, (std::vector<uint8_t>{30, 20, 10, 40, 1, 1, 1, 1}));
+  }
   D3DX::DecodedTexture dx10;
   const std::vector<uint8_t> file = Dx10Dds(28, 0, Repeat({1, 2, 3, 4}, 16));
   ASSERT_TRUE(D3DX::DecodeTexture(file.data(), file.size(), kCpu, dx10));
@@ -248,8 +260,7 @@ TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
       {"a mip level missing", Dds(4, 4, 3, kDxt1, Repeat(block, 2))},
       {"more mip levels than sizes", Dds(4, 4, 4, kDxt1, Repeat(block, 4))},
       {"header size lies", badHeaderSize},
-      {"cube map", Dds(4, 4, 1, kDxt1, Repeat(block, 6), 0x200 | 0xFC00)},
-      {"volume", Dds(4, 4, 1, kDxt1, Repeat(block, 4), 0x200000)},
+      {"cube map without its first face", Dds(4, 4, 1, kDxt1, {}, 0x200 | 0xFC00)},
       {"zero width", Dds(0, 4, 1, kDxt1, block)},
       {"width overflowing", Dds(0xFFFFFFFF, 0xFFFFFFFF, 1, kArgb, Repeat({0}, 64))},
       {"beyond the largest texture", Dds(100000, 1, 1, kArgb, Repeat({0}, 64))},
@@ -355,10 +366,9 @@ TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
 }
 
 TEST_F(TextureFileTest, UnreadableFilesGiveAFailureCodeAndNoTexture) {
-  const std::string cube =
-      Write("cube.dds", Dds(4, 4, 1, kDxt1, std::vector<uint8_t>(48, 0), 0xFE00));
+  const std::string cut = Write("cut.dds", Dds(4, 4, 1, kDxt1, std::vector<uint8_t>(4, 0), 0xFE00));
   const std::string empty = Write("empty.png", {});
-  for (const std::string& path : {cube, empty, testing::TempDir() + "missing.dds"}) {
+  for (const std::string& path : {cut, empty, testing::TempDir() + "missing.dds"}) {
     SCOPED_TRACE(path);
     IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
     EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(device, path.c_str(), &texture)));

@@ -460,10 +460,6 @@ const KnownDifference kKnownDifferences[] = {
      "D3D_OK, 3 levels, A8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
     {"D3DXCreateTextureFromFileA: A4R4G4B4 DDS, 4 x 4",
      "D3D_OK, 3 levels, A8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
-    {"D3DXCreateTextureFromFileA: cube DDS, A8R8G8B8 4 x 4", "D3DXERR_INVALIDDATA",
-     "not built yet: a cube DDS file is refused (D3DX makes a texture of its first face)"},
-    {"D3DXCreateTextureFromFileA: volume DDS, A8R8G8B8 4 x 4 x 2", "D3DXERR_INVALIDDATA",
-     "not built yet: a volume DDS file is refused (D3DX makes a texture of its first slice)"},
     {"D3DXCreateTextureFromFileA: grey PNG, 2 x 2",
      "D3D_OK, 2 levels, X8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL",
      "not built yet: the stand-in's device makes no L8 texture, so a grey image becomes "

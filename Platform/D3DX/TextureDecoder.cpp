@@ -176,12 +176,12 @@ constexpr PixelData CompressedPixels(Encoding encoding) {
 }
 
 // A DXT file's blocks go to the device as they are unless D3DX must filter them: to
-// a new size (a side that is no power of two) or into levels the file lacks. The
-// device decodes them where its driver samples no such blocks.
+// a new size (a side that is no power of two, or smaller than a block) or into levels
+// the file lacks. The device decodes them where its driver samples no such blocks.
 bool KeepsBlocks(const std::vector<ImageLevel>& levels, uint32_t fullChain) {
   if (levels.size() == 1 && fullChain > 1) return false;
-  return PowerOfTwoAtLeast(levels[0].width) == levels[0].width &&
-         PowerOfTwoAtLeast(levels[0].height) == levels[0].height;
+  return DxtSide(levels[0].width) == levels[0].width &&
+         DxtSide(levels[0].height) == levels[0].height;
 }
 
 bool DecodeDds(const uint8_t* data, size_t size, const TextureLimits& limits,
@@ -235,9 +235,11 @@ bool DecodeDds(const uint8_t* data, size_t size, const TextureLimits& limits,
   }
   texture.levels = std::move(levels);
   texture.pixels = compressed ? CompressedPixels(layout.encoding) : PixelData::Rgba8;
-  // Decoded texels keep their alpha where the file has any (every DXT format can).
-  const bool alpha = layout.encoding != Encoding::Masks || layout.masks[3] != 0;
-  texture.format = compressed ? layout.format : alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  // A DXT file stays DXT, decoded or not; masked texels keep their alpha where the file has
+  // any.
+  texture.format = layout.encoding != Encoding::Masks ? layout.format
+                   : layout.masks[3] != 0             ? D3DFMT_A8R8G8B8
+                                                      : D3DFMT_X8R8G8B8;
   return true;
 }
 
@@ -248,6 +250,8 @@ uint64_t PowerOfTwoAtLeast(uint64_t size) {
   while (power < size) power <<= 1;
   return power;
 }
+
+uint64_t DxtSide(uint64_t size) { return PowerOfTwoAtLeast(size < 4 ? 4 : size); }
 
 // The texture made is the file's size rounded up to powers of two: that is the
 // size to hold within the limits.

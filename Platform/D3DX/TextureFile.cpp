@@ -5,6 +5,7 @@
 #include "Platform/D3DX/Services.h"
 #include "Platform/D3DX/TextureDecoder.h"
 #include "Platform/D3DX9.h"
+#include "Platform/DxtBlocks.h"
 
 #include <cmath>
 #include <cstring>
@@ -69,10 +70,15 @@ void Enlarge(ImageLevel& level, uint32_t width, uint32_t height) {
 // filtered to that size, and a full mip chain made from it (the file's own
 // levels, made for the old size, go). A file already at powers of two keeps
 // its levels as they are. Sides that need rounding were decoded to RGBA8.
+bool IsDxt(D3DFORMAT format) {
+  return format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
+}
+
 void SizeAsD3dxDoes(DecodedTexture& texture) {
   ImageLevel& top = texture.levels[0];
-  const auto width = uint32_t(PowerOfTwoAtLeast(top.width));
-  const auto height = uint32_t(PowerOfTwoAtLeast(top.height));
+  const auto side = IsDxt(texture.format) ? DxtSide : PowerOfTwoAtLeast;
+  const auto width = uint32_t(side(top.width));
+  const auto height = uint32_t(side(top.height));
   if (width == top.width && height == top.height) return;
   Enlarge(top, width, height);
   texture.levels.resize(1);
@@ -107,6 +113,22 @@ void MakeMipChain(DecodedTexture& texture) {
   if (texture.levels.size() != 1 || texture.pixels != PixelData::Rgba8) return;
   while (texture.levels.back().width > 1 || texture.levels.back().height > 1)
     texture.levels.push_back(HalfLevel(texture.levels.back()));
+}
+
+// A DXT texture D3DX filtered is encoded as DXT again, level by level.
+void EncodeAsItsFormat(DecodedTexture& texture) {
+  if (texture.pixels != PixelData::Rgba8 || !IsDxt(texture.format)) return;
+  const DxtBlocks::Kind kind = texture.format == D3DFMT_DXT1   ? DxtBlocks::Kind::Dxt1
+                               : texture.format == D3DFMT_DXT3 ? DxtBlocks::Kind::Dxt3
+                                                               : DxtBlocks::Kind::Dxt5;
+  for (ImageLevel& level : texture.levels) {
+    std::vector<uint8_t> blocks(size_t(DxtBlocks::ImageBytes(kind, level.width, level.height)));
+    DxtBlocks::Encode(kind, level.bytes.data(), level.width, level.height, blocks.data());
+    level.bytes = std::move(blocks);
+  }
+  texture.pixels = texture.format == D3DFMT_DXT1   ? PixelData::Dxt1
+                   : texture.format == D3DFMT_DXT3 ? PixelData::Dxt3
+                                                   : PixelData::Dxt5;
 }
 
 // One level into the locked memory of its texture: DXT blocks row of blocks by row,
@@ -178,5 +200,6 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR sourc
   bytes = {};  // the pixels are in `decoded` now; do not hold both
   SizeAsD3dxDoes(decoded);
   MakeMipChain(decoded);
+  EncodeAsItsFormat(decoded);
   return MakeTexture(device, decoded, texture);
 }

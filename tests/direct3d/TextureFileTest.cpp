@@ -169,6 +169,37 @@ TEST(TextureDecoderTest, Dxt1DecodesBothColourModesAndCropsPartialBlocks) {
   EXPECT_EQ(texture.levels[1].height, 1u);
 }
 
+// Texels whose colours the 565 endpoints hold exactly come back as they were: a block of
+// two colours (and, in DXT1, transparent texels; in DXT3 and DXT5, two alphas), and a 2 x 1
+// image whose block repeats its edge.
+TEST(TextureDecoderTest, EncodedBlocksDecodeToTheTexelsTheyWereMadeOf) {
+  const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 68}, clear[4] = {0, 0, 0, 0};
+  for (const DxtBlocks::Kind kind :
+       {DxtBlocks::Kind::Dxt1, DxtBlocks::Kind::Dxt3, DxtBlocks::Kind::Dxt5}) {
+    SCOPED_TRACE(int(kind));
+    const bool dxt1 = kind == DxtBlocks::Kind::Dxt1;
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 16; ++i) {
+      const uint8_t* texel = i % 3 == 0 ? red : i % 3 == 1 ? blue : dxt1 ? clear : red;
+      texels.insert(texels.end(), texel, texel + 4);
+    }
+    if (dxt1)
+      for (size_t i = 0; i < texels.size(); i += 4)
+        if (texels[i + 2] == 255) texels[i + 3] = 255;  // DXT1's blue is opaque
+    uint8_t block[16] = {};
+    DxtBlocks::Encode(kind, texels.data(), 4, 4, block);
+    std::vector<uint8_t> decoded(64);
+    DxtBlocks::Decode(kind, block, DxtBlocks::BlockBytes(kind), 4, 4, decoded.data());
+    EXPECT_EQ(decoded, texels);
+  }
+  const uint8_t pair[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  uint8_t block[8] = {};
+  DxtBlocks::Encode(DxtBlocks::Kind::Dxt1, pair, 2, 1, block);
+  std::vector<uint8_t> decoded(64);
+  DxtBlocks::Decode(DxtBlocks::Kind::Dxt1, block, 8, 4, 4, decoded.data());
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(decoded[size_t(i) * 4 + 2], i % 4 == 0 ? 0 : 255) << i;
+}
+
 TEST(TextureDecoderTest, UncompressedFormatsArriveAsRedGreenBlueAlpha) {
   struct Case {
     const char* name;
@@ -330,8 +361,8 @@ TEST_F(TextureFileTest, ImagesAreSizedAsD3dxSizesThemWithAFullChain) {
 }
 
 // A DDS file at powers of two keeps its own levels; one of another size is
-// filtered to the rounded size and gets a full chain. A DXT file so filtered becomes
-// A8R8G8B8: D3DX would encode the filtered texels as DXT again, which we do not.
+// filtered to the rounded size and gets a full chain. A DXT file so filtered, or one
+// smaller than a block, is encoded as DXT again, as D3DX does.
 TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
   struct Case {
     const char* name;
@@ -345,9 +376,10 @@ TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
       {"A8R8G8B8 12 x 4, two levels", Dds(12, 4, 2, kArgb, Repeat({1, 2, 3, 255}, 48 + 12)), 16, 4,
        5, D3DFMT_A8R8G8B8},
       {"DXT1 12 x 8", Dds(12, 8, 1, kDxt1, Repeat(Dxt1Block(0xF800, 0x001F, 0), 6)), 16, 8, 5,
-       D3DFMT_A8R8G8B8},
+       D3DFMT_DXT1},
       {"DXT1 8 x 8 without levels", Dds(8, 8, 1, kDxt1, Repeat(Dxt1Block(0xF800, 0x001F, 0), 4)), 8,
-       8, 4, D3DFMT_A8R8G8B8},
+       8, 4, D3DFMT_DXT1},
+      {"DXT5 2 x 2", Dds(2, 2, 1, kDxt5, block), 4, 4, 3, D3DFMT_DXT5},
       {"24-bit 2 x 2", Dds(2, 2, 1, kBgr24, Repeat({1, 2, 3}, 4)), 2, 2, 2, D3DFMT_X8R8G8B8},
   };
   for (const Case& c : cases) {

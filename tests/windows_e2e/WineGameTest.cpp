@@ -419,9 +419,6 @@ constexpr const char* kStructArrays =
     "in order; Wine writes the second element's over the first's";
 
 // D3DX's texture files.
-constexpr const char* kSmallDxt =
-    "not built yet: a DXT texture smaller than a block is decoded at its size (D3DX makes a "
-    "whole block and keeps DXT)";
 constexpr const char* kSixteenBits =
     "not built yet: the stand-in's device makes no 16-bit textures, so a 16-bit DDS file becomes "
     "A8R8G8B8 or X8R8G8B8 (D3DX keeps its format)";
@@ -448,10 +445,6 @@ const KnownDifference kKnownDifferences[] = {
      "deliberate: unlocking a buffer that is not locked is refused (Wine lets it pass)"},
     {"DrawPrimitive: an unknown primitive type", "D3DERR_INVALIDCALL",
      "deliberate: an unknown primitive type is refused (Wine draws nothing and says D3D_OK)"},
-    {"D3DXCreateTextureFromFileA: DXT5 DDS, 2 x 2",
-     "D3D_OK, 2 levels, A8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL", kSmallDxt},
-    {"D3DXCreateTextureFromFileA: DXT1 DDS, 1 x 2",
-     "D3D_OK, 2 levels, A8R8G8B8 1 x 2, past the last level D3DERR_INVALIDCALL", kSmallDxt},
     {"D3DXCreateTextureFromFileA: R5G6B5 DDS, 4 x 4",
      "D3D_OK, 3 levels, X8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
     {"D3DXCreateTextureFromFileA: X1R5G5B5 DDS, 4 x 4",

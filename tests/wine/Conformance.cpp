@@ -1248,6 +1248,8 @@ std::string FormatName(D3DFORMAT format) {
       return "R8G8B8";
     case D3DFMT_DXT1:
       return "DXT1";
+    case D3DFMT_DXT3:
+      return "DXT3";
     case D3DFMT_DXT5:
       return "DXT5";
     default:
@@ -1290,6 +1292,9 @@ void Facts::TextureFiles() {
        Dds(8, 8, 4, MAKEFOURCC('D', 'X', 'T', '1'), 0, xrgb, (4 + 1 + 1 + 1) * 8)},
       {"DXT5 DDS, 2 x 2", Dds(2, 2, 0, MAKEFOURCC('D', 'X', 'T', '5'), 0, xrgb, 16)},
       {"DXT1 DDS, 1 x 2", Dds(1, 2, 0, MAKEFOURCC('D', 'X', 'T', '1'), 0, xrgb, 8)},
+      {"DXT1 DDS, 8 x 8 without levels",
+       Dds(8, 8, 0, MAKEFOURCC('D', 'X', 'T', '1'), 0, xrgb, 4 * 8)},
+      {"DXT3 DDS, 12 x 8", Dds(12, 8, 0, MAKEFOURCC('D', 'X', 'T', '3'), 0, xrgb, 6 * 16)},
       {"R5G6B5 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, r5g6b5, 16 * 2)},
       {"X1R5G5B5 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, x1r5g5b5, 16 * 2)},
       {"A1R5G5B5 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, a1r5g5b5, 16 * 2)},

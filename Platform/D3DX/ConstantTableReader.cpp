@@ -129,6 +129,27 @@ const char* ReadType(const TableBytes& table, uint32_t typeOffset, int depth, si
   return nullptr;
 }
 
+// The compiler writes a default as the image of the registers it fills: integer registers
+// take 4 ints each, boolean ones a 32-bit value each.
+const char* ReadDefaults(const TableBytes& table, uint32_t defaultOffset,
+                         ConstantDescription& constant) {
+  constant.defaults.clear();
+  constant.integerDefaults.clear();
+  if (defaultOffset == 0 || constant.registerSet == RegisterSetKind::Sampler) return nullptr;
+  const size_t perRegister = constant.registerSet == RegisterSetKind::Bool ? 1 : 4;
+  const size_t values = size_t(constant.registerCount) * perRegister;
+  if (!table.Holds(defaultOffset, values * 4))
+    return "a constant's default value lies outside the table";
+  if (constant.registerSet == RegisterSetKind::Float4) {
+    constant.defaults.resize(values);
+    std::memcpy(constant.defaults.data(), table.At(defaultOffset), values * 4);
+  } else {
+    constant.integerDefaults.resize(values);
+    std::memcpy(constant.integerDefaults.data(), table.At(defaultOffset), values * 4);
+  }
+  return nullptr;
+}
+
 const char* ReadConstant(const TableBytes& table, size_t infoOffset, bool isPixel,
                          size_t& membersRead, ConstantDescription& constant) {
   const uint8_t* info = table.At(infoOffset);
@@ -144,24 +165,7 @@ const char* ReadConstant(const TableBytes& table, size_t infoOffset, bool isPixe
     return "a constant's registers lie outside the register file";
 
   if (const char* reason = ReadType(table, U32(info + 12), 0, membersRead, constant)) return reason;
-
-  // The compiler writes a default as the image of the registers it fills.
-  const uint32_t defaultOffset = U32(info + 16);
-  // Integer registers take 4 ints each, boolean ones a 32-bit value each.
-  constant.defaults.clear();
-  constant.integerDefaults.clear();
-  if (defaultOffset == 0 || constant.registerSet == RegisterSetKind::Sampler) return nullptr;
-  const size_t perRegister = constant.registerSet == RegisterSetKind::Bool ? 1 : 4;
-  const size_t values = size_t(constant.registerCount) * perRegister;
-  if (!table.Holds(defaultOffset, values * 4))
-    return "a constant's default value lies outside the table";
-  if (constant.registerSet == RegisterSetKind::Float4) {
-    constant.defaults.resize(values);
-    std::memcpy(constant.defaults.data(), table.At(defaultOffset), values * 4);
-  } else {
-    constant.integerDefaults.resize(values);
-    std::memcpy(constant.integerDefaults.data(), table.At(defaultOffset), values * 4);
-  }
+  if (const char* reason = ReadDefaults(table, U32(info + 16), constant)) return reason;
   PlaceMembers(constant);
   return nullptr;
 }

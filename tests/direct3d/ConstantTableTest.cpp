@@ -405,6 +405,14 @@ TEST(ConstantTableReaderTest, MembersTakeTheirParentsRegistersInOrder) {
   EXPECT_TRUE(members[2].defaults.empty());
   ASSERT_EQ(members[2].members.size(), 1u);
   EXPECT_EQ(members[2].members[0].registerCount, 0u);
+
+  // The same without a default (found by the fuzzer: the members had no registers).
+  ASSERT_EQ(Read(ProgramOfTable(ConstantTableWords({{"s", kFloat4Set, 2, 3, shape, {}}},
+                                                   0xFFFE0300u, "vs_3_0")),
+                 contents),
+            nullptr);
+  EXPECT_EQ(contents.constants.at(0).members.at(1).registerIndex, 3u);
+  EXPECT_EQ(contents.constants.at(0).members.at(1).registerSet, D3DX::RegisterSetKind::Float4);
 }
 
 // Each part of a struct's type the reader follows must lie inside the table, and the types

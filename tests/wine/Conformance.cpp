@@ -778,6 +778,22 @@ void Facts::ConstantTables() {
                 : ""));
   if (wideTable) wideTable->Release();
   std::free(wide);
+  // The creator placed just past the comment block, on the program's next token.
+  std::vector<uint32_t> past = ConstantTableWords(constants, 0xFFFE0300u, "vs_3_0");
+  past[2] = uint32_t((past.size() - 1) * 4);
+  DWORD* beyond = ProgramFile::Read(
+      Vertex3(Vertex3Start().Comment(past).Op(kMov, {Dst(kTemp, 0), Src(kInput, 0)})));
+  ID3DXConstantTable* beyondTable = nullptr;
+  const HRESULT beyondCode = D3DXGetShaderConstantTable(beyond, &beyondTable);
+  D3DXCONSTANTTABLE_DESC beyondDescription{};
+  Fact(
+      "D3DXGetShaderConstantTable: a creator past the comment block",
+      CodeName(beyondCode) +
+          (beyondTable && SUCCEEDED(beyondTable->GetDesc(&beyondDescription))
+               ? ", creator of " + std::to_string(std::strlen(beyondDescription.Creator)) + " bytes"
+               : ""));
+  if (beyondTable) beyondTable->Release();
+  std::free(beyond);
 
   DWORD* bare = ProgramFile::Read(PassPosition3());
   ID3DXConstantTable* untouched = reinterpret_cast<ID3DXConstantTable*>(&untouchedMarker);

@@ -215,14 +215,19 @@ const char* ReadConstantTable(const void* program, size_t available,
   const uint8_t* data = nullptr;
   size_t size = 0;
   if (const char* reason = FindTable(bytes, available, data, size)) return reason;
-  const TableBytes table(data, size);
+  // The table's offsets count from its start: compilers other than the standard one write
+  // a comment block shorter than the whole table, whose rest lies in the program's tokens
+  // after it, so the table is read as far as the program's known bytes go. Its header
+  // stays inside the block, as D3DX refuses one that does not.
+  const TableBytes table(data, available - size_t(data - bytes));
+  const TableBytes block(data, size);
   contents.bytes.assign(data, data + size);
-  if (!table.Holds(0, kHeaderSize)) return "the constant table is shorter than its header";
+  if (!block.Holds(0, kHeaderSize)) return "the constant table is shorter than its header";
   const uint32_t headerSize = U32(data);
   const uint32_t creator = U32(data + 4);
   const uint32_t count = U32(data + 12);
   const uint32_t infos = U32(data + 16);
-  if (headerSize < kHeaderSize || !table.Holds(0, headerSize))
+  if (headerSize < kHeaderSize || !block.Holds(0, headerSize))
     return "the constant table's header gives a wrong size";
   if (!table.Holds(infos, uint64_t(count) * kInfoSize))
     return "the constant infos lie outside the table";

@@ -60,8 +60,9 @@ void PlaceMembers(ConstantDescription& parent);
 
 // Reads the constant table of the program at `program`, of which `available` bytes are
 // known to be there. Null when it did; otherwise why not, with nothing read past
-// `available`: the program must end (its end token) inside them, and every offset and count
-// of the table must stay inside its comment block.
+// `available`: the program must end (its end token) inside them, the table's header must
+// stay inside its comment block, and every offset and count of the table inside those bytes
+// (other compilers write a block shorter than the table, its rest in the program's tokens).
 const char* ReadConstantTable(const void* program, size_t available,
                               ConstantTableContents& contents);
 

@@ -414,6 +414,11 @@ struct KnownDifference {
 };
 
 // D3DX's constant tables (Platform/D3DX/).
+constexpr const char* kPastTheBlock =
+    "Wine departs from the documentation: a table's offsets count from its start, so past a "
+    "comment block shorter than the table they reach the program's next tokens, which the "
+    "stand-in reads (a type or default there that is no valid one, or that runs past the "
+    "program, is refused); Wine reads past its copy of the block, bytes the program never held";
 constexpr const char* kStructArrays =
     "Wine departs from the documentation: the values of an array of structs fill its elements "
     "in order; Wine writes the second element's over the first's";
@@ -457,6 +462,16 @@ const KnownDifference kKnownDifferences[] = {
      "D3D_OK, 2 levels, X8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL",
      "not built yet: the stand-in's device makes no L8 texture, so a grey image becomes "
      "X8R8G8B8 (D3DX keeps L8)"},
+    {"D3DXGetShaderConstantTable: a creator past the comment block",
+     "D3D_OK, 14 constants, creator of 1 bytes, the first constant lights, class 1, a default",
+     kPastTheBlock},
+    {"D3DXGetShaderConstantTable: a constant's name past the comment block",
+     "D3D_OK, 14 constants, creator of 17 bytes, the first constant \x01, class 1, a default",
+     kPastTheBlock},
+    {"D3DXGetShaderConstantTable: a constant's type past the comment block", "D3DXERR_INVALIDDATA",
+     kPastTheBlock},
+    {"D3DXGetShaderConstantTable: a constant's default past the comment block",
+     "D3DXERR_INVALIDDATA", kPastTheBlock},
     {"SetFloatArray: 16 floats on an array of two structs",
      "D3D_OK, 0.5 1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5 10.5 11.5 12.5 13.5 14.5 15.5",
      kStructArrays},

@@ -761,39 +761,45 @@ void Facts::ConstantTables() {
   }
   std::free(tokens);
 
-  // Compilers other than the standard one write the header's size as the whole table's,
-  // past the comment block.
-  std::vector<uint32_t> words = ConstantTableWords(constants, 0xFFFE0300u, "vs_3_0");
-  words[1] = uint32_t(words.size() * 4 + 64);
-  DWORD* wide = ProgramFile::Read(
-      Vertex3(Vertex3Start().Comment(words).Op(kMov, {Dst(kTemp, 0), Src(kInput, 0)})));
-  ID3DXConstantTable* wideTable = nullptr;
-  const HRESULT wideCode = D3DXGetShaderConstantTable(wide, &wideTable);
-  D3DXCONSTANTTABLE_DESC wideDescription{};
-  Fact("D3DXGetShaderConstantTable: a header's size past the comment block",
-       CodeName(wideCode) +
-           (wideTable && SUCCEEDED(wideTable->GetDesc(&wideDescription))
-                ? ", " + std::to_string(wideDescription.Constants) + " constants, s.offset " +
-                      (wideTable->GetConstantByName(nullptr, "s.offset") ? "found" : "null")
-                : ""));
-  if (wideTable) wideTable->Release();
-  std::free(wide);
-  // The creator placed just past the comment block, on the program's next token.
-  std::vector<uint32_t> past = ConstantTableWords(constants, 0xFFFE0300u, "vs_3_0");
-  past[2] = uint32_t((past.size() - 1) * 4);
-  DWORD* beyond = ProgramFile::Read(
-      Vertex3(Vertex3Start().Comment(past).Op(kMov, {Dst(kTemp, 0), Src(kInput, 0)})));
-  ID3DXConstantTable* beyondTable = nullptr;
-  const HRESULT beyondCode = D3DXGetShaderConstantTable(beyond, &beyondTable);
-  D3DXCONSTANTTABLE_DESC beyondDescription{};
-  Fact(
-      "D3DXGetShaderConstantTable: a creator past the comment block",
-      CodeName(beyondCode) +
-          (beyondTable && SUCCEEDED(beyondTable->GetDesc(&beyondDescription))
-               ? ", creator of " + std::to_string(std::strlen(beyondDescription.Creator)) + " bytes"
-               : ""));
-  if (beyondTable) beyondTable->Release();
-  std::free(beyond);
+  // Compilers other than the standard one write tables that reach past their comment block:
+  // one offset of the table placed just past it, on the program's next token.
+  const std::vector<uint32_t> words = ConstantTableWords(constants, 0xFFFE0300u, "vs_3_0");
+  const uint32_t pastTheBlock = uint32_t((words.size() - 1) * 4);
+  // Words of the block: "CTAB", then the header; the first constant's info at byte 28.
+  const struct {
+    const char* name;
+    size_t word;
+    uint32_t value;
+  } reaching[] = {{"a header's size past the comment block", 1, pastTheBlock + 64},
+                  {"a creator past the comment block", 2, pastTheBlock},
+                  {"a constant's name past the comment block", 1 + 7, pastTheBlock},
+                  {"a constant's type past the comment block", 1 + 7 + 3, pastTheBlock},
+                  {"a constant's default past the comment block", 1 + 7 + 4, pastTheBlock}};
+  for (const auto& reach : reaching) {
+    std::vector<uint32_t> patched = words;
+    patched[reach.word] = reach.value;
+    DWORD* tokens = ProgramFile::Read(
+        Vertex3(Vertex3Start().Comment(patched).Op(kMov, {Dst(kTemp, 0), Src(kInput, 0)})));
+    ID3DXConstantTable* reached = nullptr;
+    std::string result = CodeName(D3DXGetShaderConstantTable(tokens, &reached));
+    D3DXCONSTANTTABLE_DESC description{};
+    if (reached && SUCCEEDED(reached->GetDesc(&description))) {
+      D3DXCONSTANT_DESC first{};
+      UINT count = 1;
+      const bool described =
+          SUCCEEDED(reached->GetConstantDesc(reached->GetConstant(nullptr, 0), &first, &count));
+      result += ", " + std::to_string(description.Constants) + " constants, creator of " +
+                std::to_string(description.Creator ? std::strlen(description.Creator) : 0) +
+                " bytes, the first constant " +
+                (described ? std::string(first.Name ? first.Name : "(no name)") + ", class " +
+                                 std::to_string(int(first.Class)) +
+                                 (first.DefaultValue ? ", a default" : ", no default")
+                           : "not described");
+    }
+    Fact(std::string("D3DXGetShaderConstantTable: ") + reach.name, result);
+    if (reached) reached->Release();
+    std::free(tokens);
+  }
 
   DWORD* bare = ProgramFile::Read(PassPosition3());
   ID3DXConstantTable* untouched = reinterpret_cast<ID3DXConstantTable*>(&untouchedMarker);

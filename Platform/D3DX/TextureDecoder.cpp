@@ -163,6 +163,20 @@ void DecodeMasks(const PixelLayout& layout, const uint8_t* source, ImageLevel& l
   }
 }
 
+// The Direct3D format of 16-bit masks, D3DFMT_UNKNOWN where none has them.
+D3DFORMAT SixteenBitFormat(const uint32_t masks[4]) {
+  const struct {
+    uint32_t masks[4];
+    D3DFORMAT format;
+  } formats[] = {{{0xF800, 0x07E0, 0x001F, 0}, D3DFMT_R5G6B5},
+                 {{0x7C00, 0x03E0, 0x001F, 0}, D3DFMT_X1R5G5B5},
+                 {{0x7C00, 0x03E0, 0x001F, 0x8000}, D3DFMT_A1R5G5B5},
+                 {{0x0F00, 0x00F0, 0x000F, 0xF000}, D3DFMT_A4R4G4B4}};
+  for (const auto& known : formats)
+    if (std::memcmp(known.masks, masks, sizeof known.masks) == 0) return known.format;
+  return D3DFMT_UNKNOWN;
+}
+
 DxtBlocks::Kind BlockKind(Encoding encoding) {
   return encoding == Encoding::Dxt1   ? DxtBlocks::Kind::Dxt1
          : encoding == Encoding::Dxt3 ? DxtBlocks::Kind::Dxt3
@@ -235,11 +249,13 @@ bool DecodeDds(const uint8_t* data, size_t size, const TextureLimits& limits,
   }
   texture.levels = std::move(levels);
   texture.pixels = compressed ? CompressedPixels(layout.encoding) : PixelData::Rgba8;
-  // A DXT file stays DXT, decoded or not; masked texels keep their alpha where the file has
-  // any.
+  // A DXT file stays DXT, decoded or not, and a 16-bit one of a Direct3D format keeps it;
+  // other masked texels keep their alpha where the file has any.
   texture.format = layout.encoding != Encoding::Masks ? layout.format
-                   : layout.masks[3] != 0             ? D3DFMT_A8R8G8B8
-                                                      : D3DFMT_X8R8G8B8;
+                   : layout.bytesPerPixel == 2        ? SixteenBitFormat(layout.masks)
+                                                      : D3DFMT_UNKNOWN;
+  if (texture.format == D3DFMT_UNKNOWN)
+    texture.format = layout.masks[3] != 0 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   return true;
 }
 

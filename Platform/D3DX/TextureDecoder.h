@@ -45,8 +45,9 @@ struct ImageLevel {
 struct DecodedTexture {
   std::vector<ImageLevel> levels;  // one level: D3DX makes the mip chain
   PixelData pixels = PixelData::Rgba8;
-  // The texture's: DXT1/3/5, A8R8G8B8 or X8R8G8B8. A DXT file decoded to be filtered
-  // is encoded as its DXT format again.
+  // The texture's: DXT1/3/5, A8R8G8B8, X8R8G8B8, a 16-bit file's own or L8. Texels
+  // decoded to RGBA8 are written in it: a DXT file decoded to be filtered is encoded as
+  // its DXT format again.
   D3DFORMAT format = D3DFMT_A8R8G8B8;
 };
 

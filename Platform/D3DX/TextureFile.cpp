@@ -131,8 +131,26 @@ void EncodeAsItsFormat(DecodedTexture& texture) {
                                                    : PixelData::Dxt5;
 }
 
+// An RGBA8 texel in 16 bits: each channel rounded to its field.
+uint16_t Narrowed(const uint8_t* rgba, D3DFORMAT format) {
+  const auto field = [](uint8_t value, uint32_t largest, uint32_t shift) {
+    return uint32_t((value * largest + 127) / 255) << shift;
+  };
+  switch (format) {
+    case D3DFMT_R5G6B5:
+      return uint16_t(field(rgba[0], 31, 11) | field(rgba[1], 63, 5) | field(rgba[2], 31, 0));
+    case D3DFMT_A4R4G4B4:
+      return uint16_t(field(rgba[3], 15, 12) | field(rgba[0], 15, 8) | field(rgba[1], 15, 4) |
+                      field(rgba[2], 15, 0));
+    default:  // X1R5G5B5, A1R5G5B5
+      return uint16_t((format == D3DFMT_A1R5G5B5 ? field(rgba[3], 1, 15) : 0) |
+                      field(rgba[0], 31, 10) | field(rgba[1], 31, 5) | field(rgba[2], 31, 0));
+  }
+}
+
 // One level into the locked memory of its texture: DXT blocks row of blocks by row,
-// RGBA8 as A8R8G8B8's blue, green, red, alpha bytes (X8R8G8B8 lays them out alike).
+// RGBA8 as A8R8G8B8's blue, green, red, alpha bytes (X8R8G8B8 lays them out alike), as
+// 16-bit fields, or as L8's grey (the red, which grey images repeat in every channel).
 void CopyLevel(const DecodedTexture& texture, const ImageLevel& level,
                const D3DLOCKED_RECT& locked) {
   auto* out = static_cast<uint8_t*>(locked.pBits);
@@ -144,6 +162,20 @@ void CopyLevel(const DecodedTexture& texture, const ImageLevel& level,
     return;
   }
   const uint8_t* in = level.bytes.data();
+  if (texture.format == D3DFMT_L8) {
+    for (UINT y = 0; y < level.height; ++y, out += locked.Pitch)
+      for (UINT x = 0; x < level.width; ++x, in += 4) out[x] = in[0];
+    return;
+  }
+  if (texture.format != D3DFMT_A8R8G8B8 && texture.format != D3DFMT_X8R8G8B8) {
+    for (UINT y = 0; y < level.height; ++y, out += locked.Pitch)
+      for (UINT x = 0; x < level.width; ++x, in += 4) {
+        const uint16_t texel = Narrowed(in, texture.format);
+        out[x * 2] = uint8_t(texel);
+        out[x * 2 + 1] = uint8_t(texel >> 8);
+      }
+    return;
+  }
   for (UINT y = 0; y < level.height; ++y, out += locked.Pitch)
     for (UINT x = 0; x < level.width; ++x, in += 4) {
       out[x * 4 + 0] = in[2];

@@ -34,6 +34,7 @@ const DdsFormat kDxt5{kFourCcFlag, D3DFMT_DXT5, 0, {}};
 const DdsFormat kArgb{kRgbFlag | kAlphaFlag, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
 const DdsFormat kAbgr{kRgbFlag | kAlphaFlag, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}};
 const DdsFormat kBgr24{kRgbFlag, 0, 24, {0xFF0000, 0xFF00, 0xFF, 0}};
+const DdsFormat kArgb4444{kRgbFlag | kAlphaFlag, 0, 16, {0x0F00, 0x00F0, 0x000F, 0xF000}};
 
 // A DDS header (and magic) followed by `data`.
 std::vector<uint8_t> Dds(uint32_t width, uint32_t height, uint32_t mipCount,
@@ -380,6 +381,8 @@ TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
       {"DXT1 8 x 8 without levels", Dds(8, 8, 1, kDxt1, Repeat(Dxt1Block(0xF800, 0x001F, 0), 4)), 8,
        8, 4, D3DFMT_DXT1},
       {"DXT5 2 x 2", Dds(2, 2, 1, kDxt5, block), 4, 4, 3, D3DFMT_DXT5},
+      {"A4R4G4B4 4 x 2", Dds(4, 2, 1, kArgb4444, Repeat({0x12, 0xF4}, 8)), 4, 2, 3,
+       D3DFMT_A4R4G4B4},
       {"24-bit 2 x 2", Dds(2, 2, 1, kBgr24, Repeat({1, 2, 3}, 4)), 2, 2, 2, D3DFMT_X8R8G8B8},
   };
   for (const Case& c : cases) {
@@ -395,6 +398,20 @@ TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
     EXPECT_EQ(description.Height, c.height);
     EXPECT_EQ(description.Format, c.format);
   }
+}
+
+// D3DX keeps a 16-bit file's format: its texels arrive as the file holds them.
+TEST_F(TextureFileTest, SixteenBitFilesKeepTheirTexels) {
+  const std::vector<uint8_t> texels = {0x12, 0xF4, 0xFF, 0x0F, 0x00, 0xF0, 0x34, 0x56};
+  const std::string path = Write("argb4444.dds", Dds(4, 1, 1, kArgb4444, texels));
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &texture), D3D_OK);
+  Keep(texture);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const auto* bytes = static_cast<const uint8_t*>(locked.pBits);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + texels.size()), texels);
+  ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
 }
 
 TEST_F(TextureFileTest, UnreadableFilesGiveAFailureCodeAndNoTexture) {
@@ -563,10 +580,9 @@ TEST_F(TextureFileTest, CreatedTexturesHaveTheDocumentedLevelsAndPitches) {
     UINT levelCount;
     INT topPitch, lastPitch;
   };
-  const Case cases[] = {{8, 4, 0, D3DFMT_A8R8G8B8, 4, 32, 4},
-                        {16, 16, 0, D3DFMT_DXT1, 5, 32, 8},
-                        {16, 8, 2, D3DFMT_DXT5, 2, 64, 32},
-                        {12, 12, 0, D3DFMT_DXT3, 4, 48, 16}};
+  const Case cases[] = {{8, 4, 0, D3DFMT_A8R8G8B8, 4, 32, 4}, {16, 16, 0, D3DFMT_DXT1, 5, 32, 8},
+                        {16, 8, 2, D3DFMT_DXT5, 2, 64, 32},   {12, 12, 0, D3DFMT_DXT3, 4, 48, 16},
+                        {8, 4, 0, D3DFMT_R5G6B5, 4, 16, 2},   {8, 4, 0, D3DFMT_L8, 4, 8, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
                  std::to_string(c.format));
@@ -608,13 +624,19 @@ TEST_F(TextureFileTest, CreatedTexturesHaveTheDocumentedLevelsAndPitches) {
 TEST_F(TextureDrawingTest, TexelsWrittenThroughLockRectDrawAsTheFormatReadsThem) {
   struct Case {
     D3DFORMAT format;
+    size_t texelBytes;
     uint8_t bytes[4];
     Rgb drawn;
   };
-  const Case cases[] = {{D3DFMT_A8R8G8B8, {10, 20, 200, 255}, {200, 20, 10}},
-                        {D3DFMT_X8R8G8B8, {10, 20, 200, 0}, {200, 20, 10}},
-                        {D3DFMT_A8B8G8R8, {10, 20, 200, 255}, {10, 20, 200}},
-                        {D3DFMT_X8B8G8R8, {10, 20, 200, 0}, {10, 20, 200}}};
+  const Case cases[] = {{D3DFMT_A8R8G8B8, 4, {10, 20, 200, 255}, {200, 20, 10}},
+                        {D3DFMT_X8R8G8B8, 4, {10, 20, 200, 0}, {200, 20, 10}},
+                        {D3DFMT_A8B8G8R8, 4, {10, 20, 200, 255}, {10, 20, 200}},
+                        {D3DFMT_X8B8G8R8, 4, {10, 20, 200, 0}, {10, 20, 200}},
+                        {D3DFMT_R5G6B5, 2, {0xE0, 0x07}, {0, 255, 0}},
+                        {D3DFMT_X1R5G5B5, 2, {0x1F, 0x80}, {0, 0, 255}},
+                        {D3DFMT_A1R5G5B5, 2, {0x00, 0xFC}, {255, 0, 0}},
+                        {D3DFMT_A4R4G4B4, 2, {0xF0, 0xF0}, {0, 255, 0}},
+                        {D3DFMT_L8, 1, {128}, {128, 128, 128}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     IDirect3DTexture9* texture = nullptr;
@@ -623,11 +645,11 @@ TEST_F(TextureDrawingTest, TexelsWrittenThroughLockRectDrawAsTheFormatReadsThem)
     Keep(texture);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    std::fill_n(static_cast<uint8_t*>(locked.pBits), 8, uint8_t(255));
+    std::fill_n(static_cast<uint8_t*>(locked.pBits), 2 * c.texelBytes, uint8_t(255));
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     const RECT right{1, 0, 2, 1};
     ASSERT_EQ(texture->LockRect(0, &locked, &right, 0), D3D_OK);
-    std::copy_n(c.bytes, 4, static_cast<uint8_t*>(locked.pBits));
+    std::copy_n(c.bytes, c.texelBytes, static_cast<uint8_t*>(locked.pBits));
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     const Automation::Image drawn = Draw(texture);
     ExpectColor(drawn, 16, 32, {255, 255, 255});

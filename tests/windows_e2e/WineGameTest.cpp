@@ -423,11 +423,6 @@ constexpr const char* kStructArrays =
     "Wine departs from the documentation: the values of an array of structs fill its elements "
     "in order; Wine writes the second element's over the first's";
 
-// D3DX's texture files.
-constexpr const char* kSixteenBits =
-    "not built yet: the stand-in's device makes no 16-bit textures, so a 16-bit DDS file becomes "
-    "A8R8G8B8 or X8R8G8B8 (D3DX keeps its format)";
-
 const KnownDifference kKnownDifferences[] = {
     {"Clear: the stencil, with no stencil buffer",
      "D3DERR_INVALIDCALL, at (10, 10) 64 64 64, at (30, 30) 64 64 64, at (50, 50) 64 64 64, at "
@@ -450,18 +445,6 @@ const KnownDifference kKnownDifferences[] = {
      "deliberate: unlocking a buffer that is not locked is refused (Wine lets it pass)"},
     {"DrawPrimitive: an unknown primitive type", "D3DERR_INVALIDCALL",
      "deliberate: an unknown primitive type is refused (Wine draws nothing and says D3D_OK)"},
-    {"D3DXCreateTextureFromFileA: R5G6B5 DDS, 4 x 4",
-     "D3D_OK, 3 levels, X8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
-    {"D3DXCreateTextureFromFileA: X1R5G5B5 DDS, 4 x 4",
-     "D3D_OK, 3 levels, X8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
-    {"D3DXCreateTextureFromFileA: A1R5G5B5 DDS, 4 x 4",
-     "D3D_OK, 3 levels, A8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
-    {"D3DXCreateTextureFromFileA: A4R4G4B4 DDS, 4 x 4",
-     "D3D_OK, 3 levels, A8R8G8B8 4 x 4, past the last level D3DERR_INVALIDCALL", kSixteenBits},
-    {"D3DXCreateTextureFromFileA: grey PNG, 2 x 2",
-     "D3D_OK, 2 levels, X8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL",
-     "not built yet: the stand-in's device makes no L8 texture, so a grey image becomes "
-     "X8R8G8B8 (D3DX keeps L8)"},
     {"D3DXGetShaderConstantTable: a creator past the comment block",
      "D3D_OK, 14 constants, creator of 1 bytes, the first constant lights, class 1, a default",
      kPastTheBlock},

@@ -455,6 +455,12 @@ const KnownDifference kKnownDifferences[] = {
      kPastTheBlock},
     {"D3DXGetShaderConstantTable: a constant's default past the comment block",
      "D3DXERR_INVALIDDATA", kPastTheBlock},
+    {"D3DXCreateTextureFromFileA: the texels of a volume DDS, A8R8G8B8 4 x 4 x 2 with its mip "
+     "levels",
+     "D3D_OK, level 0 11 48 85 122, level 1 125 98 135 108, level 2 129 134 123 128",
+     "Wine departs from the documentation: the levels D3DX makes of the volume's first slice "
+     "are box-filtered (D3DX_DEFAULT is D3DX_FILTER_BOX for the mip filter); Wine's begin with "
+     "the top level's first texel, as a point filter's"},
     {"SetFloatArray: 16 floats on an array of two structs",
      "D3D_OK, 0.5 1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5 10.5 11.5 12.5 13.5 14.5 15.5",
      kStructArrays},

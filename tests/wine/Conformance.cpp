@@ -1255,6 +1255,34 @@ void Facts::TextureFiles() {
     }
     Fact(std::string("D3DXCreateTextureFromFileA: ") + file.name, result);
   }
+  // Which texels a file's levels take: the face, the slice, the file's own levels.
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    size_t texelBytes;
+  } texelFiles[] = {
+      {"cube DDS, A8R8G8B8 4 x 4 with its mip levels",
+       Dds(4, 4, 3, 0, 32, argb, 6 * 21 * 4, DdsKind::Cube), 4},
+      {"volume DDS, A8R8G8B8 4 x 4 x 2 with its mip levels",
+       Dds(4, 4, 3, 0, 32, argb, (32 + 4 + 1) * 4, DdsKind::Volume, 2), 4},
+      {"R5G6B5 DDS, 4 x 4 with its mip levels", Dds(4, 4, 3, 0, 16, r5g6b5, 21 * 2), 2},
+  };
+  for (const auto& file : texelFiles) {
+    ProgramFile::SaveFile("texture.dds", file.bytes);
+    IDirect3DTexture9* texture = nullptr;
+    std::string result = CodeName(D3DXCreateTextureFromFileA(device, "texture.dds", &texture));
+    for (UINT level = 0; texture && level < texture->GetLevelCount(); ++level) {
+      D3DLOCKED_RECT locked{};
+      if (FAILED(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY))) continue;
+      const auto* bytes = static_cast<const uint8_t*>(locked.pBits);
+      result +=
+          ", level " + std::to_string(level) + " " +
+          Values(std::vector<int>(bytes, bytes + file.texelBytes).data(), int(file.texelBytes));
+      texture->UnlockRect(level);
+    }
+    if (texture) texture->Release();
+    Fact(std::string("D3DXCreateTextureFromFileA: the texels of a ") + file.name, result);
+  }
   IDirect3DTexture9* texture = nullptr;
   Fact("D3DXCreateTextureFromFileA: a missing file",
        CodeName(D3DXCreateTextureFromFileA(device, "no-such-texture.dds", &texture)));

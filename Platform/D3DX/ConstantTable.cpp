@@ -86,23 +86,36 @@ class ConstantTable final : public ID3DXConstantTable {
     return c->registerIndex;
   }
 
-  // The constant at `index` of the table; members of structs are not offered.
+  // The constant at `index` of the table; under a parent, as D3DX answers, an array's
+  // element or a struct's member.
   D3DXHANDLE WINAPI GetConstant(D3DXHANDLE constant, UINT index) override {
     constexpr const char* call = "GetConstant";
     Log(call, label_, constant ? "parent" : "null", index);
-    if (constant != nullptr) return RefuseHandle(call, "members of a struct are not offered");
-    if (index >= contents_.constants.size()) return RefuseHandle(call, "no constant at the index");
-    return contents_.constants[index].name.c_str();
+    if (constant == nullptr) {
+      if (index >= contents_.constants.size())
+        return RefuseHandle(call, "no constant at the index");
+      return contents_.constants[index].name.c_str();
+    }
+    const ConstantDescription* parent = Find(constant);
+    if (parent == nullptr) return RefuseHandle(call, kNotThisTablesHandle);
+    if (parent->elements > 1) {
+      if (index >= parent->elements) return RefuseHandle(call, "no element at the index");
+      return Element(*parent, index)->name.c_str();
+    }
+    if (index >= parent->members.size()) return RefuseHandle(call, "no member at the index");
+    return parent->members[index].name.c_str();
   }
 
-  // A handle is the address of the constant's name inside this table.
+  // A handle is the address of the constant's name inside this table; under a parent the
+  // name is a path from it ("inner.z").
   D3DXHANDLE WINAPI GetConstantByName(D3DXHANDLE constant, LPCSTR name) override {
     constexpr const char* call = "GetConstantByName";
     Log(call, label_, constant ? "parent" : "null", name);
-    if (constant != nullptr)
-      return RefuseHandle(call, "names under a parent constant are not offered");
     if (name == nullptr) return RefuseHandle(call, kNullArgument);
-    const ConstantDescription* c = ByName(name);
+    const ConstantDescription* parent = nullptr;
+    if (constant != nullptr && (parent = Find(constant)) == nullptr)
+      return RefuseHandle(call, kNotThisTablesHandle);
+    const ConstantDescription* c = ByPath(name, parent);
     return c ? c->name.c_str() : nullptr;
   }
 
@@ -192,6 +205,8 @@ class ConstantTable final : public ID3DXConstantTable {
     const ConstantDescription* c = Find(constant);
     if (device == nullptr || vectors == nullptr) return Refuse(call, kNullArgument);
     if (const char* reason = WhyNotWritable(c)) return Refuse(call, reason);
+    // D3DX takes vectors for a struct and writes none of its members.
+    if (c->parameterClass == ParameterClass::Struct) return D3D_OK;
     if (c->parameterClass > ParameterClass::Vector)
       return Refuse(call, "vectors into a matrix are not offered");
     for (UINT e = 0; e < std::min<UINT>(count, c->elements); ++e) {
@@ -265,51 +280,80 @@ class ConstantTable final : public ID3DXConstantTable {
     description.Rows = c.rows;
     description.Columns = c.columns;
     description.Elements = c.elements;
+    description.StructMembers = UINT(c.members.size());
     description.Bytes = 4u * c.rows * c.columns * c.elements;
     description.DefaultValue = c.defaults.empty() ? nullptr : c.defaults.data();
     return description;
   }
 
+  // The constant, member or element whose name is at `handle`.
   const ConstantDescription* Own(D3DXHANDLE handle) const {
     for (const ConstantDescription& c : contents_.constants)
-      if (c.name.c_str() == handle) return &c;
-    for (const ConstantDescription& c : elements_)
-      if (c.name.c_str() == handle) return &c;
+      if (const ConstantDescription* found = OwnUnder(c, handle)) return found;
+    for (const CachedElement& cached : elements_)
+      if (const ConstantDescription* found = OwnUnder(cached.element, handle)) return found;
+    return nullptr;
+  }
+  static const ConstantDescription* OwnUnder(const ConstantDescription& c, D3DXHANDLE handle) {
+    if (c.name.c_str() == handle) return &c;
+    for (const ConstantDescription& member : c.members)
+      if (const ConstantDescription* found = OwnUnder(member, handle)) return found;
     return nullptr;
   }
 
-  // A top-level constant, or an element of one: "lights[2]"; "i[0]" is "i" where i is no
-  // array, as in D3DX.
-  const ConstantDescription* ByName(const std::string& name) const {
-    for (const ConstantDescription& c : contents_.constants)
-      if (c.name == name) return &c;
-    const size_t open = name.rfind('[');
-    if (open == std::string::npos || open == 0 || name.back() != ']' || name.size() - open > 8 ||
-        name.size() - open < 3)
-      return nullptr;
-    UINT index = 0;
-    for (size_t at = open + 1; at + 1 < name.size(); ++at) {
-      if (name[at] < '0' || name[at] > '9') return nullptr;
-      index = index * 10 + UINT(name[at] - '0');
+  // A constant by its path from `parent` (from the table's top when null): names of
+  // members after dots, elements' indices in brackets ("q[1].b", "ma[1][0]"). As in D3DX,
+  // "i[0]" is "i" where i is no array.
+  const ConstantDescription* ByPath(const std::string& path,
+                                    const ConstantDescription* parent) const {
+    const ConstantDescription* current = parent;
+    size_t at = 0;
+    bool first = true;
+    while (at < path.size()) {
+      if (path[at] == '[') {
+        const size_t close = path.find(']', at);
+        if (current == nullptr || close == std::string::npos || close == at + 1 || close - at > 6)
+          return nullptr;
+        UINT index = 0;
+        for (size_t digit = at + 1; digit < close; ++digit) {
+          if (path[digit] < '0' || path[digit] > '9') return nullptr;
+          index = index * 10 + UINT(path[digit] - '0');
+        }
+        if (index >= current->elements) return nullptr;
+        if (current->elements > 1) current = Element(*current, index);
+        at = close + 1;
+        continue;
+      }
+      if (!first && path[at] != '.') return nullptr;
+      if (!first) ++at;
+      const size_t end = std::min(path.find('.', at), path.find('[', at));
+      const std::string name = path.substr(at, end - at);
+      if (current != nullptr && current->elements > 1) return nullptr;
+      current = Named(current ? current->members : contents_.constants, name);
+      if (current == nullptr) return nullptr;
+      at = end == std::string::npos ? path.size() : end;
+      first = false;
     }
-    const std::string base = name.substr(0, open);
-    for (const ConstantDescription& c : contents_.constants)
-      if (c.name == base && index < c.elements) return c.elements == 1 ? &c : Element(c, index);
+    return first ? nullptr : current;
+  }
+  static const ConstantDescription* Named(const std::vector<ConstantDescription>& constants,
+                                          const std::string& name) {
+    for (const ConstantDescription& c : constants)
+      if (c.name == name) return &c;
     return nullptr;
   }
 
   // Element `index` of the array `c`: a constant of its own, made at its first lookup and
-  // kept with the table, its name ("lights[2]") its handle. Its registers are the array's
-  // from the element's first on; an element the compiler left out (the program reads none
-  // of it) has none, and writes to it write nothing.
+  // kept with the table, its name's address its handle (its name is the array's, as D3DX
+  // describes it). Its registers are the array's from the element's first on; an element
+  // the compiler left out (the program reads none of it) has none, and writes to it write
+  // nothing. A struct's element has the members of its own registers.
   const ConstantDescription* Element(const ConstantDescription& c, UINT index) const {
-    const std::string name = c.name + "[" + std::to_string(index) + "]";
-    for (const ConstantDescription& element : elements_)
-      if (element.name == name) return &element;
+    for (const CachedElement& cached : elements_)
+      if (cached.array == &c && cached.index == index) return &cached.element;
     ConstantDescription element = c;
-    element.name = name;
     element.elements = 1;
-    const UINT perElement = c.parameterClass == ParameterClass::MatrixColumns ? c.columns : c.rows;
+    const UINT perElement = RegistersPerElement(c);
     const UINT first = std::min<UINT>(index * perElement, c.registerCount);
     element.registerIndex = uint16_t(c.registerIndex + first);
     element.registerCount = uint16_t(std::min<UINT>(perElement, c.registerCount - first));
@@ -317,8 +361,9 @@ class ConstantTable final : public ID3DXConstantTable {
     if (!c.defaults.empty())
       element.defaults.assign(c.defaults.begin() + first * 4,
                               c.defaults.begin() + (first + element.registerCount) * 4);
-    elements_.push_back(std::move(element));
-    return &elements_.back();
+    PlaceMembers(element);
+    elements_.push_back({&c, index, std::move(element)});
+    return &elements_.back().element;
   }
 
   // As D3DX, a handle may also be the constant's name. Null for null, and for a handle of
@@ -328,14 +373,14 @@ class ConstantTable final : public ID3DXConstantTable {
     if (handle == nullptr) return nullptr;
     for (const ConstantTable* table : LiveTables())
       if (table->Own(handle)) return nullptr;
-    return ByName(handle);
+    return ByPath(handle, nullptr);
   }
 
   static const char* WhyNotWritable(const ConstantDescription* c) {
     if (c == nullptr) return kNotThisTablesHandle;
     if (c->registerSet == RegisterSetKind::Sampler) return "the constant is a sampler";
-    if (c->parameterClass > ParameterClass::MatrixColumns)
-      return "the constant is not a number, vector or matrix";
+    if (c->parameterClass == ParameterClass::Object)
+      return "the constant is not a number, vector, matrix or struct";
     return nullptr;
   }
 
@@ -353,14 +398,43 @@ class ConstantTable final : public ID3DXConstantTable {
     const ConstantDescription* c = Find(constant);
     if (device == nullptr) return Refuse(call, kNullArgument);
     if (const char* reason = WhyNotWritable(c)) return Refuse(call, reason);
-    const UINT elementSize = UINT(c->rows) * c->columns;
-    const UINT elements = std::min<UINT>(count / elementSize, c->elements);
+    WriteWholeElements(device, *c, values, count);
+    return D3D_OK;
+  }
+
+  // The floats one element of `c` takes: a struct's, its members' in order.
+  static UINT FloatsPerElement(const ConstantDescription& c) {
+    if (c.parameterClass != ParameterClass::Struct) return UINT(c.rows) * c.columns;
+    UINT floats = 0;
+    for (const ConstantDescription& member : c.members)
+      floats += FloatsPerElement(member) * member.elements;
+    return floats;
+  }
+
+  // As many whole elements of `c` as `count` values fill, one after another; a struct's
+  // element takes its members' values in order, each member as it would alone. D3DX writes
+  // an array of structs' second element over its first (Wine's answer): its documentation
+  // writes the values in order, as here.
+  void WriteWholeElements(IDirect3DDevice9* device, const ConstantDescription& c,
+                          const float* values, UINT count) const {
+    const UINT elementSize = FloatsPerElement(c);
+    if (elementSize == 0) return;
+    const UINT elements = std::min<UINT>(count / elementSize, c.elements);
     for (UINT e = 0; e < elements; ++e) {
       const float* element = values + size_t(e) * elementSize;
-      WriteElement(device, *c, e,
-                   [&](UINT row, UINT column) { return element[row * c->columns + column]; });
+      if (c.parameterClass != ParameterClass::Struct) {
+        WriteElement(device, c, e,
+                     [&](UINT row, UINT column) { return element[row * c.columns + column]; });
+        continue;
+      }
+      const ConstantDescription& structure = c.elements > 1 ? *Element(c, e) : c;
+      for (const ConstantDescription& member : structure.members) {
+        const UINT floats = FloatsPerElement(member) * member.elements;
+        if (member.parameterClass != ParameterClass::Object)
+          WriteWholeElements(device, member, element, floats);
+        element += floats;
+      }
     }
-    return D3D_OK;
   }
 
   HRESULT WriteMatrixArray(const char* call, IDirect3DDevice9* device, D3DXHANDLE constant,
@@ -380,6 +454,8 @@ class ConstantTable final : public ID3DXConstantTable {
     const ConstantDescription* c = Find(constant);
     if (device == nullptr || matrices == nullptr) return Refuse(call, kNullArgument);
     if (const char* reason = WhyNotWritable(c)) return Refuse(call, reason);
+    if (c->parameterClass == ParameterClass::Struct)
+      return WriteMatricesIntoStruct(call, device, *c, matrices, count, transpose);
     const bool spreadsRows = c->parameterClass <= ParameterClass::Vector;
     const UINT perMatrix = spreadsRows ? 4 : 1;
     const UINT used = std::min<UINT>(count, (c->elements + perMatrix - 1) / perMatrix);
@@ -397,6 +473,24 @@ class ConstantTable final : public ID3DXConstantTable {
       for (UINT row = 0; row < 4 && k * 4 + row < c->elements; ++row)
         WriteElement(device, *c, k * 4 + row, [&](UINT, UINT column) { return at(row, column); });
     }
+    return D3D_OK;
+  }
+
+  // A struct takes the matrices' values one after another, row after row (column after
+  // column transposed), as SetFloatArray takes them: D3DX fills its members so.
+  HRESULT WriteMatricesIntoStruct(const char* call, IDirect3DDevice9* device,
+                                  const ConstantDescription& c, const D3DXMATRIX* const* matrices,
+                                  UINT count, bool transpose) const {
+    const UINT used = std::min<UINT>(count, (FloatsPerElement(c) * c.elements + 15) / 16);
+    std::vector<float> values;
+    values.reserve(size_t(used) * 16);
+    for (UINT k = 0; k < used; ++k) {
+      if (matrices[k] == nullptr) return Refuse(call, kNullArgument);
+      for (UINT row = 0; row < 4; ++row)
+        for (UINT column = 0; column < 4; ++column)
+          values.push_back(transpose ? matrices[k]->m[column][row] : matrices[k]->m[row][column]);
+    }
+    WriteWholeElements(device, c, values.data(), UINT(values.size()));
     return D3D_OK;
   }
 
@@ -472,8 +566,14 @@ class ConstantTable final : public ID3DXConstantTable {
   }
 
   ConstantTableContents contents_;
-  // The elements looked up so far; a deque, so that their handles stay put.
-  mutable std::deque<ConstantDescription> elements_;
+  // The elements looked up so far, by their array and index; a deque, so that their
+  // handles stay put.
+  struct CachedElement {
+    const ConstantDescription* array;
+    UINT index;
+    ConstantDescription element;
+  };
+  mutable std::deque<CachedElement> elements_;
   std::string label_;
   ULONG references_ = 1;
 };

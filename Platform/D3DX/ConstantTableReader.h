@@ -36,6 +36,9 @@ struct ConstantDescription {
   std::vector<float> defaults;  // the registers' image, 4 floats each; empty when none
   // The default of a constant in integer registers (4 ints each) or boolean ones (1 each).
   std::vector<int32_t> integerDefaults;
+  // A struct's members in order, each with its own name ("offset") and the registers it
+  // takes of its parent's (PlaceMembers).
+  std::vector<ConstantDescription> members;
 };
 
 struct ConstantTableContents {
@@ -46,10 +49,20 @@ struct ConstantTableContents {
   std::vector<ConstantDescription> constants;
 };
 
+// The registers one element of a constant of this shape takes: a column-major matrix one a
+// column, other numbers one a row, a struct its members' in order.
+uint32_t RegistersPerElement(const ConstantDescription& type);
+
+// Gives `parent`'s members their registers and defaults: the parent's, member after member,
+// as far as the parent's registers go (the compiler leaves out those a program never reads,
+// so a member past them has none).
+void PlaceMembers(ConstantDescription& parent);
+
 // Reads the constant table of the program at `program`, of which `available` bytes are
 // known to be there. Null when it did; otherwise why not, with nothing read past
-// `available`: the program must end (its end token) inside them, and every offset and count
-// of the table must stay inside its comment block.
+// `available`: the program must end (its end token) inside them, the table's header must
+// stay inside its comment block, and every offset and count of the table inside those bytes
+// (other compilers write a block shorter than the table, its rest in the program's tokens).
 const char* ReadConstantTable(const void* program, size_t available,
                               ConstantTableContents& contents);
 

@@ -1,7 +1,9 @@
-// DXT block decoding (Platform/DxtBlocks.h). Built into D3DX on every build; the
+// DXT block decoding and encoding (Platform/DxtBlocks.h). Built into D3DX on every build; the
 // stand-in's device links it too.
 #include "Platform/DxtBlocks.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace DxtBlocks {
@@ -66,6 +68,99 @@ void DecodeBlock(Kind kind, const uint8_t* block, uint8_t texels[16][4]) {
   }
 }
 
+uint32_t Rgb565(const uint8_t* colour) {
+  return uint32_t(colour[0] >> 3) << 11 | uint32_t(colour[1] >> 2) << 5 | uint32_t(colour[2] >> 3);
+}
+
+uint32_t Distance(const uint8_t* a, const uint8_t* b) {
+  uint32_t sum = 0;
+  for (int c = 0; c < 3; ++c) sum += uint32_t((a[c] - b[c]) * (a[c] - b[c]));
+  return sum;
+}
+
+// A block's colour half: the two texels farthest apart as endpoints, in the order that
+// selects the four-colour mode, or DXT1's three-colour mode where a texel is transparent.
+void EncodeColours(const uint8_t texels[16][4], bool dxt1, uint8_t* half) {
+  const auto shown = [&](int i) { return !dxt1 || texels[i][3] >= 128; };
+  bool transparent = false;
+  int first = -1, second = -1;
+  uint32_t farthest = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (!shown(i)) {
+      transparent = true;
+      continue;
+    }
+    if (first < 0) first = second = i;
+    for (int j = i + 1; j < 16; ++j)
+      if (shown(j) && Distance(texels[i], texels[j]) > farthest) {
+        farthest = Distance(texels[i], texels[j]);
+        first = i;
+        second = j;
+      }
+  }
+  const uint8_t black[4] = {};
+  const uint32_t a = Rgb565(first < 0 ? black : texels[first]);
+  const uint32_t b = Rgb565(second < 0 ? black : texels[second]);
+  // c0 > c1 selects four colours, c0 <= c1 three and transparent black.
+  uint32_t c0 = transparent ? std::min(a, b) : std::max(a, b);
+  uint32_t c1 = transparent ? std::max(a, b) : std::min(a, b);
+  if (!transparent && c0 == c1 && c1 > 0) --c1;
+  half[0] = uint8_t(c0);
+  half[1] = uint8_t(c0 >> 8);
+  half[2] = uint8_t(c1);
+  half[3] = uint8_t(c1 >> 8);
+  uint8_t palette[4][4];
+  ColorPalette(half, dxt1, palette);
+  const int choices = transparent ? 3 : 4;
+  uint32_t indices = 0;
+  for (int i = 0; i < 16; ++i) {
+    uint32_t best = 0;
+    if (transparent && texels[i][3] < 128) {
+      best = 3;
+    } else {
+      for (int entry = 1; entry < choices; ++entry)
+        if (Distance(texels[i], palette[entry]) < Distance(texels[i], palette[best]))
+          best = uint32_t(entry);
+    }
+    indices |= best << (2 * i);
+  }
+  for (int b = 0; b < 4; ++b) half[4 + b] = uint8_t(indices >> (8 * b));
+}
+
+// DXT5's alpha half: its extremes as the endpoints of the eight-value mode.
+void EncodeAlpha(const uint8_t texels[16][4], uint8_t* half) {
+  uint8_t low = 255, high = 0;
+  for (int i = 0; i < 16; ++i) {
+    low = std::min(low, texels[i][3]);
+    high = std::max(high, texels[i][3]);
+  }
+  half[0] = high;
+  half[1] = low;
+  uint8_t alpha[8];
+  AlphaPalette(half, alpha);
+  uint64_t indices = 0;
+  for (int i = 0; i < 16; ++i) {
+    uint64_t best = 0;
+    for (int entry = 1; entry < 8; ++entry)
+      if (std::abs(texels[i][3] - alpha[entry]) < std::abs(texels[i][3] - alpha[best]))
+        best = uint64_t(entry);
+    indices |= best << (3 * i);
+  }
+  for (int b = 0; b < 6; ++b) half[2 + b] = uint8_t(indices >> (8 * b));
+}
+
+void EncodeBlock(Kind kind, const uint8_t texels[16][4], uint8_t* block) {
+  if (kind == Kind::Dxt1) return EncodeColours(texels, true, block);
+  if (kind == Kind::Dxt3) {
+    for (int i = 0; i < 8; ++i)
+      block[i] = uint8_t((texels[2 * i][3] * 15 + 127) / 255 |
+                         (texels[2 * i + 1][3] * 15 + 127) / 255 << 4);
+  } else {
+    EncodeAlpha(texels, block);
+  }
+  EncodeColours(texels, false, block + 8);
+}
+
 }  // namespace
 
 size_t BlockBytes(Kind kind) { return kind == Kind::Dxt1 ? 8 : 16; }
@@ -90,6 +185,20 @@ void Decode(Kind kind, const uint8_t* blocks, size_t pitch, uint32_t width, uint
         std::memcpy(out, texels[y * 4], columns * 4);
     }
   }
+}
+
+void Encode(Kind kind, const uint8_t* rgba, uint32_t width, uint32_t height, uint8_t* blocks) {
+  const size_t blockBytes = BlockBytes(kind);
+  for (uint32_t by = 0; by < (height + 3) / 4; ++by)
+    for (uint32_t bx = 0; bx < (width + 3) / 4; ++bx, blocks += blockBytes) {
+      uint8_t texels[16][4];
+      for (uint32_t i = 0; i < 16; ++i) {
+        const uint32_t x = std::min(bx * 4 + i % 4, width - 1);
+        const uint32_t y = std::min(by * 4 + i / 4, height - 1);
+        std::memcpy(texels[i], rgba + (size_t(y) * width + x) * 4, 4);
+      }
+      EncodeBlock(kind, texels, blocks);
+    }
 }
 
 }  // namespace DxtBlocks

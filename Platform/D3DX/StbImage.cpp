@@ -98,7 +98,10 @@ bool DecodeWithStb(const uint8_t* data, size_t size, const TextureLimits& limits
   stbi_image_free(pixels);
   texture.levels = {std::move(level)};
   texture.pixels = PixelData::Rgba8;
-  texture.format = (channels == 2 || channels == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  // D3DX makes L8 of a grey PNG (grey with alpha becomes A8R8G8B8).
+  texture.format = channels == 1 && IsPng(data, size) ? D3DFMT_L8
+                   : (channels == 2 || channels == 4) ? D3DFMT_A8R8G8B8
+                                                      : D3DFMT_X8R8G8B8;
   return true;
 }
 

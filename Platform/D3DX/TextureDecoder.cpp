@@ -14,7 +14,7 @@ constexpr size_t kHeaderSize = 124, kDx10HeaderSize = 20;
 constexpr uint32_t kFlagMipMapCount = 0x20000, kFlagDepth = 0x800000;
 constexpr uint32_t kPixelAlpha = 0x1, kPixelFourCc = 0x4, kPixelRgb = 0x40;
 constexpr uint32_t kCapsMipMap = 0x400000;
-constexpr uint32_t kCaps2CubeMap = 0x200, kCaps2Volume = 0x200000;
+constexpr uint32_t kCaps2Volume = 0x200000;
 constexpr uint32_t kDx10Texture2D = 3, kDx10MiscTextureCube = 0x4;
 
 enum class Encoding { Masks, Dxt1, Dxt3, Dxt5 };
@@ -163,6 +163,20 @@ void DecodeMasks(const PixelLayout& layout, const uint8_t* source, ImageLevel& l
   }
 }
 
+// The Direct3D format of 16-bit masks, D3DFMT_UNKNOWN where none has them.
+D3DFORMAT SixteenBitFormat(const uint32_t masks[4]) {
+  const struct {
+    uint32_t masks[4];
+    D3DFORMAT format;
+  } formats[] = {{{0xF800, 0x07E0, 0x001F, 0}, D3DFMT_R5G6B5},
+                 {{0x7C00, 0x03E0, 0x001F, 0}, D3DFMT_X1R5G5B5},
+                 {{0x7C00, 0x03E0, 0x001F, 0x8000}, D3DFMT_A1R5G5B5},
+                 {{0x0F00, 0x00F0, 0x000F, 0xF000}, D3DFMT_A4R4G4B4}};
+  for (const auto& known : formats)
+    if (std::memcmp(known.masks, masks, sizeof known.masks) == 0) return known.format;
+  return D3DFMT_UNKNOWN;
+}
+
 DxtBlocks::Kind BlockKind(Encoding encoding) {
   return encoding == Encoding::Dxt1   ? DxtBlocks::Kind::Dxt1
          : encoding == Encoding::Dxt3 ? DxtBlocks::Kind::Dxt3
@@ -176,12 +190,12 @@ constexpr PixelData CompressedPixels(Encoding encoding) {
 }
 
 // A DXT file's blocks go to the device as they are unless D3DX must filter them: to
-// a new size (a side that is no power of two) or into levels the file lacks. The
-// device decodes them where its driver samples no such blocks.
+// a new size (a side that is no power of two, or smaller than a block) or into levels
+// the file lacks. The device decodes them where its driver samples no such blocks.
 bool KeepsBlocks(const std::vector<ImageLevel>& levels, uint32_t fullChain) {
   if (levels.size() == 1 && fullChain > 1) return false;
-  return PowerOfTwoAtLeast(levels[0].width) == levels[0].width &&
-         PowerOfTwoAtLeast(levels[0].height) == levels[0].height;
+  return DxtSide(levels[0].width) == levels[0].width &&
+         DxtSide(levels[0].height) == levels[0].height;
 }
 
 bool DecodeDds(const uint8_t* data, size_t size, const TextureLimits& limits,
@@ -193,12 +207,15 @@ bool DecodeDds(const uint8_t* data, size_t size, const TextureLimits& limits,
                  width = Read32(header + 12);
   const uint32_t depth = Read32(header + 20), caps = Read32(header + 104),
                  caps2 = Read32(header + 108);
-  if ((caps2 & (kCaps2CubeMap | kCaps2Volume)) || ((flags & kFlagDepth) && depth > 1)) return false;
   if (!FitsTextureLimits(width, height, limits)) return false;
   const uint32_t mipCount = Read32(header + 24), fullChain = FullChainLength(width, height);
   const bool hasMips = ((flags & kFlagMipMapCount) || (caps & kCapsMipMap)) && mipCount > 0;
-  const uint32_t levelCount = hasMips ? mipCount : 1;
-  if (levelCount > fullChain) return false;
+  if (hasMips && mipCount > fullChain) return false;
+  // D3DX makes a 2D texture of a cube file's first face and of a volume's first slice. A
+  // cube's first face comes first, with its levels; a volume's level holds all its slices,
+  // so only the top level's first slice is read, and the chain is made from it.
+  const bool volume = (caps2 & kCaps2Volume) || ((flags & kFlagDepth) && depth > 1);
+  const uint32_t levelCount = hasMips && !volume ? mipCount : 1;
   PixelLayout layout;
   size_t offset = 0;
   if (!ReadLayout(data, size, layout, offset)) return false;
@@ -232,9 +249,13 @@ bool DecodeDds(const uint8_t* data, size_t size, const TextureLimits& limits,
   }
   texture.levels = std::move(levels);
   texture.pixels = compressed ? CompressedPixels(layout.encoding) : PixelData::Rgba8;
-  // Decoded texels keep their alpha where the file has any (every DXT format can).
-  const bool alpha = layout.encoding != Encoding::Masks || layout.masks[3] != 0;
-  texture.format = compressed ? layout.format : alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  // A DXT file stays DXT, decoded or not, and a 16-bit one of a Direct3D format keeps it;
+  // other masked texels keep their alpha where the file has any.
+  texture.format = layout.encoding != Encoding::Masks ? layout.format
+                   : layout.bytesPerPixel == 2        ? SixteenBitFormat(layout.masks)
+                                                      : D3DFMT_UNKNOWN;
+  if (texture.format == D3DFMT_UNKNOWN)
+    texture.format = layout.masks[3] != 0 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   return true;
 }
 
@@ -245,6 +266,8 @@ uint64_t PowerOfTwoAtLeast(uint64_t size) {
   while (power < size) power <<= 1;
   return power;
 }
+
+uint64_t DxtSide(uint64_t size) { return PowerOfTwoAtLeast(size < 4 ? 4 : size); }
 
 // The texture made is the file's size rounded up to powers of two: that is the
 // size to hold within the limits.

@@ -27,6 +27,8 @@ struct TextureLimits {
 // The texture D3DX makes of a file is the file's size with each side rounded up to a
 // power of two (and the image filtered to it).
 uint64_t PowerOfTwoAtLeast(uint64_t size);
+// A DXT texture's side: so rounded, and at least a whole block.
+uint64_t DxtSide(uint64_t size);
 
 // True when a top level of this size, rounded up so, may be decoded within `limits`.
 bool FitsTextureLimits(uint64_t width, uint64_t height, const TextureLimits& limits);
@@ -43,12 +45,16 @@ struct ImageLevel {
 struct DecodedTexture {
   std::vector<ImageLevel> levels;  // one level: D3DX makes the mip chain
   PixelData pixels = PixelData::Rgba8;
-  D3DFORMAT format = D3DFMT_A8R8G8B8;  // the texture's: DXT1/3/5, A8R8G8B8 or X8R8G8B8
+  // The texture's: DXT1/3/5, A8R8G8B8, X8R8G8B8, a 16-bit file's own or L8. Texels
+  // decoded to RGBA8 are written in it: a DXT file decoded to be filtered is encoded as
+  // its DXT format again.
+  D3DFORMAT format = D3DFMT_A8R8G8B8;
 };
 
 // False, having read nothing past `size` and allocated nothing for pixels, for
-// anything that is not a whole 2D texture we can decode (cube maps and volumes
-// included) or whose declared size is beyond `limits`. A DXT file keeps its blocks
+// anything that holds no whole 2D texture we can decode or whose declared size is
+// beyond `limits`. Of a cube file the first face is read, of a volume the first slice
+// of its top level, as D3DX makes a 2D texture of them. A DXT file keeps its blocks
 // when its sides are powers of two and it holds more than one level, or needs no
 // more; otherwise it is decoded, to be filtered and given levels as any image is.
 bool DecodeTexture(const uint8_t* data, size_t size, const TextureLimits& limits,

@@ -5,6 +5,7 @@
 #include "Platform/D3DX/Services.h"
 #include "Platform/D3DX/TextureDecoder.h"
 #include "Platform/D3DX9.h"
+#include "Platform/DxtBlocks.h"
 
 #include <cmath>
 #include <cstring>
@@ -69,10 +70,15 @@ void Enlarge(ImageLevel& level, uint32_t width, uint32_t height) {
 // filtered to that size, and a full mip chain made from it (the file's own
 // levels, made for the old size, go). A file already at powers of two keeps
 // its levels as they are. Sides that need rounding were decoded to RGBA8.
+bool IsDxt(D3DFORMAT format) {
+  return format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
+}
+
 void SizeAsD3dxDoes(DecodedTexture& texture) {
   ImageLevel& top = texture.levels[0];
-  const auto width = uint32_t(PowerOfTwoAtLeast(top.width));
-  const auto height = uint32_t(PowerOfTwoAtLeast(top.height));
+  const auto side = IsDxt(texture.format) ? DxtSide : PowerOfTwoAtLeast;
+  const auto width = uint32_t(side(top.width));
+  const auto height = uint32_t(side(top.height));
   if (width == top.width && height == top.height) return;
   Enlarge(top, width, height);
   texture.levels.resize(1);
@@ -109,8 +115,42 @@ void MakeMipChain(DecodedTexture& texture) {
     texture.levels.push_back(HalfLevel(texture.levels.back()));
 }
 
+// A DXT texture D3DX filtered is encoded as DXT again, level by level.
+void EncodeAsItsFormat(DecodedTexture& texture) {
+  if (texture.pixels != PixelData::Rgba8 || !IsDxt(texture.format)) return;
+  const DxtBlocks::Kind kind = texture.format == D3DFMT_DXT1   ? DxtBlocks::Kind::Dxt1
+                               : texture.format == D3DFMT_DXT3 ? DxtBlocks::Kind::Dxt3
+                                                               : DxtBlocks::Kind::Dxt5;
+  for (ImageLevel& level : texture.levels) {
+    std::vector<uint8_t> blocks(size_t(DxtBlocks::ImageBytes(kind, level.width, level.height)));
+    DxtBlocks::Encode(kind, level.bytes.data(), level.width, level.height, blocks.data());
+    level.bytes = std::move(blocks);
+  }
+  texture.pixels = texture.format == D3DFMT_DXT1   ? PixelData::Dxt1
+                   : texture.format == D3DFMT_DXT3 ? PixelData::Dxt3
+                                                   : PixelData::Dxt5;
+}
+
+// An RGBA8 texel in 16 bits: each channel rounded to its field.
+uint16_t Narrowed(const uint8_t* rgba, D3DFORMAT format) {
+  const auto field = [](uint8_t value, uint32_t largest, uint32_t shift) {
+    return uint32_t((value * largest + 127) / 255) << shift;
+  };
+  switch (format) {
+    case D3DFMT_R5G6B5:
+      return uint16_t(field(rgba[0], 31, 11) | field(rgba[1], 63, 5) | field(rgba[2], 31, 0));
+    case D3DFMT_A4R4G4B4:
+      return uint16_t(field(rgba[3], 15, 12) | field(rgba[0], 15, 8) | field(rgba[1], 15, 4) |
+                      field(rgba[2], 15, 0));
+    default:  // X1R5G5B5, A1R5G5B5
+      return uint16_t((format == D3DFMT_A1R5G5B5 ? field(rgba[3], 1, 15) : 0) |
+                      field(rgba[0], 31, 10) | field(rgba[1], 31, 5) | field(rgba[2], 31, 0));
+  }
+}
+
 // One level into the locked memory of its texture: DXT blocks row of blocks by row,
-// RGBA8 as A8R8G8B8's blue, green, red, alpha bytes (X8R8G8B8 lays them out alike).
+// RGBA8 as A8R8G8B8's blue, green, red, alpha bytes (X8R8G8B8 lays them out alike), as
+// 16-bit fields, or as L8's grey (the red, which grey images repeat in every channel).
 void CopyLevel(const DecodedTexture& texture, const ImageLevel& level,
                const D3DLOCKED_RECT& locked) {
   auto* out = static_cast<uint8_t*>(locked.pBits);
@@ -122,6 +162,20 @@ void CopyLevel(const DecodedTexture& texture, const ImageLevel& level,
     return;
   }
   const uint8_t* in = level.bytes.data();
+  if (texture.format == D3DFMT_L8) {
+    for (UINT y = 0; y < level.height; ++y, out += locked.Pitch)
+      for (UINT x = 0; x < level.width; ++x, in += 4) out[x] = in[0];
+    return;
+  }
+  if (texture.format != D3DFMT_A8R8G8B8 && texture.format != D3DFMT_X8R8G8B8) {
+    for (UINT y = 0; y < level.height; ++y, out += locked.Pitch)
+      for (UINT x = 0; x < level.width; ++x, in += 4) {
+        const uint16_t texel = Narrowed(in, texture.format);
+        out[x * 2] = uint8_t(texel);
+        out[x * 2 + 1] = uint8_t(texel >> 8);
+      }
+    return;
+  }
   for (UINT y = 0; y < level.height; ++y, out += locked.Pitch)
     for (UINT x = 0; x < level.width; ++x, in += 4) {
       out[x * 4 + 0] = in[2];
@@ -178,5 +232,6 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR sourc
   bytes = {};  // the pixels are in `decoded` now; do not hold both
   SizeAsD3dxDoes(decoded);
   MakeMipChain(decoded);
+  EncodeAsItsFormat(decoded);
   return MakeTexture(device, decoded, texture);
 }

@@ -370,9 +370,53 @@ bool Samples(const TextureSupport& support, D3DFORMAT format) {
          (format == D3DFMT_DXT5 && support.dxt5);
 }
 
+// The channels of a 16-bit or 8-bit texel by their masks (red, green, blue, alpha; an absent
+// alpha reads as opaque). L8 is grey: its one channel in red, green and blue.
+struct NarrowTexel {
+  UINT bytes;
+  uint32_t masks[4];
+};
+
+bool NarrowTexelOf(D3DFORMAT format, NarrowTexel& texel) {
+  switch (format) {
+    case D3DFMT_R5G6B5:
+      texel = {2, {0xF800, 0x07E0, 0x001F, 0}};
+      return true;
+    case D3DFMT_X1R5G5B5:
+      texel = {2, {0x7C00, 0x03E0, 0x001F, 0}};
+      return true;
+    case D3DFMT_A1R5G5B5:
+      texel = {2, {0x7C00, 0x03E0, 0x001F, 0x8000}};
+      return true;
+    case D3DFMT_A4R4G4B4:
+      texel = {2, {0x0F00, 0x00F0, 0x000F, 0xF000}};
+      return true;
+    case D3DFMT_L8:
+      texel = {1, {0xFF, 0xFF, 0xFF, 0}};
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool IsTexelFormat(D3DFORMAT format) {
+  NarrowTexel narrow;
   return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8B8G8R8 ||
-         format == D3DFMT_X8B8G8R8;
+         format == D3DFMT_X8B8G8R8 || NarrowTexelOf(format, narrow);
+}
+
+UINT TexelBytes(D3DFORMAT format) {
+  NarrowTexel narrow;
+  return NarrowTexelOf(format, narrow) ? narrow.bytes : 4;
+}
+
+// A field of a narrow texel scaled to 8 bits, rounded.
+uint8_t Widened(uint32_t texel, uint32_t mask) {
+  if (mask == 0) return 0xFF;
+  uint32_t shift = 0;
+  while (!(mask >> shift & 1)) ++shift;
+  const uint32_t largest = mask >> shift;
+  return uint8_t((((texel & mask) >> shift) * 255 + largest / 2) / largest);
 }
 
 UINT FullChainLength(UINT width, UINT height) {
@@ -393,10 +437,21 @@ bool BlocksFit(const TextureShape& shape) {
   return true;
 }
 
-// A 32-bit level's texels as GL's RGBA8: A8R8G8B8 holds blue, green, red, alpha in
+// A level's texels as GL's RGBA8: 16-bit and L8 ones by their fields; A8R8G8B8 holds blue,
+// green, red, alpha in
 // memory; the X formats' fourth byte is not alpha, so it reads as opaque.
 void ToRgba8(D3DFORMAT format, const uint8_t* source, size_t pitch, UINT width, UINT height,
              uint8_t* out) {
+  NarrowTexel narrow;
+  if (NarrowTexelOf(format, narrow)) {
+    for (UINT y = 0; y < height; ++y, source += pitch)
+      for (UINT x = 0; x < width; ++x, out += 4) {
+        const uint8_t* at = source + size_t(x) * narrow.bytes;
+        const uint32_t texel = narrow.bytes == 2 ? uint32_t(at[0] | at[1] << 8) : at[0];
+        for (int c = 0; c < 4; ++c) out[c] = Widened(texel, narrow.masks[c]);
+      }
+    return;
+  }
   const bool swapRedBlue = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
   const bool opaque = format == D3DFMT_X8R8G8B8 || format == D3DFMT_X8B8G8R8;
   for (UINT y = 0; y < height; ++y, source += pitch) {
@@ -422,7 +477,7 @@ TextureContents::TextureContents(Device& device, const TextureShape& shape, bool
     const UINT rows = blocks ? (level.height + 3) / 4 : level.height;
     level.pitch = blocks
                       ? UINT((level.width + 3) / 4 * DxtBlocks::BlockBytes(BlockKind(shape.format)))
-                      : level.width * 4;
+                      : level.width * TexelBytes(shape.format);
     level.bytes.assign(size_t(level.pitch) * rows, 0);
     levels.push_back(std::move(level));
   }
@@ -583,8 +638,8 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* re
   if (!readOnly && !TakeOwnContents())
     return Refuse(call, "GL refused a texture of its own", D3DERR_OUTOFVIDEOMEMORY);
   TextureContents::Level& locked = contents_->levels[level];
-  const size_t column =
-      blocks ? size_t(left / 4) * DxtBlocks::BlockBytes(BlockKind(shape.format)) : size_t(left) * 4;
+  const size_t column = blocks ? size_t(left / 4) * DxtBlocks::BlockBytes(BlockKind(shape.format))
+                               : size_t(left) * TexelBytes(shape.format);
   const size_t row = size_t(blocks ? top / 4 : top) * locked.pitch;
   locked_ |= bit;
   lockedReadOnly_ = readOnly ? lockedReadOnly_ | bit : lockedReadOnly_ & ~bit;

@@ -2,7 +2,9 @@
 // registers as D3DX fills them (the figures measured under Wine's D3DX, tests/wine), and
 // refusal of any table that does not fit in the bytes read.
 #include "Assembler.h"
+#include "Platform/D3DX/ConstantTableReader.h"
 #include "TestDevice.h"
+#include "tests/support/ConstantTableWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -336,7 +338,7 @@ TEST_F(ConstantTableTest, ElementsOfAnArrayAreConstantsOfTheirOwn) {
   D3DXCONSTANT_DESC description{};
   UINT count = 1;
   ASSERT_EQ(table->GetConstantDesc(second, &description, &count), D3D_OK);
-  EXPECT_STREQ(description.Name, "a[2]");
+  EXPECT_STREQ(description.Name, "a");
   EXPECT_EQ(description.RegisterIndex, 6u);
   EXPECT_EQ(description.RegisterCount, 1u);
   EXPECT_EQ(description.Elements, 1u);
@@ -357,6 +359,152 @@ TEST_F(ConstantTableTest, ElementsOfAnArrayAreConstantsOfTheirOwn) {
                                       "SetVertexShaderConstantF(5, {5, 6, 7, 8}, 1)",
                                       "SetVertexShaderConstantF(6, {9, 10, 11, 12}, 1)",
                                       "SetVertexShaderConstantF(7, {13, 14, 15, 16}, 1)"}));
+}
+
+// A vs_3_0 program of nothing but the table: its version, the comment, the end token.
+std::vector<uint32_t> ProgramOfTable(const std::vector<uint32_t>& table) {
+  std::vector<uint32_t> words = {0xFFFE0300u, 0xFFFEu | uint32_t(table.size()) << 16};
+  words.insert(words.end(), table.begin(), table.end());
+  words.push_back(0x0000FFFFu);
+  return words;
+}
+
+const char* Read(const std::vector<uint32_t>& program, D3DX::ConstantTableContents& contents) {
+  return D3DX::ReadConstantTable(program.data(), program.size() * 4, contents);
+}
+
+// struct { float4 a; float2 b[2]; struct { float c; } d; } s in c2..c5, one register short of
+// what its members take: the members take the struct's registers in order, b its elements'
+// two, d none; each the part of the default over its registers.
+TEST(ConstantTableReaderTest, MembersTakeTheirParentsRegistersInOrder) {
+  using namespace ConstantTableWriter;
+  const TypeShape inner{kStruct, kVoidType, 1, 1, 1, {{"c", {kScalar, kFloatType, 1, 1, 1, {}}}}};
+  const TypeShape shape{kStruct,
+                        kVoidType,
+                        1,
+                        9,
+                        1,
+                        {{"a", {kVector, kFloatType, 1, 4, 1, {}}},
+                         {"b", {kVector, kFloatType, 1, 2, 2, {}}},
+                         {"d", inner}}};
+  const std::vector<float> defaults = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 0, 0};
+  D3DX::ConstantTableContents contents;
+  ASSERT_EQ(Read(ProgramOfTable(ConstantTableWords({{"s", kFloat4Set, 2, 3, shape, defaults}},
+                                                   0xFFFE0300u, "vs_3_0")),
+                 contents),
+            nullptr);
+  const std::vector<D3DX::ConstantDescription>& members = contents.constants.at(0).members;
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[0].name, "a");
+  EXPECT_EQ(std::make_pair(members[0].registerIndex, members[0].registerCount),
+            std::make_pair(uint16_t(2), uint16_t(1)));
+  EXPECT_EQ(std::make_pair(members[1].registerIndex, members[1].registerCount),
+            std::make_pair(uint16_t(3), uint16_t(2)));
+  EXPECT_EQ(members[1].defaults, (std::vector<float>{5, 6, 0, 0, 7, 8, 0, 0}));
+  EXPECT_EQ(members[2].registerCount, 0u);
+  EXPECT_TRUE(members[2].defaults.empty());
+  ASSERT_EQ(members[2].members.size(), 1u);
+  EXPECT_EQ(members[2].members[0].registerCount, 0u);
+
+  // The same without a default (found by the fuzzer: the members had no registers).
+  ASSERT_EQ(Read(ProgramOfTable(ConstantTableWords({{"s", kFloat4Set, 2, 3, shape, {}}},
+                                                   0xFFFE0300u, "vs_3_0")),
+                 contents),
+            nullptr);
+  EXPECT_EQ(contents.constants.at(0).members.at(1).registerIndex, 3u);
+  EXPECT_EQ(contents.constants.at(0).members.at(1).registerSet, D3DX::RegisterSetKind::Float4);
+}
+
+// Each part of a struct's type the reader follows must lie inside the table, and the types
+// may not nest without end (a type that names itself) or multiply past any register file.
+TEST(ConstantTableReaderTest, MemberTypesThatLeaveTheTableAreRefusedWithAReason) {
+  using namespace ConstantTableWriter;
+  const TypeShape shape{kStruct, kVoidType, 1, 4, 1, {{"a", {kVector, kFloatType, 1, 4, 1, {}}}}};
+  const std::vector<uint32_t> table =
+      ConstantTableWords({{"s", kFloat4Set, 0, 1, shape, {}}}, 0xFFFE0300u, "vs_3_0");
+  // Byte offsets in the table (after its "CTAB" mark) as words of `table`.
+  const auto word = [](uint32_t offset) { return size_t(1 + offset / 4); };
+  const uint32_t type = table[word(28 + 12)];
+  const uint32_t member = table[word(type + 12)];
+  struct Case {
+    const char* name;
+    size_t at;
+    uint32_t value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"members past the table", word(type + 12), 0x10000,
+       "a struct's members lie outside the table"},
+      {"a member's name past the table", word(member), 0x10000,
+       "a member's name lies outside the table"},
+      {"a member's type past the table", word(member + 4), 0x10000,
+       "a constant's type lies outside the table"},
+      {"a type that is its own member's", word(member + 4), type, "structs nest deeper than 16"},
+      {"more members than any table holds", word(type + 8), 1 | 0xFFFFu << 16,
+       "the structs have more than 4096 members"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> bad = table;
+    bad.at(c.at) = c.value;
+    D3DX::ConstantTableContents contents;
+    const char* reason = Read(ProgramOfTable(bad), contents);
+    EXPECT_STREQ(reason, c.reason);
+  }
+}
+
+// struct { float4 a; float2 b; } q[2] in c4..c7 and a float4 k in c8: members and elements
+// by path and under a parent, and the struct's values written member after member, element
+// after element (the documented order; Wine's D3DX writes the second element over the first).
+TEST_F(ConstantTableTest, StructsAreWrittenMemberAfterMember) {
+  using namespace ConstantTableWriter;
+  const TypeShape pair{
+      kStruct,
+      kVoidType,
+      1,
+      6,
+      2,
+      {{"a", {kVector, kFloatType, 1, 4, 1, {}}}, {"b", {kVector, kFloatType, 1, 2, 1, {}}}}};
+  const std::vector<uint32_t> words = ProgramOfTable(
+      ConstantTableWords({{"q", kFloat4Set, 4, 4, pair, {}},
+                          {"k", kFloat4Set, 8, 1, {kVector, kFloatType, 1, 4, 1, {}}, {}}},
+                         0xFFFE0300u, "vs_3_0"));
+  std::vector<uint8_t> bytes(words.size() * 4);
+  std::memcpy(bytes.data(), words.data(), bytes.size());
+  ID3DXConstantTable* table = Table(bytes);
+  const D3DXHANDLE q = table->GetConstantByName(nullptr, "q");
+  const D3DXHANDLE second = table->GetConstantByName(nullptr, "q[1]");
+  const D3DXHANDLE b = table->GetConstantByName(nullptr, "q[1].b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(table->GetConstant(q, 1), second);
+  EXPECT_EQ(table->GetConstantElement(q, 1), second);
+  EXPECT_EQ(table->GetConstantByName(second, "b"), b);
+  EXPECT_EQ(table->GetConstant(second, 1), b);
+  for (const char* none : {"q.a", "q[1].c", "q[1]b", "q[2].a", "q[1].b.x", "k.a", "q[1]."})
+    EXPECT_EQ(table->GetConstantByName(nullptr, none), nullptr) << none;
+  D3DXCONSTANT_DESC description{};
+  UINT count = 1;
+  ASSERT_EQ(table->GetConstantDesc(b, &description, &count), D3D_OK);
+  EXPECT_STREQ(description.Name, "b");
+  EXPECT_EQ(description.RegisterIndex, 7u);
+
+  const float values[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const D3DXMATRIX matrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  const D3DXVECTOR4 vector(1, 2, 3, 4);
+  TestSeam::RecordDeviceCalls(true);
+  ASSERT_EQ(table->SetFloatArray(device, q, values, 12), D3D_OK);
+  ASSERT_EQ(table->SetFloatArray(device, q, values, 11), D3D_OK);  // the first element only
+  ASSERT_EQ(table->SetMatrix(device, second, &matrix), D3D_OK);
+  ASSERT_EQ(table->SetVector(device, q, &vector), D3D_OK);  // as D3DX: writes nothing
+  EXPECT_EQ(CallsStartingWith("SetVertexShaderConstantF"),
+            (std::vector<std::string>{"SetVertexShaderConstantF(4, {1, 2, 3, 4}, 1)",
+                                      "SetVertexShaderConstantF(5, {5, 6, 0, 0}, 1)",
+                                      "SetVertexShaderConstantF(6, {7, 8, 9, 10}, 1)",
+                                      "SetVertexShaderConstantF(7, {11, 12, 0, 0}, 1)",
+                                      "SetVertexShaderConstantF(4, {1, 2, 3, 4}, 1)",
+                                      "SetVertexShaderConstantF(5, {5, 6, 0, 0}, 1)",
+                                      "SetVertexShaderConstantF(6, {1, 2, 3, 4}, 1)",
+                                      "SetVertexShaderConstantF(7, {5, 6, 0, 0}, 1)"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 using namespace D3dTest;
 
@@ -33,6 +34,7 @@ const DdsFormat kDxt5{kFourCcFlag, D3DFMT_DXT5, 0, {}};
 const DdsFormat kArgb{kRgbFlag | kAlphaFlag, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
 const DdsFormat kAbgr{kRgbFlag | kAlphaFlag, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}};
 const DdsFormat kBgr24{kRgbFlag, 0, 24, {0xFF0000, 0xFF00, 0xFF, 0}};
+const DdsFormat kArgb4444{kRgbFlag | kAlphaFlag, 0, 16, {0x0F00, 0x00F0, 0x000F, 0xF000}};
 
 // A DDS header (and magic) followed by `data`.
 std::vector<uint8_t> Dds(uint32_t width, uint32_t height, uint32_t mipCount,
@@ -168,6 +170,37 @@ TEST(TextureDecoderTest, Dxt1DecodesBothColourModesAndCropsPartialBlocks) {
   EXPECT_EQ(texture.levels[1].height, 1u);
 }
 
+// Texels whose colours the 565 endpoints hold exactly come back as they were: a block of
+// two colours (and, in DXT1, transparent texels; in DXT3 and DXT5, two alphas), and a 2 x 1
+// image whose block repeats its edge.
+TEST(TextureDecoderTest, EncodedBlocksDecodeToTheTexelsTheyWereMadeOf) {
+  const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 68}, clear[4] = {0, 0, 0, 0};
+  for (const DxtBlocks::Kind kind :
+       {DxtBlocks::Kind::Dxt1, DxtBlocks::Kind::Dxt3, DxtBlocks::Kind::Dxt5}) {
+    SCOPED_TRACE(int(kind));
+    const bool dxt1 = kind == DxtBlocks::Kind::Dxt1;
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 16; ++i) {
+      const uint8_t* texel = i % 3 == 0 ? red : i % 3 == 1 ? blue : dxt1 ? clear : red;
+      texels.insert(texels.end(), texel, texel + 4);
+    }
+    if (dxt1)
+      for (size_t i = 0; i < texels.size(); i += 4)
+        if (texels[i + 2] == 255) texels[i + 3] = 255;  // DXT1's blue is opaque
+    uint8_t block[16] = {};
+    DxtBlocks::Encode(kind, texels.data(), 4, 4, block);
+    std::vector<uint8_t> decoded(64);
+    DxtBlocks::Decode(kind, block, DxtBlocks::BlockBytes(kind), 4, 4, decoded.data());
+    EXPECT_EQ(decoded, texels);
+  }
+  const uint8_t pair[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  uint8_t block[8] = {};
+  DxtBlocks::Encode(DxtBlocks::Kind::Dxt1, pair, 2, 1, block);
+  std::vector<uint8_t> decoded(64);
+  DxtBlocks::Decode(DxtBlocks::Kind::Dxt1, block, 8, 4, 4, decoded.data());
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(decoded[size_t(i) * 4 + 2], i % 4 == 0 ? 0 : 255) << i;
+}
+
 TEST(TextureDecoderTest, UncompressedFormatsArriveAsRedGreenBlueAlpha) {
   struct Case {
     const char* name;
@@ -184,6 +217,17 @@ TEST(TextureDecoderTest, UncompressedFormatsArriveAsRedGreenBlueAlpha) {
     ASSERT_TRUE(D3DX::DecodeTexture(file.data(), file.size(), kCpu, texture));
     const uint8_t alpha = c.pixel.size() == 4 ? 40 : 255;
     EXPECT_EQ(texture.levels[0].bytes, (std::vector<uint8_t>{10, 20, 30, alpha}));
+  }
+  // Of a cube file the first face, with its levels; of a volume the top level's first slice.
+  const std::vector<uint8_t> faces = {10, 20, 30, 40, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+  for (const auto& [name, file, levels] :
+       {std::tuple{"cube", Dds(2, 1, 2, kArgb, Repeat(faces, 6), 0x200 | 0xFC00), size_t(2)},
+        std::tuple{"volume", Dds(2, 1, 2, kArgb, Repeat(faces, 2), 0x200000), size_t(1)}}) {
+    SCOPED_TRACE(name);
+    D3DX::DecodedTexture texture;
+    ASSERT_TRUE(D3DX::DecodeTexture(file.data(), file.size(), kCpu, texture));
+    ASSERT_EQ(texture.levels.size(), levels);
+    EXPECT_EQ(texture.levels[0].bytes, (std::vector<uint8_t>{30, 20, 10, 40, 1, 1, 1, 1}));
   }
   D3DX::DecodedTexture dx10;
   const std::vector<uint8_t> file = Dx10Dds(28, 0, Repeat({1, 2, 3, 4}, 16));
@@ -248,8 +292,7 @@ TEST(TextureDecoderTest, FilesWeCannotDrawAreRefused) {
       {"a mip level missing", Dds(4, 4, 3, kDxt1, Repeat(block, 2))},
       {"more mip levels than sizes", Dds(4, 4, 4, kDxt1, Repeat(block, 4))},
       {"header size lies", badHeaderSize},
-      {"cube map", Dds(4, 4, 1, kDxt1, Repeat(block, 6), 0x200 | 0xFC00)},
-      {"volume", Dds(4, 4, 1, kDxt1, Repeat(block, 4), 0x200000)},
+      {"cube map without its first face", Dds(4, 4, 1, kDxt1, {}, 0x200 | 0xFC00)},
       {"zero width", Dds(0, 4, 1, kDxt1, block)},
       {"width overflowing", Dds(0xFFFFFFFF, 0xFFFFFFFF, 1, kArgb, Repeat({0}, 64))},
       {"beyond the largest texture", Dds(100000, 1, 1, kArgb, Repeat({0}, 64))},
@@ -319,8 +362,8 @@ TEST_F(TextureFileTest, ImagesAreSizedAsD3dxSizesThemWithAFullChain) {
 }
 
 // A DDS file at powers of two keeps its own levels; one of another size is
-// filtered to the rounded size and gets a full chain. A DXT file so filtered becomes
-// A8R8G8B8: D3DX would encode the filtered texels as DXT again, which we do not.
+// filtered to the rounded size and gets a full chain. A DXT file so filtered, or one
+// smaller than a block, is encoded as DXT again, as D3DX does.
 TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
   struct Case {
     const char* name;
@@ -334,9 +377,12 @@ TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
       {"A8R8G8B8 12 x 4, two levels", Dds(12, 4, 2, kArgb, Repeat({1, 2, 3, 255}, 48 + 12)), 16, 4,
        5, D3DFMT_A8R8G8B8},
       {"DXT1 12 x 8", Dds(12, 8, 1, kDxt1, Repeat(Dxt1Block(0xF800, 0x001F, 0), 6)), 16, 8, 5,
-       D3DFMT_A8R8G8B8},
+       D3DFMT_DXT1},
       {"DXT1 8 x 8 without levels", Dds(8, 8, 1, kDxt1, Repeat(Dxt1Block(0xF800, 0x001F, 0), 4)), 8,
-       8, 4, D3DFMT_A8R8G8B8},
+       8, 4, D3DFMT_DXT1},
+      {"DXT5 2 x 2", Dds(2, 2, 1, kDxt5, block), 4, 4, 3, D3DFMT_DXT5},
+      {"A4R4G4B4 4 x 2", Dds(4, 2, 1, kArgb4444, Repeat({0x12, 0xF4}, 8)), 4, 2, 3,
+       D3DFMT_A4R4G4B4},
       {"24-bit 2 x 2", Dds(2, 2, 1, kBgr24, Repeat({1, 2, 3}, 4)), 2, 2, 2, D3DFMT_X8R8G8B8},
   };
   for (const Case& c : cases) {
@@ -354,11 +400,24 @@ TEST_F(TextureFileTest, DdsFilesKeepTheirLevelsUnlessTheirSizeNeedsRounding) {
   }
 }
 
+// D3DX keeps a 16-bit file's format: its texels arrive as the file holds them.
+TEST_F(TextureFileTest, SixteenBitFilesKeepTheirTexels) {
+  const std::vector<uint8_t> texels = {0x12, 0xF4, 0xFF, 0x0F, 0x00, 0xF0, 0x34, 0x56};
+  const std::string path = Write("argb4444.dds", Dds(4, 1, 1, kArgb4444, texels));
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &texture), D3D_OK);
+  Keep(texture);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  const auto* bytes = static_cast<const uint8_t*>(locked.pBits);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + texels.size()), texels);
+  ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+}
+
 TEST_F(TextureFileTest, UnreadableFilesGiveAFailureCodeAndNoTexture) {
-  const std::string cube =
-      Write("cube.dds", Dds(4, 4, 1, kDxt1, std::vector<uint8_t>(48, 0), 0xFE00));
+  const std::string cut = Write("cut.dds", Dds(4, 4, 1, kDxt1, std::vector<uint8_t>(4, 0), 0xFE00));
   const std::string empty = Write("empty.png", {});
-  for (const std::string& path : {cube, empty, testing::TempDir() + "missing.dds"}) {
+  for (const std::string& path : {cut, empty, testing::TempDir() + "missing.dds"}) {
     SCOPED_TRACE(path);
     IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
     EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(device, path.c_str(), &texture)));
@@ -521,10 +580,9 @@ TEST_F(TextureFileTest, CreatedTexturesHaveTheDocumentedLevelsAndPitches) {
     UINT levelCount;
     INT topPitch, lastPitch;
   };
-  const Case cases[] = {{8, 4, 0, D3DFMT_A8R8G8B8, 4, 32, 4},
-                        {16, 16, 0, D3DFMT_DXT1, 5, 32, 8},
-                        {16, 8, 2, D3DFMT_DXT5, 2, 64, 32},
-                        {12, 12, 0, D3DFMT_DXT3, 4, 48, 16}};
+  const Case cases[] = {{8, 4, 0, D3DFMT_A8R8G8B8, 4, 32, 4}, {16, 16, 0, D3DFMT_DXT1, 5, 32, 8},
+                        {16, 8, 2, D3DFMT_DXT5, 2, 64, 32},   {12, 12, 0, D3DFMT_DXT3, 4, 48, 16},
+                        {8, 4, 0, D3DFMT_R5G6B5, 4, 16, 2},   {8, 4, 0, D3DFMT_L8, 4, 8, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
                  std::to_string(c.format));
@@ -566,13 +624,19 @@ TEST_F(TextureFileTest, CreatedTexturesHaveTheDocumentedLevelsAndPitches) {
 TEST_F(TextureDrawingTest, TexelsWrittenThroughLockRectDrawAsTheFormatReadsThem) {
   struct Case {
     D3DFORMAT format;
+    size_t texelBytes;
     uint8_t bytes[4];
     Rgb drawn;
   };
-  const Case cases[] = {{D3DFMT_A8R8G8B8, {10, 20, 200, 255}, {200, 20, 10}},
-                        {D3DFMT_X8R8G8B8, {10, 20, 200, 0}, {200, 20, 10}},
-                        {D3DFMT_A8B8G8R8, {10, 20, 200, 255}, {10, 20, 200}},
-                        {D3DFMT_X8B8G8R8, {10, 20, 200, 0}, {10, 20, 200}}};
+  const Case cases[] = {{D3DFMT_A8R8G8B8, 4, {10, 20, 200, 255}, {200, 20, 10}},
+                        {D3DFMT_X8R8G8B8, 4, {10, 20, 200, 0}, {200, 20, 10}},
+                        {D3DFMT_A8B8G8R8, 4, {10, 20, 200, 255}, {10, 20, 200}},
+                        {D3DFMT_X8B8G8R8, 4, {10, 20, 200, 0}, {10, 20, 200}},
+                        {D3DFMT_R5G6B5, 2, {0xE0, 0x07}, {0, 255, 0}},
+                        {D3DFMT_X1R5G5B5, 2, {0x1F, 0x80}, {0, 0, 255}},
+                        {D3DFMT_A1R5G5B5, 2, {0x00, 0xFC}, {255, 0, 0}},
+                        {D3DFMT_A4R4G4B4, 2, {0xF0, 0xF0}, {0, 255, 0}},
+                        {D3DFMT_L8, 1, {128}, {128, 128, 128}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     IDirect3DTexture9* texture = nullptr;
@@ -581,11 +645,11 @@ TEST_F(TextureDrawingTest, TexelsWrittenThroughLockRectDrawAsTheFormatReadsThem)
     Keep(texture);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    std::fill_n(static_cast<uint8_t*>(locked.pBits), 8, uint8_t(255));
+    std::fill_n(static_cast<uint8_t*>(locked.pBits), 2 * c.texelBytes, uint8_t(255));
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     const RECT right{1, 0, 2, 1};
     ASSERT_EQ(texture->LockRect(0, &locked, &right, 0), D3D_OK);
-    std::copy_n(c.bytes, 4, static_cast<uint8_t*>(locked.pBits));
+    std::copy_n(c.bytes, c.texelBytes, static_cast<uint8_t*>(locked.pBits));
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     const Automation::Image drawn = Draw(texture);
     ExpectColor(drawn, 16, 32, {255, 255, 255});

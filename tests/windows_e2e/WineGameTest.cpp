@@ -414,12 +414,14 @@ struct KnownDifference {
 };
 
 // D3DX's constant tables (Platform/D3DX/).
-constexpr const char* kNames =
-    "not built yet: D3DX's constant tables look up constants and array elements only (no "
-    "struct members, no names under a parent handle)";
-constexpr const char* kStructs =
-    "not built yet: SetFloatArray and SetMatrix on a struct are refused (D3DX writes its "
-    "members in order)";
+constexpr const char* kPastTheBlock =
+    "Wine departs from the documentation: a table's offsets count from its start, so past a "
+    "comment block shorter than the table they reach the program's next tokens, which the "
+    "stand-in reads (a type or default there that is no valid one, or that runs past the "
+    "program, is refused); Wine reads past its copy of the block, bytes the program never held";
+constexpr const char* kStructArrays =
+    "Wine departs from the documentation: the values of an array of structs fill its elements "
+    "in order; Wine writes the second element's over the first's";
 
 const KnownDifference kKnownDifferences[] = {
     {"Clear: the stencil, with no stencil buffer",
@@ -443,24 +445,27 @@ const KnownDifference kKnownDifferences[] = {
      "deliberate: unlocking a buffer that is not locked is refused (Wine lets it pass)"},
     {"DrawPrimitive: an unknown primitive type", "D3DERR_INVALIDCALL",
      "deliberate: an unknown primitive type is refused (Wine draws nothing and says D3D_OK)"},
-    {"D3DXCreateTextureFromFileA: DXT5 DDS, 2 x 2",
-     "D3D_OK, 2 levels, A8R8G8B8 2 x 2, past the last level D3DERR_INVALIDCALL",
-     "not built yet: a DXT texture smaller than a block is decoded at its size (D3DX makes a "
-     "whole block and keeps DXT)"},
-    {"GetConstantByName: s.offset", "null", kNames},
-    {"GetConstantByName: q[1].b", "null", kNames},
-    {"GetConstantByName: offset under s", "null", kNames},
-    {"GetConstantByName: a under q[1]", "null", kNames},
-    {"GetConstantByName: ma[1][0]", "null", kNames},
-    {"SetFloatArray: 4 floats on q[1].b", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
-     kNames},
-    {"SetFloatArray: 6 floats on a struct of a float4 and a float2",
-     "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0", kStructs},
-    // Wine writes the second element's floats into the first: to be judged by the
-    // documentation (values in order) when it is built.
+    {"D3DXGetShaderConstantTable: a creator past the comment block",
+     "D3D_OK, 14 constants, creator of 1 bytes, the first constant lights, class 1, a default",
+     kPastTheBlock},
+    {"D3DXGetShaderConstantTable: a constant's name past the comment block",
+     "D3D_OK, 14 constants, creator of 17 bytes, the first constant \x01, class 1, a default",
+     kPastTheBlock},
+    {"D3DXGetShaderConstantTable: a constant's type past the comment block", "D3DXERR_INVALIDDATA",
+     kPastTheBlock},
+    {"D3DXGetShaderConstantTable: a constant's default past the comment block",
+     "D3DXERR_INVALIDDATA", kPastTheBlock},
+    {"D3DXCreateTextureFromFileA: the texels of a volume DDS, A8R8G8B8 4 x 4 x 2 with its mip "
+     "levels",
+     "D3D_OK, level 0 11 48 85 122, level 1 125 98 135 108, level 2 129 134 123 128",
+     "Wine departs from the documentation: the levels D3DX makes of the volume's first slice "
+     "are box-filtered (D3DX_DEFAULT is D3DX_FILTER_BOX for the mip filter); Wine's begin with "
+     "the top level's first texel, as a point filter's"},
     {"SetFloatArray: 16 floats on an array of two structs",
-     "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", kStructs},
-    {"SetMatrix: a struct", "D3DERR_INVALIDCALL, 0 0 0 0 0 0 0 0", kStructs},
+     "D3D_OK, 0.5 1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5 10.5 11.5 12.5 13.5 14.5 15.5",
+     kStructArrays},
+    {"SetMatrix: an array of two structs", "D3D_OK, 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16",
+     kStructArrays},
 };
 
 // conformance.txt's facts in order, "name: result" each.

@@ -13,6 +13,7 @@
 #include "Platform/D3DX9.h"
 #include "Platform/Direct3D9.h"
 #include "Platform/Windows.h"
+#include "tests/support/ConstantTableWriter.h"
 #include "tests/support/DeviceSetup.h"
 #include "tests/support/ShaderTokens.h"
 #include "tests/wine/ProgramFile.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using namespace ConstantTableWriter;
 using namespace ShaderTokens;
 using namespace Direct3D9::Bytecode;
 
@@ -690,100 +692,10 @@ void Facts::ShaderCreation() {
 
 // ---- D3DX constant tables --------------------------------------------------------------------
 
-// A constant table as the shader compiler lays one out (D3DXSHADER_CONSTANTTABLE, its
-// D3DXSHADER_CONSTANTINFO array, then the names, D3DXSHADER_TYPEINFO and
-// D3DXSHADER_STRUCTMEMBERINFO records, defaults and strings, all placed by offsets from the
-// table's first byte), for shapes the project's assembler does not write.
-struct TypeShape {
-  uint16_t parameterClass, parameterType, rows, columns, elements;
-  std::vector<std::pair<std::string, TypeShape>> members;
-};
-struct ConstantShape {
-  std::string name;
-  uint16_t registerSet, registerIndex, registerCount;
-  TypeShape type;
-  std::vector<float> defaults;  // the registers' image; none when empty
-};
-
-// Integer and boolean defaults as the registers hold them: int32 bits, 4 a register.
-std::vector<float> IntegerImage(const std::vector<int32_t>& values) {
-  std::vector<float> image(values.size());
-  std::memcpy(image.data(), values.data(), values.size() * 4);
-  return image;
-}
-
-enum : uint16_t { kScalar = 0, kVector, kMatrixRows, kMatrixColumns, kObject, kStruct };
-enum : uint16_t { kVoidType = 0, kBoolType, kIntType, kFloatType, kSampler2dType = 12 };
-enum : uint16_t { kBoolSet = 0, kInt4Set, kFloat4Set, kSamplerSet };
-
-class TableWriter {
- public:
-  explicit TableWriter(size_t constants) : fixed(28 + 20 * constants) {}
-
-  uint32_t Place(const std::vector<uint8_t>& bytes) {
-    const uint32_t at = uint32_t(fixed + trailing.size());
-    trailing.insert(trailing.end(), bytes.begin(), bytes.end());
-    while (trailing.size() % 4) trailing.push_back(0);
-    return at;
-  }
-  uint32_t Text(const std::string& text) {
-    return Place(std::vector<uint8_t>(text.c_str(), text.c_str() + text.size() + 1));
-  }
-  uint32_t Type(const TypeShape& type) {
-    std::vector<uint8_t> members;
-    for (const auto& member : type.members) {
-      Put(members, Text(member.first), 4);
-      Put(members, Type(member.second), 4);
-    }
-    const uint32_t memberInfo = members.empty() ? 0 : Place(members);
-    std::vector<uint8_t> bytes;
-    for (uint16_t value : {type.parameterClass, type.parameterType, type.rows, type.columns,
-                           type.elements, uint16_t(type.members.size())})
-      Put(bytes, value, 2);
-    Put(bytes, memberInfo, 4);
-    return Place(bytes);
-  }
-  static void Put(std::vector<uint8_t>& bytes, uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-  }
-
-  size_t fixed;
-  std::vector<uint8_t> trailing;
-};
-
-// The comment block's words, "CTAB" first.
-std::vector<uint32_t> ConstantTableWords(const std::vector<ConstantShape>& constants,
-                                         uint32_t version, const char* target) {
-  TableWriter writer(constants.size());
-  std::vector<uint8_t> infos;
-  for (const ConstantShape& c : constants) {
-    const uint32_t name = writer.Text(c.name);
-    const uint32_t type = writer.Type(c.type);
-    std::vector<uint8_t> image(c.defaults.size() * 4);
-    if (!image.empty()) std::memcpy(image.data(), c.defaults.data(), image.size());
-    const uint32_t defaults = image.empty() ? 0 : writer.Place(image);
-    TableWriter::Put(infos, name, 4);
-    for (uint16_t value : {c.registerSet, c.registerIndex, c.registerCount, uint16_t(0)})
-      TableWriter::Put(infos, value, 2);
-    TableWriter::Put(infos, type, 4);
-    TableWriter::Put(infos, defaults, 4);
-  }
-  const uint32_t targetText = writer.Text(target);
-  const uint32_t creator = writer.Text("conformance table");
-  std::vector<uint8_t> bytes;
-  for (uint32_t value : {28u, creator, version, uint32_t(constants.size()), 28u, 0u, targetText})
-    TableWriter::Put(bytes, value, 4);
-  bytes.insert(bytes.end(), infos.begin(), infos.end());
-  bytes.insert(bytes.end(), writer.trailing.begin(), writer.trailing.end());
-  std::vector<uint32_t> words(1 + bytes.size() / 4);
-  words[0] = MAKEFOURCC('C', 'T', 'A', 'B');
-  std::memcpy(&words[1], bytes.data(), bytes.size());
-  return words;
-}
-
 void Facts::ConstantTables() {
   const TypeShape float4{kVector, kFloatType, 1, 4, 1, {}};
   const TypeShape float2{kVector, kFloatType, 1, 2, 1, {}};
+  const TypeShape scalar{kScalar, kFloatType, 1, 1, 1, {}};
   const TypeShape pair{kStruct, kVoidType, 1, 8, 2, {{"a", float4}, {"b", float4}}};
   const std::vector<ConstantShape> constants = {
       {"lights",
@@ -824,6 +736,17 @@ void Facts::ConstantTables() {
        2,
        {kScalar, kBoolType, 1, 1, 2, {}},
        IntegerImage({1, 0, 0, 0, 1, 0, 0, 0})},
+      {"ns",
+       kFloat4Set,
+       27,
+       3,
+       {kStruct,
+        kVoidType,
+        1,
+        7,
+        1,
+        {{"x", float4}, {"inner", {kStruct, kVoidType, 1, 3, 1, {{"y", float2}, {"z", scalar}}}}}},
+       {1, 2, 3, 4, 5, 6, 0, 0, 7, 0, 0, 0}},
   };
   const Code program = Vertex3(Vertex3Start()
                                    .Comment(ConstantTableWords(constants, 0xFFFE0300u, "vs_3_0"))
@@ -837,6 +760,46 @@ void Facts::ConstantTables() {
     table->Release();
   }
   std::free(tokens);
+
+  // Compilers other than the standard one write tables that reach past their comment block:
+  // one offset of the table placed just past it, on the program's next token.
+  const std::vector<uint32_t> words = ConstantTableWords(constants, 0xFFFE0300u, "vs_3_0");
+  const uint32_t pastTheBlock = uint32_t((words.size() - 1) * 4);
+  // Words of the block: "CTAB", then the header; the first constant's info at byte 28.
+  const struct {
+    const char* name;
+    size_t word;
+    uint32_t value;
+  } reaching[] = {{"a header's size past the comment block", 1, pastTheBlock + 64},
+                  {"a creator past the comment block", 2, pastTheBlock},
+                  {"a constant's name past the comment block", 1 + 7, pastTheBlock},
+                  {"a constant's type past the comment block", 1 + 7 + 3, pastTheBlock},
+                  {"a constant's default past the comment block", 1 + 7 + 4, pastTheBlock}};
+  for (const auto& reach : reaching) {
+    std::vector<uint32_t> patched = words;
+    patched[reach.word] = reach.value;
+    DWORD* tokens = ProgramFile::Read(
+        Vertex3(Vertex3Start().Comment(patched).Op(kMov, {Dst(kTemp, 0), Src(kInput, 0)})));
+    ID3DXConstantTable* reached = nullptr;
+    std::string result = CodeName(D3DXGetShaderConstantTable(tokens, &reached));
+    D3DXCONSTANTTABLE_DESC description{};
+    if (reached && SUCCEEDED(reached->GetDesc(&description))) {
+      D3DXCONSTANT_DESC first{};
+      UINT count = 1;
+      const bool described =
+          SUCCEEDED(reached->GetConstantDesc(reached->GetConstant(nullptr, 0), &first, &count));
+      result += ", " + std::to_string(description.Constants) + " constants, creator of " +
+                std::to_string(description.Creator ? std::strlen(description.Creator) : 0) +
+                " bytes, the first constant " +
+                (described ? std::string(first.Name ? first.Name : "(no name)") + ", class " +
+                                 std::to_string(int(first.Class)) +
+                                 (first.DefaultValue ? ", a default" : ", no default")
+                           : "not described");
+    }
+    Fact(std::string("D3DXGetShaderConstantTable: ") + reach.name, result);
+    if (reached) reached->Release();
+    std::free(tokens);
+  }
 
   DWORD* bare = ProgramFile::Read(PassPosition3());
   ID3DXConstantTable* untouched = reinterpret_cast<ID3DXConstantTable*>(&untouchedMarker);
@@ -865,6 +828,44 @@ void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
        s && table.GetConstantByName(s, "offset") ? "found" : "null");
   Fact("GetConstantByName: a under q[1]",
        q1 && table.GetConstantByName(q1, "a") ? "found" : "null");
+  const D3DXHANDLE ns = table.GetConstantByName(nullptr, "ns");
+  Fact("GetConstantByName: inner.z under ns",
+       ns && table.GetConstantByName(ns, "inner.z") ? "found" : "null");
+  // A description as one line: what a lookup under a parent or an element gives.
+  auto describe = [&](D3DXHANDLE constant) {
+    if (constant == nullptr) return std::string("null");
+    D3DXCONSTANT_DESC d{};
+    UINT count = 1;
+    const HRESULT code = table.GetConstantDesc(constant, &d, &count);
+    if (FAILED(code)) return CodeName(code);
+    std::string text =
+        std::string(d.Name ? d.Name : "(no name)") + ", set " + std::to_string(int(d.RegisterSet)) +
+        ", c" + std::to_string(d.RegisterIndex) + " x " + std::to_string(d.RegisterCount) +
+        ", class " + std::to_string(int(d.Class)) + ", type " + std::to_string(int(d.Type)) + ", " +
+        std::to_string(d.Rows) + " x " + std::to_string(d.Columns) + ", " +
+        std::to_string(d.Elements) + " elements, " + std::to_string(d.StructMembers) +
+        " members, " + std::to_string(d.Bytes) + " bytes, count " + std::to_string(count);
+    if (d.DefaultValue) text += ", default " + Values(static_cast<const float*>(d.DefaultValue), 4);
+    return text;
+  };
+  for (const char* name :
+       {"s", "s.offset", "q", "q[1]", "q[1].b", "ns", "ns.inner", "ns.inner.z", "ma[1]"})
+    Fact(std::string("GetConstantDesc: ") + name, describe(table.GetConstantByName(nullptr, name)));
+  const D3DXHANDLE q = table.GetConstantByName(nullptr, "q");
+  const struct {
+    const char* name;
+    D3DXHANDLE parent;
+    UINT index;
+  } children[] = {{"s, 0", s, 0}, {"s, 1", s, 1},     {"s, 2", s, 2},
+                  {"q, 1", q, 1}, {"q[1], 1", q1, 1}, {"ns, 1", ns, 1}};
+  for (const auto& child : children)
+    Fact(std::string("GetConstant: ") + child.name,
+         child.parent ? describe(table.GetConstant(child.parent, child.index)) : "no parent");
+  Fact("GetConstantElement: q, 1",
+       q ? describe(table.GetConstantElement(q, 1)) + (table.GetConstantElement(q, 1) == q1
+                                                           ? ", the handle of q[1]"
+                                                           : ", another handle than q[1]'s")
+         : "no q");
   Fact("GetSamplerIndex: tex",
        std::to_string(int(table.GetSamplerIndex(table.GetConstantByName(nullptr, "tex")))));
   Fact("GetSamplerIndex: lights",
@@ -889,9 +890,12 @@ void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
                             8.5f, 9.5f, 10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f};
   const D3DXMATRIX matrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
 
+  const D3DXVECTOR4 vector(0.5f, 1.5f, 2.5f, 3.5f);
+
   clear();
   HRESULT code = table.SetDefaults(device);
   Fact("SetDefaults: c0 to c4", CodeName(code) + ", " + floats(0, 5));
+  Fact("SetDefaults: a nested struct, c27 to c29", floats(27, 3));
   Fact("SetDefaults: a column-major float4x4, c15 to c18", floats(15, 4));
   int defaultInts[3 * 4] = {};
   BOOL defaultBools[3] = {};
@@ -916,6 +920,29 @@ void Facts::ConstantTableFacts(ID3DXConstantTable& table) {
   code = table.SetFloatArray(device, handle("q"), values, 16);
   Fact("SetFloatArray: 16 floats on an array of two structs",
        CodeName(code) + ", " + floats(11, 4));
+  clear();
+  code = table.SetValue(device, handle("s"), values, 6 * sizeof(float));
+  Fact("SetValue: 24 bytes on a struct of a float4 and a float2",
+       CodeName(code) + ", " + floats(3, 2));
+  clear();
+  code = table.SetFloatArray(device, handle("s.offset"), values, 2);
+  Fact("SetFloatArray: 2 floats on s.offset", CodeName(code) + ", " + floats(3, 2));
+  clear();
+  code = table.SetFloatArray(device, handle("q"), values, 12);
+  Fact("SetFloatArray: 12 floats on an array of two structs",
+       CodeName(code) + ", " + floats(11, 4));
+  clear();
+  code = table.SetFloatArray(device, handle("q[1]"), values, 8);
+  Fact("SetFloatArray: 8 floats on q[1]", CodeName(code) + ", " + floats(11, 4));
+  clear();
+  code = table.SetFloatArray(device, handle("ns"), values, 7);
+  Fact("SetFloatArray: 7 floats on a nested struct", CodeName(code) + ", " + floats(27, 3));
+  clear();
+  code = table.SetMatrix(device, handle("q"), &matrix);
+  Fact("SetMatrix: an array of two structs", CodeName(code) + ", " + floats(11, 4));
+  clear();
+  code = table.SetVector(device, handle("s"), &vector);
+  Fact("SetVector: a struct", CodeName(code) + ", " + floats(3, 2));
   clear();
   code = table.SetMatrix(device, handle("m"), &matrix);
   Fact("SetMatrix: a row-major float4x4", CodeName(code) + ", " + floats(5, 4));
@@ -1060,14 +1087,20 @@ void Facts::Buffers() {
 
 void Put32(std::vector<uint8_t>& bytes, uint32_t value) { TableWriter::Put(bytes, value, 4); }
 
+enum class DdsKind { Plain, Cube, Volume };
+
 // A DDS file: `fourCc` (DXT1 ...) or uncompressed `bits` with its masks, `levels` mip levels
-// (0: the flag left out) and `payload` as the texels.
+// (0: the flag left out) and `payload` as the texels; a cube's six faces or a volume of
+// `depth` slices where `kind` says so.
 std::vector<uint8_t> Dds(uint32_t width, uint32_t height, uint32_t levels, uint32_t fourCc,
-                         uint32_t bits, const uint32_t masks[4], size_t payload) {
+                         uint32_t bits, const uint32_t masks[4], size_t payload,
+                         DdsKind kind = DdsKind::Plain, uint32_t depth = 0) {
   std::vector<uint8_t> bytes;
-  Put32(bytes, 0x20534444);                                  // "DDS "
-  const uint32_t flags = 0x100F | (levels ? 0x20000u : 0u);  // caps, size, pitch, format
-  for (uint32_t value : {124u, flags, height, width, width * (bits ? bits / 8 : 2), 0u, levels})
+  Put32(bytes, 0x20534444);  // "DDS "
+  // caps, size, pitch, format; the mip count, the depth
+  const uint32_t flags =
+      0x100F | (levels ? 0x20000u : 0u) | (kind == DdsKind::Volume ? 0x800000u : 0u);
+  for (uint32_t value : {124u, flags, height, width, width * (bits ? bits / 8 : 2), depth, levels})
     Put32(bytes, value);
   for (int reserved = 0; reserved < 11; ++reserved) Put32(bytes, 0);
   Put32(bytes, 32);
@@ -1075,9 +1108,66 @@ std::vector<uint8_t> Dds(uint32_t width, uint32_t height, uint32_t levels, uint3
   Put32(bytes, fourCc);
   Put32(bytes, bits);
   for (int c = 0; c < 4; ++c) Put32(bytes, fourCc ? 0 : masks[c]);
-  Put32(bytes, levels ? 0x401008u : 0x1000u);
-  for (int reserved = 0; reserved < 4; ++reserved) Put32(bytes, 0);
+  const bool complex = levels != 0 || kind != DdsKind::Plain;
+  Put32(bytes, 0x1000u | (complex ? 0x8u : 0u) | (levels ? 0x400000u : 0u));
+  Put32(bytes, kind == DdsKind::Cube ? 0xFE00u : kind == DdsKind::Volume ? 0x200000u : 0u);
+  for (int reserved = 0; reserved < 3; ++reserved) Put32(bytes, 0);
   for (size_t i = 0; i < payload; ++i) bytes.push_back(uint8_t(37 * i + 11));
+  return bytes;
+}
+
+uint32_t Crc32(const uint8_t* bytes, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320u : 0u);
+  }
+  return ~crc;
+}
+
+void PutBig32(std::vector<uint8_t>& bytes, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
+}
+
+// A PNG file of 8-bit `channels` (1: grey, 2: grey and alpha), `width` x `height`, its
+// texels in one stored (uncompressed) deflate block.
+std::vector<uint8_t> Png(uint32_t width, uint32_t height, uint8_t channels) {
+  std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto chunk = [&bytes](const char* type, const std::vector<uint8_t>& data) {
+    PutBig32(bytes, uint32_t(data.size()));
+    const size_t start = bytes.size();
+    bytes.insert(bytes.end(), type, type + 4);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    PutBig32(bytes, Crc32(bytes.data() + start, bytes.size() - start));
+  };
+  std::vector<uint8_t> header;
+  PutBig32(header, width);
+  PutBig32(header, height);
+  for (uint8_t value :
+       {uint8_t(8), uint8_t(channels == 1 ? 0 : 4), uint8_t(0), uint8_t(0), uint8_t(0)})
+    header.push_back(value);
+  chunk("IHDR", header);
+  std::vector<uint8_t> rows;
+  for (uint32_t y = 0; y < height; ++y) {
+    rows.push_back(0);  // no filter
+    for (uint32_t x = 0; x < width * channels; ++x) rows.push_back(uint8_t(60 + 40 * x + 90 * y));
+  }
+  uint32_t a = 1, b = 0;
+  for (uint8_t value : rows) {
+    a = (a + value) % 65521;
+    b = (b + a) % 65521;
+  }
+  std::vector<uint8_t> zlib = {0x78,
+                               0x01,
+                               0x01,
+                               uint8_t(rows.size()),
+                               uint8_t(rows.size() >> 8),
+                               uint8_t(~rows.size()),
+                               uint8_t(~rows.size() >> 8)};
+  zlib.insert(zlib.end(), rows.begin(), rows.end());
+  PutBig32(zlib, b << 16 | a);
+  chunk("IDAT", zlib);
+  chunk("IEND", {});
   return bytes;
 }
 
@@ -1091,8 +1181,27 @@ std::string FormatName(D3DFORMAT format) {
       return "R8G8B8";
     case D3DFMT_DXT1:
       return "DXT1";
+    case D3DFMT_DXT3:
+      return "DXT3";
     case D3DFMT_DXT5:
       return "DXT5";
+    default:
+      break;
+  }
+  // Formats the stand-in does not make, by their documented numbers.
+  switch (unsigned(format)) {
+    case 23:
+      return "R5G6B5";
+    case 24:
+      return "X1R5G5B5";
+    case 25:
+      return "A1R5G5B5";
+    case 26:
+      return "A4R4G4B4";
+    case 50:
+      return "L8";
+    case 51:
+      return "A8L8";
     default:
       return std::to_string(unsigned(format));
   }
@@ -1101,6 +1210,10 @@ std::string FormatName(D3DFORMAT format) {
 void Facts::TextureFiles() {
   const uint32_t argb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
   const uint32_t xrgb[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+  const uint32_t r5g6b5[4] = {0xF800, 0x07E0, 0x001F, 0};
+  const uint32_t x1r5g5b5[4] = {0x7C00, 0x03E0, 0x001F, 0};
+  const uint32_t a1r5g5b5[4] = {0x7C00, 0x03E0, 0x001F, 0x8000};
+  const uint32_t a4r4g4b4[4] = {0x0F00, 0x00F0, 0x000F, 0xF000};
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -1111,6 +1224,18 @@ void Facts::TextureFiles() {
       {"DXT1 DDS, 8 x 8 with its mip levels",
        Dds(8, 8, 4, MAKEFOURCC('D', 'X', 'T', '1'), 0, xrgb, (4 + 1 + 1 + 1) * 8)},
       {"DXT5 DDS, 2 x 2", Dds(2, 2, 0, MAKEFOURCC('D', 'X', 'T', '5'), 0, xrgb, 16)},
+      {"DXT1 DDS, 1 x 2", Dds(1, 2, 0, MAKEFOURCC('D', 'X', 'T', '1'), 0, xrgb, 8)},
+      {"DXT1 DDS, 8 x 8 without levels",
+       Dds(8, 8, 0, MAKEFOURCC('D', 'X', 'T', '1'), 0, xrgb, 4 * 8)},
+      {"DXT3 DDS, 12 x 8", Dds(12, 8, 0, MAKEFOURCC('D', 'X', 'T', '3'), 0, xrgb, 6 * 16)},
+      {"R5G6B5 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, r5g6b5, 16 * 2)},
+      {"X1R5G5B5 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, x1r5g5b5, 16 * 2)},
+      {"A1R5G5B5 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, a1r5g5b5, 16 * 2)},
+      {"A4R4G4B4 DDS, 4 x 4", Dds(4, 4, 0, 0, 16, a4r4g4b4, 16 * 2)},
+      {"cube DDS, A8R8G8B8 4 x 4", Dds(4, 4, 0, 0, 32, argb, 6 * 16 * 4, DdsKind::Cube)},
+      {"volume DDS, A8R8G8B8 4 x 4 x 2", Dds(4, 4, 0, 0, 32, argb, 2 * 16 * 4, DdsKind::Volume, 2)},
+      {"grey PNG, 2 x 2", Png(2, 2, 1)},
+      {"grey PNG with alpha, 2 x 2", Png(2, 2, 2)},
       {"a file of text", std::vector<uint8_t>{'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}},
   };
   for (const auto& file : files) {
@@ -1129,6 +1254,34 @@ void Facts::TextureFiles() {
       texture->Release();
     }
     Fact(std::string("D3DXCreateTextureFromFileA: ") + file.name, result);
+  }
+  // Which texels a file's levels take: the face, the slice, the file's own levels.
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    size_t texelBytes;
+  } texelFiles[] = {
+      {"cube DDS, A8R8G8B8 4 x 4 with its mip levels",
+       Dds(4, 4, 3, 0, 32, argb, 6 * 21 * 4, DdsKind::Cube), 4},
+      {"volume DDS, A8R8G8B8 4 x 4 x 2 with its mip levels",
+       Dds(4, 4, 3, 0, 32, argb, (32 + 4 + 1) * 4, DdsKind::Volume, 2), 4},
+      {"R5G6B5 DDS, 4 x 4 with its mip levels", Dds(4, 4, 3, 0, 16, r5g6b5, 21 * 2), 2},
+  };
+  for (const auto& file : texelFiles) {
+    ProgramFile::SaveFile("texture.dds", file.bytes);
+    IDirect3DTexture9* texture = nullptr;
+    std::string result = CodeName(D3DXCreateTextureFromFileA(device, "texture.dds", &texture));
+    for (UINT level = 0; texture && level < texture->GetLevelCount(); ++level) {
+      D3DLOCKED_RECT locked{};
+      if (FAILED(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY))) continue;
+      const auto* bytes = static_cast<const uint8_t*>(locked.pBits);
+      result +=
+          ", level " + std::to_string(level) + " " +
+          Values(std::vector<int>(bytes, bytes + file.texelBytes).data(), int(file.texelBytes));
+      texture->UnlockRect(level);
+    }
+    if (texture) texture->Release();
+    Fact(std::string("D3DXCreateTextureFromFileA: the texels of a ") + file.name, result);
   }
   IDirect3DTexture9* texture = nullptr;
   Fact("D3DXCreateTextureFromFileA: a missing file",

@@ -54,8 +54,11 @@ for name in "${names[@]}"; do
   [ -n "$runs" ] || runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
   coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
   echo "fuzz_$name: ${seconds}s, ${runs:-?} executions, ${coverage:-no coverage line}: $result"
-  if [ "$corpus" = "$PWD/fuzz/seeds/$name" ]; then
-    "$fuzz/fuzz_$name" -merge=1 "$corpus" "$fuzz/work/$name" > "$fuzz/logs/$name-merge.log" 2>&1 || true
+  # Into the committed seeds whichever corpus the run started from: a built one
+  # (the seed maker's) would otherwise keep the run's finds out of them for good.
+  seeds=$PWD/fuzz/seeds/$name
+  if [ -d "$seeds" ]; then
+    "$fuzz/fuzz_$name" -merge=1 "$seeds" "$fuzz/work/$name" > "$fuzz/logs/$name-merge.log" 2>&1 || true
   fi
 done
 exit $status

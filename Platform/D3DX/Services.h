@@ -4,11 +4,11 @@
 // stand-in's own log and files, WindowsServices.cpp over the real Windows API.
 #pragma once
 
+#include "Platform/CallLogLine.h"
 #include "Platform/D3DX9.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,31 +51,13 @@ const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
 constexpr const char* kForcedByTestSeam = "made to fail by the test seam";
 constexpr const char* kNullArgument = "a required pointer is null";
 
-// A device or table, written by its label.
-struct Ref {
-  const void* object;
-};
-
-inline void WriteArgument(std::ostringstream& line, const Ref& ref) { line << LabelOf(ref.object); }
-inline void WriteArgument(std::ostringstream& line, const char* text) {
-  line << (text ? text : "null");
-}
-inline void WriteArgument(std::ostringstream& line, const std::string& text) { line << text; }
-template <class T>
-void WriteArgument(std::ostringstream& line, const T& value) {
-  line << value;
-}
+// A device object or table, written by its label.
+using CallLogLine::Ref;
 
 // The call log line "Name(arg, arg...)"; arguments are only formatted while recording.
 template <class... Arguments>
 void Log(const char* name, const Arguments&... arguments) {
-  if (!IsLogging()) return;
-  std::ostringstream line;
-  line << name << "(";
-  [[maybe_unused]] const char* separator = "";
-  ((line << separator, WriteArgument(line, arguments), separator = ", "), ...);
-  line << ")";
-  LogCall(line.str());
+  if (IsLogging()) LogCall(CallLogLine::Compose(LabelOf, name, arguments...));
 }
 
 }  // namespace D3DX

@@ -2,9 +2,9 @@
 // "SetRenderState(27, 1)". Arguments are only formatted while recording.
 #pragma once
 
+#include "Platform/CallLogLine.h"
 #include "Platform/Direct3D9.h"
 
-#include <sstream>
 #include <string>
 
 namespace Direct3D9 {
@@ -27,30 +27,13 @@ inline void RegisterLabel(const void*, const std::string&) {}
 inline void ForgetLabel(const void*) {}
 #endif
 
-// A device object, written by its label.
-struct Ref {
-  const void* object;
-};
+// A device object or table, written by its label.
+using CallLogLine::Ref;
 
-inline void WriteArgument(std::ostringstream& line, const Ref& ref) { line << LabelOf(ref.object); }
-inline void WriteArgument(std::ostringstream& line, const char* text) {
-  line << (text ? text : "null");
-}
-inline void WriteArgument(std::ostringstream& line, const std::string& text) { line << text; }
-template <class T>
-void WriteArgument(std::ostringstream& line, const T& value) {
-  line << value;
-}
-
+// The call log line "Name(arg, arg...)"; arguments are only formatted while recording.
 template <class... Arguments>
 void Log(const char* name, const Arguments&... arguments) {
-  if (!IsLogging()) return;
-  std::ostringstream line;
-  line << name << "(";
-  [[maybe_unused]] const char* separator = "";
-  ((line << separator, WriteArgument(line, arguments), separator = ", "), ...);
-  line << ")";
-  LogCall(line.str());
+  if (IsLogging()) LogCall(CallLogLine::Compose(LabelOf, name, arguments...));
 }
 
 // Every failure the layer returns goes through here: the call log gets

@@ -65,7 +65,9 @@ for arch in x86 x64; do
     continue
   fi
   mkdir -p "$scratch/$arch"
-  unzip -q -o "$zip" quillon.exe -d "$scratch/$arch"
+  # Python's zip module, which the tests' packages already bring (unzip is not among them).
+  python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extract("quillon.exe", sys.argv[2])' \
+    "$zip" "$scratch/$arch"
   check_program "Windows $arch ($(basename "$zip"))" "$triple-nm" "$scratch/$arch/quillon.exe"
 done
 

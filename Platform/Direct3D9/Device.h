@@ -16,6 +16,7 @@
 #include "Platform/Direct3D9/ShaderModel.h"
 #include "Platform/Direct3D9/Shaders.h"
 #include "Platform/Internal.h"
+#include "Platform/Variant.h"
 
 #include <array>
 #include <cstdint>

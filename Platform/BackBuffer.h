@@ -1,5 +1,5 @@
 // For tests, benchmarks and captures: what the Direct3D stand-in lets one see of
-// a device from outside.
+// a device from outside (its GL state filter: GlStateFilter.h).
 //
 // The device-call log (TestSeam::RecordDeviceCalls) has one line per call:
 //   Name(argument, argument, ...)
@@ -27,25 +27,6 @@ namespace Platform {
 // The back buffer as drawn so far, RGBA8 with alpha 255, rows top first. False
 // for a device that is not ours or has been released.
 bool ReadBackBuffer(IDirect3DDevice9* device, Automation::Image& image);
-
-// What the device sent GL for drawing, as its state cache counted it: every
-// state change (bindings, enables, functions, attribute pointers, sampler
-// parameters, the scissor box, pixel storage, clear values), clears, draws,
-// constant and buffer uploads, presenting and reading the back buffer. Creating
-// resources and programs and asking GL for errors are not counted.
-struct GlCounts {
-  uint32_t calls = 0;         // all of the above
-  uint32_t stateChanges = 0;  // of which state changes
-};
-
-// The counts of the device's last presented frame: from the end of the Present
-// before it to the end of its own. Zero for a device that is not ours.
-GlCounts LastFrameGlCounts(IDirect3DDevice9* device);
-
-// Turns the device's GL state filtering off (or on again), to show that a frame
-// looks the same whether redundant GL calls are filtered or not. Off, every
-// state is sent at every draw and every program receives all of its registers.
-void SetGlStateFilteringEnabled(bool enabled);
 
 // With false, devices created from then on show every frame at once, whatever
 // their presentation interval asks (QUILLON_PRESENT_WAIT=off): for runs that

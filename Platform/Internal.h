@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 struct SDL_Window;
@@ -36,21 +35,6 @@ SDL_Window* SdlWindowOf(HWND window);
 // True when running without a display (SDL's offscreen driver): Present must then
 // wait for the frame to finish, or llvmpipe queues frames without bound.
 bool IsHeadless();
-
-// Puts the frames drawn into a window on screen: SDL's buffer swap, made once a
-// device has its GL context. Asked to wait for the retrace (the presentation
-// intervals DEFAULT and ONE), each swap shows its frame at the display's next
-// retrace, as the real API's Present does: through the driver's swap interval, or,
-// where the driver does not really wait (a virtual X server, software GL), a
-// timer at the display mode's refresh rate. Else it shows the frame at once. A web
-// page always waits for the browser's next animation frame
-// (Web/FrameSwapBrowser.cpp; Direct3D9/FrameSwapSdl.cpp on the desktop).
-class FrameSwap {
- public:
-  static std::unique_ptr<FrameSwap> Create(SDL_Window* window, bool waitForRetrace);
-  virtual ~FrameSwap() = default;
-  virtual void Swap(SDL_Window* window) = 0;
-};
 
 // The bytes ReadFile put at `buffer`, so that the Direct3D half can bound a shader
 // program, which it gets as a bare pointer, by what the file really held. Only

@@ -11,6 +11,7 @@
 #include "Graphics/MeshVertex.h"
 #include "Platform/BackBuffer.h"
 #include "Platform/D3DX9.h"
+#include "Platform/GlStateFilter.h"
 #include "Platform/Harness/AutomationImage.h"
 #include "Platform/Internal.h"
 #include "tests/support/DeviceSetup.h"

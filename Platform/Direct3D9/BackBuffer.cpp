@@ -9,15 +9,6 @@ bool ReadBackBuffer(IDirect3DDevice9* device, Automation::Image& image) {
   return ours != nullptr && ours->ReadBackBuffer(image);
 }
 
-void SetGlStateFilteringEnabled(bool enabled) {
-  Direct3D9::GlStateCache::SetFilteringEnabled(enabled);
-}
-
 void SetRetraceWaitEnabled(bool enabled) { Direct3D9::Device::SetRetraceWaitEnabled(enabled); }
-
-GlCounts LastFrameGlCounts(IDirect3DDevice9* device) {
-  auto* ours = Direct3D9::AsOurs<Direct3D9::Device>(device);
-  return ours ? ours->LastFrameGlCounts() : GlCounts{};
-}
 
 }  // namespace Platform

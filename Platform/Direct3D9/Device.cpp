@@ -20,6 +20,7 @@ namespace {
 bool aDeviceIsLive = false;
 
 bool retraceWaitEnabled = true;
+bool glStateFilteringForNewDevices = true;
 
 // DEFAULT and ONE wait for the retrace on the real API; IMMEDIATE does not
 // (CreateDevice refuses every other interval).
@@ -83,6 +84,7 @@ Device::Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
                const D3DDEVICE_CREATION_PARAMETERS& creation)
     : window_(window), presentation_(parameters), creation_(creation) {
   RegisterLabel(this, "device");
+  gl_.SetFilteringEnabled(glStateFilteringForNewDevices);
 }
 
 Device::~Device() {
@@ -115,6 +117,10 @@ HRESULT Device::Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
 }
 
 void Device::SetRetraceWaitEnabled(bool enabled) { retraceWaitEnabled = enabled; }
+
+void Device::SetGlStateFilteringForNewDevices(bool enabled) {
+  glStateFilteringForNewDevices = enabled;
+}
 
 HRESULT Device::CreateContext(SDL_Window* window) {
   constexpr const char* call = "CreateDevice";

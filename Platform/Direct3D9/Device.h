@@ -16,6 +16,7 @@
 #include "Platform/Direct3D9/ShaderModel.h"
 #include "Platform/Direct3D9/Shaders.h"
 #include "Platform/Internal.h"
+#include "Platform/Variant.h"
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,8 @@ class Device final : public IDirect3DDevice9 {
                         const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device);
   // For devices created from then on (Platform::SetRetraceWaitEnabled).
   static void SetRetraceWaitEnabled(bool enabled);
+  // Likewise (Platform::SetGlStateFilteringForNewDevices).
+  static void SetGlStateFilteringForNewDevices(bool enabled);
 
   ULONG AddRef() override;
   ULONG Release() override;

@@ -1,6 +1,7 @@
-// The desktop's buffer swap; a web page has its own (Web/FrameSwapBrowser.cpp).
+// The desktop's buffer swap (Platform/Variant.h); a web page has its own
+// (Web/FrameSwapBrowser.cpp).
 #include "Platform/Direct3D9/PresentPacing.h"
-#include "Platform/Internal.h"
+#include "Platform/Variant.h"
 
 #include <SDL.h>
 

@@ -3,8 +3,8 @@
 // error check of the QUILLON_GL_CHECKS build option.
 #pragma once
 
-#include "Platform/BackBuffer.h"
 #include "Platform/Direct3D9/ConstantRegisters.h"
+#include "Platform/GlStateFilter.h"
 
 #include <GLES3/gl3.h>
 
@@ -108,7 +108,8 @@ struct BlendParameters {
 // and the work of a frame (clears, draws, uploads, presenting, reading back).
 class GlStateCache {
  public:
-  static void SetFilteringEnabled(bool enabled);
+  // This cache's own switch (Platform::SetGlStateFilteringEnabled); on at first.
+  void SetFilteringEnabled(bool enabled) { filtering_ = enabled; }
 
   // Since the last TakeCounts; plain integers, cheap enough to keep always.
   Platform::GlCounts TakeCounts();
@@ -219,6 +220,7 @@ class GlStateCache {
   std::array<GLfloat, 4> clearColor_{};
   GLfloat clearDepth_ = 1.0f;
   GLuint readFramebuffer_ = 0, drawFramebuffer_ = 0;
+  bool filtering_ = true;  // false: every setter sends GL its value
   Platform::GlCounts counts_;
 };
 

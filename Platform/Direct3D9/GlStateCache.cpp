@@ -9,10 +9,6 @@
 #include <utility>
 
 namespace Direct3D9 {
-namespace {
-bool filtering = true;
-}
-
 void ReportGlErrors(const char* where) {
   static std::set<std::pair<std::string, GLenum>> printed;
   for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
@@ -29,8 +25,6 @@ bool TakeGlErrors() {
   return any;
 }
 
-void GlStateCache::SetFilteringEnabled(bool enabled) { filtering = enabled; }
-
 Platform::GlCounts GlStateCache::TakeCounts() {
   const Platform::GlCounts taken = counts_;
   counts_ = Platform::GlCounts{};
@@ -38,14 +32,14 @@ Platform::GlCounts GlStateCache::TakeCounts() {
 }
 
 void GlStateCache::UseProgram(GLuint program) {
-  if (filtering && program_ == program) return;
+  if (filtering_ && program_ == program) return;
   program_ = program;
   glUseProgram(program);
   CountStateChange();
 }
 
 void GlStateCache::BindArrayBuffer(GLuint buffer) {
-  if (filtering && arrayBuffer_ == buffer) return;
+  if (filtering_ && arrayBuffer_ == buffer) return;
   arrayBuffer_ = buffer;
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   CountStateChange();
@@ -54,21 +48,21 @@ void GlStateCache::BindArrayBuffer(GLuint buffer) {
 // The element buffer binding belongs to the bound vertex array.
 void GlStateCache::BindElementBuffer(GLuint buffer) {
   GLuint& bound = vertexArrays_[currentArray_].elementBuffer;
-  if (filtering && bound == buffer) return;
+  if (filtering_ && bound == buffer) return;
   bound = buffer;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
   CountStateChange();
 }
 
 void GlStateCache::ActiveTexture(int unit) {
-  if (filtering && activeUnit_ == unit) return;
+  if (filtering_ && activeUnit_ == unit) return;
   activeUnit_ = unit;
   glActiveTexture(GL_TEXTURE0 + GLenum(unit));
   CountStateChange();
 }
 
 void GlStateCache::BindTexture(int unit, GLuint texture) {
-  if (filtering && textures_[unit] == texture) return;
+  if (filtering_ && textures_[unit] == texture) return;
   textures_[unit] = texture;
   ActiveTexture(unit);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -80,7 +74,7 @@ void GlStateCache::Enable(GLenum capability, bool on) {
                  : capability == GL_BLEND        ? &blend_
                  : capability == GL_SCISSOR_TEST ? &scissorTest_
                                                  : &cullFace_;
-  if (filtering && *cached == on) return;
+  if (filtering_ && *cached == on) return;
   *cached = on;
   if (on)
     glEnable(capability);
@@ -90,14 +84,14 @@ void GlStateCache::Enable(GLenum capability, bool on) {
 }
 
 void GlStateCache::DepthMask(bool on) {
-  if (filtering && depthMask_ == on) return;
+  if (filtering_ && depthMask_ == on) return;
   depthMask_ = on;
   glDepthMask(on ? GL_TRUE : GL_FALSE);
   CountStateChange();
 }
 
 void GlStateCache::DepthFunc(GLenum function) {
-  if (filtering && depthFunc_ == function) return;
+  if (filtering_ && depthFunc_ == function) return;
   depthFunc_ = function;
   glDepthFunc(function);
   CountStateChange();
@@ -105,7 +99,7 @@ void GlStateCache::DepthFunc(GLenum function) {
 
 void GlStateCache::Blend(const BlendParameters& parameters) {
   BlendParameters& cached = blendParameters_;
-  if (!filtering || parameters.source != cached.source ||
+  if (!filtering_ || parameters.source != cached.source ||
       parameters.destination != cached.destination ||
       parameters.sourceAlpha != cached.sourceAlpha ||
       parameters.destinationAlpha != cached.destinationAlpha) {
@@ -113,12 +107,12 @@ void GlStateCache::Blend(const BlendParameters& parameters) {
                         parameters.destinationAlpha);
     CountStateChange();
   }
-  if (!filtering || parameters.operation != cached.operation ||
+  if (!filtering_ || parameters.operation != cached.operation ||
       parameters.operationAlpha != cached.operationAlpha) {
     glBlendEquationSeparate(parameters.operation, parameters.operationAlpha);
     CountStateChange();
   }
-  if (!filtering || parameters.constant != cached.constant) {
+  if (!filtering_ || parameters.constant != cached.constant) {
     const std::array<GLfloat, 4>& c = parameters.constant;
     glBlendColor(c[0], c[1], c[2], c[3]);
     CountStateChange();
@@ -127,7 +121,7 @@ void GlStateCache::Blend(const BlendParameters& parameters) {
 }
 
 void GlStateCache::CullFace(GLenum face) {
-  if (filtering && cullFaceMode_ == face) return;
+  if (filtering_ && cullFaceMode_ == face) return;
   cullFaceMode_ = face;
   glCullFace(face);
   CountStateChange();
@@ -135,7 +129,7 @@ void GlStateCache::CullFace(GLenum face) {
 
 void GlStateCache::Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
   const std::array<GLint, 4> box{x, y, width, height};
-  if (filtering && scissorKnown_ && scissor_ == box) return;
+  if (filtering_ && scissorKnown_ && scissor_ == box) return;
   scissor_ = box;
   scissorKnown_ = true;
   glScissor(x, y, width, height);
@@ -144,7 +138,7 @@ void GlStateCache::Scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
 
 void GlStateCache::PixelStore(GLenum parameter, GLint value) {
   GLint& cached = parameter == GL_PACK_ALIGNMENT ? packAlignment_ : unpackAlignment_;
-  if (filtering && cached == value) return;
+  if (filtering_ && cached == value) return;
   cached = value;
   glPixelStorei(parameter, value);
   CountStateChange();
@@ -152,7 +146,7 @@ void GlStateCache::PixelStore(GLenum parameter, GLint value) {
 
 template <class Value>
 void GlStateCache::SamplerParameter(GLuint sampler, GLenum parameter, Value value, Value& cached) {
-  if (filtering && cached == value) return;
+  if (filtering_ && cached == value) return;
   cached = value;
   if constexpr (std::is_same_v<Value, std::array<GLfloat, 4>>)
     glSamplerParameterfv(sampler, parameter, value.data());
@@ -177,7 +171,7 @@ void GlStateCache::SetSampler(int unit, const SamplerParameters& parameters) {
 
 void GlStateCache::TextureBaseLevel(int unit, GLuint texture, GLint level) {
   const auto known = baseLevels_.find(texture);
-  if (filtering && (known == baseLevels_.end() ? 0 : known->second) == level) return;
+  if (filtering_ && (known == baseLevels_.end() ? 0 : known->second) == level) return;
   baseLevels_[texture] = level;
   ActiveTexture(unit);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
@@ -205,7 +199,7 @@ void GlStateCache::DeleteObjects() {
 }
 
 void GlStateCache::BindVertexInput(const VertexInput& input) {
-  if (!filtering) {
+  if (!filtering_) {
     SwitchVertexArray(0);
     WriteVertexInput(vertexArrays_[0], input);
     return;
@@ -222,7 +216,7 @@ void GlStateCache::BindVertexInput(const VertexInput& input) {
 }
 
 void GlStateCache::SwitchVertexArray(size_t index) {
-  if (filtering && currentArray_ == index) return;
+  if (filtering_ && currentArray_ == index) return;
   currentArray_ = index;
   glBindVertexArray(vertexArrays_[index].name);
   CountStateChange();
@@ -230,7 +224,7 @@ void GlStateCache::SwitchVertexArray(size_t index) {
 
 // Into the bound array, `array`: only what differs from what it holds.
 void GlStateCache::WriteVertexInput(VertexArray& array, const VertexInput& input) {
-  const uint32_t changed = filtering ? array.input.enabled ^ input.enabled : 0xFFFFu;
+  const uint32_t changed = filtering_ ? array.input.enabled ^ input.enabled : 0xFFFFu;
   for (int location = 0; location < kMaxAttributes; ++location) {
     const uint32_t bit = 1u << location;
     if (changed & bit) {
@@ -242,7 +236,7 @@ void GlStateCache::WriteVertexInput(VertexArray& array, const VertexInput& input
     }
     if (!(input.enabled & bit)) continue;
     const AttributePointer& pointer = input.pointers[location];
-    if (filtering && !(changed & bit) && array.input.pointers[location] == pointer) continue;
+    if (filtering_ && !(changed & bit) && array.input.pointers[location] == pointer) continue;
     BindArrayBuffer(pointer.buffer);
     glVertexAttribPointer(GLuint(location), pointer.size, pointer.type, pointer.normalized,
                           pointer.stride, reinterpret_cast<const void*>(pointer.offset));
@@ -268,14 +262,14 @@ void GlStateCache::DropVertexArray(size_t index) {
 }
 
 void GlStateCache::ClearColor(const std::array<GLfloat, 4>& color) {
-  if (filtering && clearColor_ == color) return;
+  if (filtering_ && clearColor_ == color) return;
   clearColor_ = color;
   glClearColor(color[0], color[1], color[2], color[3]);
   CountStateChange();
 }
 
 void GlStateCache::ClearDepth(GLfloat depth) {
-  if (filtering && clearDepth_ == depth) return;
+  if (filtering_ && clearDepth_ == depth) return;
   clearDepth_ = depth;
   glClearDepthf(depth);
   CountStateChange();
@@ -283,7 +277,7 @@ void GlStateCache::ClearDepth(GLfloat depth) {
 
 void GlStateCache::BindFramebuffer(GLenum target, GLuint framebuffer) {
   const bool read = target != GL_DRAW_FRAMEBUFFER, draw = target != GL_READ_FRAMEBUFFER;
-  if (filtering && (!read || readFramebuffer_ == framebuffer) &&
+  if (filtering_ && (!read || readFramebuffer_ == framebuffer) &&
       (!draw || drawFramebuffer_ == framebuffer))
     return;
   if (read) readFramebuffer_ = framebuffer;
@@ -293,7 +287,7 @@ void GlStateCache::BindFramebuffer(GLenum target, GLuint framebuffer) {
 }
 
 void GlStateCache::UploadRegisters(ProgramRegisters& program, const ConstantRegisters& registers) {
-  const RegisterSpan span = registers.TakeChanges(program, !filtering);
+  const RegisterSpan span = registers.TakeChanges(program, !filtering_);
   if (span.count == 0) return;
   glUniform4fv(program.locations[span.first], GLsizei(span.count), registers.At(span.first));
   CountCall();
@@ -302,7 +296,7 @@ void GlStateCache::UploadRegisters(ProgramRegisters& program, const ConstantRegi
 void GlStateCache::UploadFlowRegisters(ProgramFlowRegisters& program,
                                        const FlowRegisters& registers) {
   if (program.integers < 0 && program.booleans < 0) return;
-  if (filtering && program.received == registers.Version()) return;
+  if (filtering_ && program.received == registers.Version()) return;
   program.received = registers.Version();
   if (program.integers >= 0) {
     glUniform4iv(program.integers, GLsizei(kFlowRegisterCount), registers.Integers());
@@ -315,7 +309,7 @@ void GlStateCache::UploadFlowRegisters(ProgramFlowRegisters& program,
 }
 
 void GlStateCache::UploadColorInputs(GLint location, uint32_t mask, uint32_t& sent) {
-  if (location < 0 || (filtering && sent == mask)) return;
+  if (location < 0 || (filtering_ && sent == mask)) return;
   glUniform1ui(location, mask);
   sent = mask;
   CountCall();

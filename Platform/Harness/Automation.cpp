@@ -2,6 +2,7 @@
 // the frame statistics. The input the variables ask for is WindowsStandIn/Input.h's.
 #include "Platform/Harness/Automation.h"
 #include "Platform/BackBuffer.h"
+#include "Platform/GlStateFilter.h"
 #include "Platform/Harness/AutomationImage.h"
 #include "Platform/Harness/FrameStatistics.h"
 
@@ -46,7 +47,8 @@ bool Load(State& s) {
   bool valid = ReadSettings(s.settings);
   if (s.settings.statisticsWarmUp > 0) StartStatistics(s, s.settings.statisticsWarmUp);
   // The switches belong to the stand-in's device alone, so they are read here.
-  valid = ReadSwitch("QUILLON_GL_STATE_FILTERING", Platform::SetGlStateFilteringEnabled) && valid;
+  valid =
+      ReadSwitch("QUILLON_GL_STATE_FILTERING", Platform::SetGlStateFilteringForNewDevices) && valid;
   valid = ReadSwitch("QUILLON_PRESENT_WAIT", Platform::SetRetraceWaitEnabled) && valid;
   return valid;
 }

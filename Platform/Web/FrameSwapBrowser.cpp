@@ -5,7 +5,7 @@
 // work for about a hundred frames, then stall for seconds while the GPU process
 // caught up: the game saw one frame lasting all that time, and a frame that long
 // carries the player across a whole tile.
-#include "Platform/Internal.h"
+#include "Platform/Variant.h"
 
 #include <SDL.h>
 #include <emscripten.h>

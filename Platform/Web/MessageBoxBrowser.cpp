@@ -1,6 +1,7 @@
 // The modal message box of a web page: the browser's own alert() for a box with
 // one button, confirm() for two (its OK is the first button, its Cancel the
 // second). Both block the page's script, so the game waits as on the desktop.
+#include "Platform/Variant.h"
 #include "Platform/WindowsStandIn/Core.h"
 
 #include <emscripten.h>

@@ -101,10 +101,7 @@ bool IsGamepadKeyDown(int virtualKey);
 using Automation::ButtonsOf;
 using Automation::DefaultButtonOf;
 using Automation::MessageBoxButton;
-// Shows a modal box to the person at the screen and returns the button pressed,
-// or 0 when no box could be shown. Natively an SDL box (MessageBoxSdl.cpp); in
-// the browser its own alert or confirm (Web/MessageBoxBrowser.cpp).
-int ShowModalBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
+// The box a person answers is the variant's (Platform/Variant.h).
 
 // Writes `line` and a line break on standard error, after a line break of its
 // own when the game's last message there (through std::cerr) left a line open.

@@ -1,6 +1,7 @@
 // Message boxes: a modal box where one can be shown, a chosen answer where
 // none can, and always one line on standard error.
 #include "Platform/Internal.h"
+#include "Platform/Variant.h"
 #include "Platform/WindowsStandIn/Core.h"
 #include "Platform/WindowsStandIn/Input.h"
 

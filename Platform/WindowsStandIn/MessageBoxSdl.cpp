@@ -1,5 +1,6 @@
 // The modal message box of a desktop: SDL's own box, owned by the SDL window.
 #include "Platform/Internal.h"
+#include "Platform/Variant.h"
 #include "Platform/WindowsStandIn/Core.h"
 
 #include <SDL.h>

@@ -21,7 +21,7 @@
 #include "Graphics/Render.h"
 #include "Graphics/RenderList.h"
 #include "Graphics/Sprite.h"
-#include "Platform/BackBuffer.h"
+#include "Platform/GlStateFilter.h"
 #include "Platform/WindowsStandIn/Input.h"
 
 #include <sys/resource.h>
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     return Usage();
   const int actors = std::atoi(argv[1]), frames = std::atoi(argv[2]);
   if (actors < 1 || frames < 1) return Usage();
-  if (argc == 4) Platform::SetGlStateFilteringEnabled(false);
+  if (argc == 4) Platform::SetGlStateFilteringForNewDevices(false);
   if (!Platform::ChooseInput()) return 2;
 
   static char moduleIdentity;

@@ -501,7 +501,7 @@ TEST_F(RenderingTest, FramesAreTheSameWithAndWithoutStateFiltering) {
     return BackBuffer();
   };
   const Automation::Image filtered = drawFrame();
-  Platform::SetGlStateFilteringEnabled(false);
+  Platform::SetGlStateFilteringEnabled(device, false);
   const Automation::Image unfiltered = drawFrame();
   EXPECT_EQ(filtered.rgba, unfiltered.rgba);
 }

@@ -3,6 +3,7 @@
 
 #include "Platform/BackBuffer.h"
 #include "Platform/D3DX9.h"
+#include "Platform/GlStateFilter.h"
 #include "Platform/Harness/AutomationImage.h"
 #include "Platform/Harness/TestSeam.h"
 #include "tests/TempPath.h"
@@ -87,7 +88,6 @@ class DeviceTest : public ::testing::Test {
     if (device) device->Release();
     if (direct3d) direct3d->Release();
     if (window) DestroyWindow(window);
-    Platform::SetGlStateFilteringEnabled(true);
     ExpectNoGlErrors();
   }
 

@@ -72,11 +72,11 @@ LinkedProgram* ShaderCache::Link(const CompiledShader* vertex, uint32_t colorInp
   lastVertex_ = vertex;
   lastColorInputs_ = colorInputs;
   lastPixel_ = pixel;
-  const CompiledShader* variant =
-      colorInputs == 0 ? vertex
-                       : Compile(ShaderSource{ProgramKind::Vertex,
-                                              WithColorInputs(vertex->text, colorInputs),
-                                              vertex->registerCount, vertex->samplerMask, {}});
+  const CompiledShader* variant = vertex;  // the translated text: no D3DCOLOR inputs
+  if (colorInputs != 0) {
+    const std::string text = WithColorInputs(vertex->text, colorInputs);
+    variant = Compile({ProgramKind::Vertex, text, vertex->registerCount, vertex->samplerMask, {}});
+  }
   lastProgram_ = variant ? LinkPair(variant, pixel, gl, width, height) : nullptr;
   return lastProgram_;
 }

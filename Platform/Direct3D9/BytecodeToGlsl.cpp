@@ -29,6 +29,9 @@ using ShaderBytecode::kTexcoordUsage;
 
 const char* const kComponents = "xyzw";
 
+// The translated text's mask of D3DCOLOR inputs, none; WithColorInputs gives it others.
+const std::string kNoColorInputs = "const uint " + std::string(kColorInputs) + " = 0u;\n";
+
 std::string MaskLetters(uint8_t mask) {
   std::string letters;
   for (int c = 0; c < 4; ++c)
@@ -643,7 +646,7 @@ class Translator {
       for (const auto& input : vertexInputs_)
         text += "layout(location = " + std::to_string(input.first) + ") in vec4 shd_input" +
                 std::to_string(input.first) + ";\n";
-      if (!vertexInputs_.empty()) text += "uniform uint " + std::string(kColorInputs) + ";\n";
+      if (!vertexInputs_.empty()) text += kNoColorInputs;
       for (const Semantic& semantic : VertexVaryings())
         text += "out vec4 " + Varying(semantic.usage, semantic.index) + ";\n";
     } else {
@@ -721,7 +724,8 @@ class Translator {
     if (usesAddress_) text += "  ivec4 a0 = ivec4(0);\n";
     if (IsPixel()) return text + PixelInputs();
     // A D3DCOLOR's bytes lie blue, green, red, alpha; the declaration says which inputs
-    // are D3DCOLORs, so the device sets their bits at each draw.
+    // are D3DCOLORs, so the device compiles a variant with their bits, where GL folds
+    // each select away.
     for (const auto& input : vertexInputs_) {
       const std::string n = std::to_string(input.first);
       text += "  vec4 v" + n + " = (" + kColorInputs + " & " + std::to_string(1u << input.first) +
@@ -832,6 +836,14 @@ std::string TranslateBytecode(const void* data, size_t bytes, GlslProgram& glsl)
   std::string reason = Parse(data, bytes, program);
   if (!reason.empty()) return reason;
   return Translator(program).Run(glsl);
+}
+
+std::string WithColorInputs(std::string text, uint32_t mask) {
+  const size_t at = text.find(kNoColorInputs);
+  if (at != std::string::npos)
+    text.replace(at, kNoColorInputs.size(),
+                 "const uint " + std::string(kColorInputs) + " = " + std::to_string(mask) + "u;\n");
+  return text;
 }
 
 }  // namespace Direct3D9

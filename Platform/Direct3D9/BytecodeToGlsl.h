@@ -12,9 +12,10 @@
 //   kPixelBooleans (int, 0 for false);
 // - sampler stage s: the sampler2D uniform "shd_sampler<s>", bound to texture unit s;
 // - vertex inputs: input register v<n> is attribute location n (`inputs` says which
-//   usage and index each one declares); the bits of kColorInputs name the inputs the
-//   declaration gives as D3DCOLOR, whose bytes lie blue, green, red, alpha, read
-//   swizzled to red, green, blue, alpha;
+//   usage and index each one declares); the bits of the constant kColorInputs name the
+//   inputs the declaration gives as D3DCOLOR, whose bytes lie blue, green, red, alpha,
+//   read swizzled to red, green, blue, alpha: the text has none, and the device compiles
+//   a variant per mask its declarations give (WithColorInputs);
 // - between the stages, one vec4 per usage and index ("shd_texcoord0"): vertex
 //   outputs and pixel inputs meet by semantic, not by register;
 // - kPixelCentreOffset (vertex programs): added to the position times w, so that
@@ -57,5 +58,9 @@ struct GlslProgram {
 // Checks and translates the bytecode at `data`, of which `bytes` are the caller's.
 // Empty when it did, else why the program is refused.
 std::string TranslateBytecode(const void* data, size_t bytes, GlslProgram& glsl);
+
+// A translated vertex program's text with `mask` naming its D3DCOLOR inputs: a constant,
+// so GL resolves each input's component order when it compiles the text, not per vertex.
+std::string WithColorInputs(std::string text, uint32_t mask);
 
 }  // namespace Direct3D9

@@ -261,7 +261,7 @@ HRESULT Device::PrepareDraw(const char* call, const DrawnVertices& vertices) {
     return Refuse(call, reason);
   if (!VerticesFit(vertices.first, vertices.count)) return Refuse(call, vertices.pastTheEnd);
   LinkedProgram* program =
-      shaders_.Link(vertexShader_->compiled, pixelShader_->compiled, gl_,
+      shaders_.Link(vertexShader_->compiled, colorInputs, pixelShader_->compiled, gl_,
                     presentation_.BackBufferWidth, presentation_.BackBufferHeight);
   if (program == nullptr) return Refuse(call, "GL cannot link the two shaders");
   gl_.BindVertexInput(input);
@@ -270,7 +270,6 @@ HRESULT Device::PrepareDraw(const char* call, const DrawnVertices& vertices) {
   gl_.UploadRegisters(program->pixelRegisters, pixelRegisters_);
   gl_.UploadFlowRegisters(program->vertexFlow, vertexFlow_);
   gl_.UploadFlowRegisters(program->pixelFlow, pixelFlow_);
-  gl_.UploadColorInputs(program->colorInputs, colorInputs, program->colorInputsSent);
   ApplyRenderStates();
   ApplySamplers(program->samplerMask);
   return D3D_OK;

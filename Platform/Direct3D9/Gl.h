@@ -154,9 +154,6 @@ class GlStateCache {
   // The bound program's integer and boolean arrays, whole, when the registers changed since
   // it last received them (always with the filtering off).
   void UploadFlowRegisters(ProgramFlowRegisters& program, const FlowRegisters& registers);
-  // The bound program's mask of D3DCOLOR inputs (`location` -1: it has no inputs), when it
-  // differs from the `sent` one.
-  void UploadColorInputs(GLint location, uint32_t mask, uint32_t& sent);
 
   // ---- Work, sent as asked and counted ----
   void Clear(GLbitfield mask);

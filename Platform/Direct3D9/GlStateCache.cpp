@@ -308,13 +308,6 @@ void GlStateCache::UploadFlowRegisters(ProgramFlowRegisters& program,
   }
 }
 
-void GlStateCache::UploadColorInputs(GLint location, uint32_t mask, uint32_t& sent) {
-  if (location < 0 || (filtering_ && sent == mask)) return;
-  glUniform1ui(location, mask);
-  sent = mask;
-  CountCall();
-}
-
 void GlStateCache::Clear(GLbitfield mask) {
   glClear(mask);
   CountCall();

@@ -58,17 +58,26 @@ const CompiledShader* ShaderCache::Compile(const ShaderSource& source) {
   const GLuint name = CompileStage(stage, source.text.c_str());
   if (name == 0) return nullptr;
   CompiledShader& compiled = shaders_[key];
-  compiled = CompiledShader{name, source.kind, source.registerCount, source.samplerMask};
+  compiled =
+      CompiledShader{name, source.kind, source.registerCount, source.samplerMask, source.text};
   return &compiled;
 }
 
-LinkedProgram* ShaderCache::Link(const CompiledShader* vertex, const CompiledShader* pixel,
-                                 GlStateCache& gl, UINT width, UINT height) {
+LinkedProgram* ShaderCache::Link(const CompiledShader* vertex, uint32_t colorInputs,
+                                 const CompiledShader* pixel, GlStateCache& gl, UINT width,
+                                 UINT height) {
   // Draws mostly repeat the pair of the draw before.
-  if (vertex == lastVertex_ && pixel == lastPixel_) return lastProgram_;
+  if (vertex == lastVertex_ && colorInputs == lastColorInputs_ && pixel == lastPixel_)
+    return lastProgram_;
   lastVertex_ = vertex;
+  lastColorInputs_ = colorInputs;
   lastPixel_ = pixel;
-  lastProgram_ = LinkPair(vertex, pixel, gl, width, height);
+  const CompiledShader* variant = vertex;  // the translated text: no D3DCOLOR inputs
+  if (colorInputs != 0) {
+    const std::string text = WithColorInputs(vertex->text, colorInputs);
+    variant = Compile({ProgramKind::Vertex, text, vertex->registerCount, vertex->samplerMask, {}});
+  }
+  lastProgram_ = variant ? LinkPair(variant, pixel, gl, width, height) : nullptr;
   return lastProgram_;
 }
 
@@ -98,7 +107,6 @@ LinkedProgram* ShaderCache::LinkPair(const CompiledShader* vertex, const Compile
   program.vertexFlow.booleans = glGetUniformLocation(name, kVertexBooleans);
   program.pixelFlow.integers = glGetUniformLocation(name, kPixelIntegers);
   program.pixelFlow.booleans = glGetUniformLocation(name, kPixelBooleans);
-  program.colorInputs = glGetUniformLocation(name, kColorInputs);
   program.samplerMask = vertex->samplerMask | pixel->samplerMask;
   // Sampler uniforms read the texture unit of their stage, for the program's life.
   gl.UseProgram(name);
@@ -126,6 +134,7 @@ void ShaderCache::Clear(bool contextAlive) {
   programs_.clear();
   shaders_.clear();
   lastVertex_ = lastPixel_ = nullptr;
+  lastColorInputs_ = 0;
   lastProgram_ = nullptr;
 }
 

@@ -32,6 +32,7 @@ struct CompiledShader {
   ProgramKind kind = ProgramKind::Vertex;
   uint32_t registerCount = 0;
   uint32_t samplerMask = 0;  // sampler stages the program reads
+  std::string text;          // whence a vertex program's colour-input variants come
 };
 
 class VertexShader final : public DeviceChild<IDirect3DVertexShader9> {
@@ -55,19 +56,19 @@ struct LinkedProgram {
   GLuint name = 0;
   ProgramRegisters vertexRegisters, pixelRegisters;
   ProgramFlowRegisters vertexFlow, pixelFlow;
-  GLint colorInputs = -1;  // the kColorInputs uniform, and the mask it holds
-  uint32_t colorInputsSent = 0;
   uint32_t samplerMask = 0;
 };
 
-// Compiles each program body once and links each pair once, for the context's life.
+// Compiles each program body once and links each pair once, for the context's life; a
+// vertex program once more per mask of D3DCOLOR inputs its draws give other than none.
 class ShaderCache {
  public:
   ~ShaderCache();
   const CompiledShader* Compile(const ShaderSource& source);
-  // `width` x `height`: the render target, whose pixel centres the program keeps.
-  LinkedProgram* Link(const CompiledShader* vertex, const CompiledShader* pixel, GlStateCache& gl,
-                      UINT width, UINT height);
+  // `colorInputs`: the vertex inputs the declaration gives as D3DCOLOR. `width` x
+  // `height`: the render target, whose pixel centres the program keeps.
+  LinkedProgram* Link(const CompiledShader* vertex, uint32_t colorInputs,
+                      const CompiledShader* pixel, GlStateCache& gl, UINT width, UINT height);
   void Clear(bool contextAlive);
 
  private:
@@ -77,6 +78,7 @@ class ShaderCache {
   std::unordered_map<std::string, CompiledShader> shaders_;
   std::map<std::pair<GLuint, GLuint>, LinkedProgram> programs_;
   const CompiledShader* lastVertex_ = nullptr;
+  uint32_t lastColorInputs_ = 0;
   const CompiledShader* lastPixel_ = nullptr;
   LinkedProgram* lastProgram_ = nullptr;
 };

@@ -128,6 +128,24 @@ TEST(BytecodeCheck, ADeclarationWithoutAMaskDeclaresAllFourComponents) {
   EXPECT_NE(glsl.text.find("v0.xyzw = shd_texcoord0.xyzw;"), std::string::npos) << glsl.text;
 }
 
+// Which inputs are D3DCOLORs is a constant of the text, none as translated, so that GL
+// resolves each input's component order when it compiles a variant, not per vertex.
+TEST(BytecodeCheck, TheColourInputsAreAConstantEachVariantNames) {
+  const std::vector<uint32_t> tokens = Code::Vertex(3, 0)
+                                           .Dcl(kColorUsage, 0, Dst(kInput, 1))
+                                           .Dcl(kPositionUsage, 0, Dst(kOutput, 0))
+                                           .Op(kMov, {Dst(kOutput, 0), Src(kInput, 1)})
+                                           .Tokens();
+  Direct3D9::GlslProgram glsl;
+  ASSERT_EQ(Direct3D9::TranslateBytecode(tokens.data(), tokens.size() * 4, glsl), "");
+  const std::string none = "const uint shd_color_inputs = 0u;";
+  EXPECT_NE(glsl.text.find(none), std::string::npos) << glsl.text;
+  EXPECT_EQ(glsl.text.find("uniform uint shd_color_inputs"), std::string::npos) << glsl.text;
+  const std::string variant = Direct3D9::WithColorInputs(glsl.text, 2);
+  EXPECT_NE(variant.find("const uint shd_color_inputs = 2u;"), std::string::npos) << variant;
+  EXPECT_EQ(variant.find(none), std::string::npos) << variant;
+}
+
 // ---- Through the device --------------------------------------------------------
 
 struct QuadVertex {

@@ -96,9 +96,12 @@ class WindowsBuild : public ::testing::TestWithParam<Architecture> {
   static void SetUpTestSuite() { server = std::make_unique<XServer>(); }
   // Wine's desktop lives in the prefix's wineserver, on the X server it first
   // met: it goes before this X server does, so that the next case's starts afresh.
+  // -k only asks it to go; -w waits until it has, or the next case's game could
+  // meet the dying server and be killed with it.
   static void TearDownTestSuite() {
     RunCommand(std::string("WINEPREFIX=") + WINE_PREFIX +
-               " /usr/lib/wine/wineserver -k 2>/dev/null");
+               " /usr/lib/wine/wineserver -k 2>/dev/null; WINEPREFIX=" + WINE_PREFIX +
+               " /usr/lib/wine/wineserver -w 2>/dev/null");
     server.reset();
   }
 

@@ -32,10 +32,9 @@ inline void CheckGlErrors(const char* where) {
 // that must know whether its own GL work failed judges it (after CheckGlErrors).
 bool TakeGlErrors();
 
-// OpenGL ES 3.0 extensions' names for what a sampler may do beyond the core, from
-// their specifications (GL_EXT_texture_border_clamp, whose values
-// GL_OES_texture_border_clamp shares, GL_EXT_texture_mirror_clamp_to_edge and
-// GL_EXT_texture_filter_anisotropic).
+// The values of what a sampler may do beyond OpenGL ES 3.0's core, which its headers
+// leave out: GL_EXT_texture_border_clamp (GL_OES_texture_border_clamp uses the same
+// values), GL_EXT_texture_mirror_clamp_to_edge and GL_EXT_texture_filter_anisotropic.
 constexpr GLenum kGlClampToBorder = 0x812D;
 constexpr GLenum kGlMirrorClampToEdge = 0x8743;
 constexpr GLenum kGlTextureBorderColor = 0x1004;

@@ -28,27 +28,6 @@ bool WaitsForRetrace(UINT interval) {
   return retraceWaitEnabled && interval != UINT(D3DPRESENT_INTERVAL_IMMEDIATE);
 }
 
-// The largest texture, and the compressed formats the context samples as
-// Direct3D does (the sRGB variants would decode colours differently).
-TextureSupport QueryTextureSupport() {
-  TextureSupport support;
-  GLint maxSize = 0, extensionCount = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  support.maxSize = uint32_t(maxSize > 0 ? maxSize : 0);
-  glGetIntegerv(GL_NUM_EXTENSIONS, &extensionCount);
-  for (GLint i = 0; i < extensionCount; ++i) {
-    const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
-    if (name == nullptr) continue;
-    // A WebGL 2 page names its extension so (Chromium has it).
-    const bool s3tc = std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0 ||
-                      std::strcmp(name, "GL_WEBGL_compressed_texture_s3tc") == 0;
-    support.dxt1 |= s3tc || std::strcmp(name, "GL_EXT_texture_compression_dxt1") == 0;
-    support.dxt3 |= s3tc || std::strcmp(name, "GL_ANGLE_texture_compression_dxt3") == 0;
-    support.dxt5 |= s3tc || std::strcmp(name, "GL_ANGLE_texture_compression_dxt5") == 0;
-  }
-  return support;
-}
-
 bool HasExtension(const char* wanted) {
   GLint extensionCount = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &extensionCount);
@@ -57,6 +36,22 @@ bool HasExtension(const char* wanted) {
     if (name != nullptr && std::strcmp(name, wanted) == 0) return true;
   }
   return false;
+}
+
+// The largest texture, and the compressed formats the context samples as
+// Direct3D does (the sRGB variants would decode colours differently).
+TextureSupport QueryTextureSupport() {
+  TextureSupport support;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  support.maxSize = uint32_t(maxSize > 0 ? maxSize : 0);
+  // A WebGL 2 page names its extension so (Chromium has it).
+  const bool s3tc = HasExtension("GL_EXT_texture_compression_s3tc") ||
+                    HasExtension("GL_WEBGL_compressed_texture_s3tc");
+  support.dxt1 = s3tc || HasExtension("GL_EXT_texture_compression_dxt1");
+  support.dxt3 = s3tc || HasExtension("GL_ANGLE_texture_compression_dxt3");
+  support.dxt5 = s3tc || HasExtension("GL_ANGLE_texture_compression_dxt5");
+  return support;
 }
 
 // Border addressing is core from OpenGL ES 3.2 on; mirroring once and anisotropy are

@@ -40,7 +40,7 @@ check "ShaderBytecode/ includes only itself" \
 # D3DX sees the public headers, its own folder, the DXT decoder and the call log's line
 # composer, so that it builds over the real Direct3D 9 too; StandInServices.cpp alone reaches the stand-in's call
 # log, test seam and file reads. The device knows nothing of D3DX.
-check "D3DX sees only the public headers, its own folder, Platform/DxtBlocks.h and Platform/CallLogLine.h" \
+check "D3DX sees only the public headers, its own folder, Platform/DxtBlocks.h and Platform/CallLog.h" \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Platform/((Direct3D9|WindowsStandIn|Harness|Web|Win32)/|Internal\.h|Variant\.h|BackBuffer\.h|GlStateFilter\.h|WindowsApi\.h)' \
   $(git ls-files Platform/D3DX | grep -v '/StandInServices\.cpp$')
 check "the device does not include D3DX" \

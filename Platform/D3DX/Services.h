@@ -4,7 +4,7 @@
 // stand-in's own log and files, WindowsServices.cpp over the real Windows API.
 #pragma once
 
-#include "Platform/CallLogLine.h"
+#include "Platform/CallLog.h"
 #include "Platform/D3DX9.h"
 
 #include <cstddef>
@@ -16,22 +16,17 @@ namespace D3DX {
 
 // The device-call log and the test seam: the stand-in's test build has them
 // (QUILLON_TEST_SEAM); the player's builds and Windows have none, and there these
-// calls compile to nothing.
+// calls compile to nothing. D3DX writes the log as the device does (Platform/CallLog.h).
+using CallLog::ForgetLabel;
+using CallLog::IsLogging;
+using CallLog::LabelOf;
+using CallLog::LogCall;
+using CallLog::RegisterLabel;
+
 #ifdef QUILLON_TEST_SEAM
-bool IsLogging();
-void LogCall(const std::string& line);
-// An object's label in the log ("device", "ct#2"), or "null".
-std::string LabelOf(const void* object);
-void RegisterLabel(const void* object, const std::string& label);
-void ForgetLabel(const void* object);
 // True when the test seam makes this call fail.
 bool ForcedToFail(const char* call);
 #else
-constexpr bool IsLogging() { return false; }
-inline void LogCall(const std::string&) {}
-inline std::string LabelOf(const void*) { return {}; }
-inline void RegisterLabel(const void*, const std::string&) {}
-inline void ForgetLabel(const void*) {}
 constexpr bool ForcedToFail(const char*) { return false; }
 #endif
 
@@ -52,12 +47,12 @@ constexpr const char* kForcedByTestSeam = "made to fail by the test seam";
 constexpr const char* kNullArgument = "a required pointer is null";
 
 // A device object or table, written by its label.
-using CallLogLine::Ref;
+using CallLog::Ref;
 
 // The call log line "Name(arg, arg...)"; arguments are only formatted while recording.
 template <class... Arguments>
 void Log(const char* name, const Arguments&... arguments) {
-  if (IsLogging()) LogCall(CallLogLine::Compose(LabelOf, name, arguments...));
+  if (IsLogging()) LogCall(CallLog::Compose(LabelOf, name, arguments...));
 }
 
 }  // namespace D3DX

@@ -29,13 +29,6 @@ struct OpenFile {
 }  // namespace
 
 #ifdef QUILLON_TEST_SEAM
-bool IsLogging() { return Direct3D9::IsLogging(); }
-void LogCall(const std::string& line) { Direct3D9::LogCall(line); }
-std::string LabelOf(const void* object) { return Direct3D9::LabelOf(object); }
-void RegisterLabel(const void* object, const std::string& label) {
-  Direct3D9::RegisterLabel(object, label);
-}
-void ForgetLabel(const void* object) { Direct3D9::ForgetLabel(object); }
 bool ForcedToFail(const char* call) { return TestSeam::ShouldFail(call); }
 #endif
 

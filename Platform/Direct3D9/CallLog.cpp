@@ -1,12 +1,12 @@
-// The device-call log for tests, and the labels that name objects in it: in the
-// test build only (Platform/TestSeam.cmake).
-#include "Platform/Direct3D9/Log.h"
+// The device-call log for tests, and the labels that name objects in it, which the
+// device and D3DX write alike: in the test build only (Platform/TestSeam.cmake).
+#include "Platform/CallLog.h"
 #include "Platform/Harness/TestSeam.h"
 
 #include <string>
 #include <unordered_map>
 
-namespace Direct3D9 {
+namespace CallLog {
 namespace {
 
 std::unordered_map<const void*, std::string>& Labels() {
@@ -29,4 +29,4 @@ std::string LabelOf(const void* object) {
   return found == Labels().end() ? "foreign" : found->second;
 }
 
-}  // namespace Direct3D9
+}  // namespace CallLog

@@ -2,38 +2,28 @@
 // "SetRenderState(27, 1)". Arguments are only formatted while recording.
 #pragma once
 
-#include "Platform/CallLogLine.h"
+#include "Platform/CallLog.h"
 #include "Platform/Direct3D9.h"
 
 #include <string>
 
 namespace Direct3D9 {
 
-// The call log line "Name(arg, arg...)" while the test seam records device calls
-// (CallLog.cpp, in the test build only: the player's build keeps no call log, and
-// these calls compile to nothing there).
-#ifdef QUILLON_TEST_SEAM
-bool IsLogging();
-void LogCall(const std::string& line);
-std::string LabelOf(const void* object);  // an object's label, or "null"
-
-void RegisterLabel(const void* object, const std::string& label);
-void ForgetLabel(const void* object);
-#else
-constexpr bool IsLogging() { return false; }
-inline void LogCall(const std::string&) {}
-inline std::string LabelOf(const void*) { return {}; }
-inline void RegisterLabel(const void*, const std::string&) {}
-inline void ForgetLabel(const void*) {}
-#endif
+// The call log, shared with D3DX (Platform/CallLog.h): in the test build only; the
+// player's build keeps none, and these calls compile to nothing there.
+using CallLog::ForgetLabel;
+using CallLog::IsLogging;
+using CallLog::LabelOf;
+using CallLog::LogCall;
+using CallLog::RegisterLabel;
 
 // A device object or table, written by its label.
-using CallLogLine::Ref;
+using CallLog::Ref;
 
 // The call log line "Name(arg, arg...)"; arguments are only formatted while recording.
 template <class... Arguments>
 void Log(const char* name, const Arguments&... arguments) {
-  if (IsLogging()) LogCall(CallLogLine::Compose(LabelOf, name, arguments...));
+  if (IsLogging()) LogCall(CallLog::Compose(LabelOf, name, arguments...));
 }
 
 // Every failure the layer returns goes through here: the call log gets

@@ -11,7 +11,7 @@
 set(root ${CMAKE_BINARY_DIR}/include/D3DX)
 file(REMOVE_RECURSE ${root})
 file(MAKE_DIRECTORY ${root}/Platform)
-foreach(path D3DX DxtBlocks.h CallLogLine.h)
+foreach(path D3DX DxtBlocks.h CallLog.h)
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/Platform/${path} ${root}/Platform/${path} SYMBOLIC)
 endforeach()
 foreach(header ${PLATFORM_FOR_GAME})

@@ -18,6 +18,10 @@ const UINT someMessage = 0x0400;  // a message the window procedure leaves to th
 class FrameLoop : public ShellTest {
  protected:
   void SetUp() override {
+    // The device runs the GL driver's threads: a death test's child forked from them
+    // can hang at exit on a lock one of them held (the leak checker's, seen), so the
+    // child starts afresh instead.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ShellTest::SetUp();
     ASSERT_NE(RegisterMainWindowClass(instance), 0);
     mainWindow = CreateMainWindow(instance, SW_SHOWNORMAL);

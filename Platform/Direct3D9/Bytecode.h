@@ -25,34 +25,8 @@ namespace Direct3D9::Bytecode {
 using ShaderBytecode::kRegisterTypeCount;
 using ShaderBytecode::RegisterType;
 
-// The opcodes in their numeric order, as the format lists them.
-// clang-format off
-enum Opcode : uint16_t {
-  kNop = 0, kMov, kAdd, kSub, kMad, kMul, kRcp, kRsq, kDp3, kDp4, kMin, kMax, kSlt, kSge,
-  kExp, kLog, kLit, kDst, kLrp, kFrc, kM4x4, kM4x3, kM3x4, kM3x3, kM3x2, kCall, kCallNz,
-  kLoop, kRet, kEndLoop, kLabel, kDcl, kPow, kCrs, kSgn, kAbs, kNrm, kSinCos, kRep,
-  kEndRep, kIf, kIfc, kElse, kEndIf, kBreak, kBreakc, kMova, kDefb, kDefi,
-  kTexCoord = 64, kTexKill, kTex, kTexBem, kTexBemL, kTexReg2Ar, kTexReg2Gb, kTexM3x2Pad,
-  kTexM3x2Tex, kTexM3x3Pad, kTexM3x3Tex, kReserved0, kTexM3x3Spec, kTexM3x3VSpec, kExpp,
-  kLogp, kCnd, kDef, kTexReg2Rgb, kTexDp3Tex, kTexM3x2Depth, kTexDp3, kTexM3x3, kTexDepth,
-  kCmp, kBem, kDp2Add, kDsx, kDsy, kTexLdd, kSetp, kTexLdl, kBreakp,
-  kPhase = 0xFFFD, kComment = 0xFFFE, kEnd = 0xFFFF,
-};
-
-// Source modifiers (bits 24-27 of a source token).
-enum SourceModifier : uint8_t {
-  kNone = 0, kNegate, kBias, kBiasNegate, kSign, kSignNegate, kComplement, kTimes2,
-  kTimes2Negate, kDivideByZ, kDivideByW, kAbsolute, kAbsoluteNegate, kNot,
-};
-// clang-format on
-// clang-format on
-
-// The controls of texld (bits 16-23), and the comparisons of ifc, breakc and setp.
-constexpr uint8_t kTexLdProject = 1, kTexLdBias = 2;
-enum Comparison : uint8_t { kGreater = 1, kEqual, kGreaterEqual, kLess, kNotEqual, kLessEqual };
-
-// A dcl's sampler types (bits 27-30 of its declaration token).
-constexpr uint32_t kSampler2d = 2, kSamplerCube = 3, kSamplerVolume = 4;
+// The opcodes, source modifiers, texld's controls, comparisons and sampler types.
+using namespace ShaderBytecode::Instructions;
 
 struct Register {
   RegisterType type = RegisterType::Temp;

@@ -1,5 +1,4 @@
 #include "Assembler.h"
-#include "Platform/Direct3D9/Bytecode.h"
 #include "ShaderBytecode/ShaderBytecode.h"
 
 #include <cctype>
@@ -13,11 +12,9 @@
 namespace ShaderAssembler {
 namespace {
 
-// The opcodes, as the layer that reads the programs knows them.
-namespace op = Direct3D9::Bytecode;
+using namespace ShaderBytecode::Instructions;
 
 // Token layout, from the driver documentation of Direct3D 9 shader code.
-using ShaderBytecode::kCommentOpcode;
 using ShaderBytecode::kEndToken;
 using ShaderBytecode::kParameterBit;
 constexpr uint32_t kPredicatedBit = 1u << 28;
@@ -30,7 +27,10 @@ using ShaderBytecode::RegisterType;
 // Constant-table values (D3DXREGISTER_SET, D3DXPARAMETER_CLASS, D3DXPARAMETER_TYPE).
 enum : uint16_t { kSetFloat4 = 2, kSetSampler = 3 };
 enum : uint16_t { kScalar = 0, kVector = 1, kMatrixRows = 2, kMatrixColumns = 3, kObject = 4 };
-enum : uint16_t { kFloat = 3, kSampler2D = 12, kSampler3D = 13, kSamplerCube = 14 };
+enum : uint16_t { kFloat = 3, kSampler2D = 12, kSampler3D = 13, kSamplerCubeType = 14 };
+
+using ShaderBytecode::OpcodeRow;
+using ShaderBytecode::OperandLayout;
 
 struct OpcodeShape {
   uint32_t opcode;
@@ -38,23 +38,25 @@ struct OpcodeShape {
   int sources;
 };
 
-// The shape of an instruction the assembler writes by its mnemonic; texldp and
-// texldb are texld with its controls.
-bool FindShape(const std::string& mnemonic, uint8_t major, OpcodeShape& shape) {
-  uint16_t opcode = 0;
-  const bool isTexld = mnemonic == "texldp" || mnemonic == "texldb";
-  if (!ShaderBytecode::FindMnemonic(isTexld ? "texld" : mnemonic, opcode)) return false;
-  shape = {opcode, ShaderBytecode::FindOpcode(opcode)->destinations,
-           ShaderBytecode::SourceCount(opcode, major)};
-  return true;
+// texld's spellings with its controls: texldp projects, texldb biases; 0 for others.
+uint8_t TexLdControls(const std::string& mnemonic) {
+  const std::string texld = ShaderBytecode::FindOpcode(kTex)->mnemonic;
+  return mnemonic == texld + "p" ? kTexLdProject : mnemonic == texld + "b" ? kTexLdBias : 0;
 }
 
-// Bits 16-23 of a comparing instruction.
-const std::map<std::string, uint32_t> kComparisons = {
-    {"gt", 1}, {"eq", 2}, {"ge", 3}, {"lt", 4}, {"ne", 5}, {"le", 6},
-};
+// The comparison a modifier names ("_ge"); 0 for none.
+uint8_t ComparisonOf(const std::string& name) {
+  for (uint8_t comparison = kGreater; comparison <= kLessEqual; ++comparison)
+    if (name == ShaderBytecode::ComparisonName(comparison)) return comparison;
+  return 0;
+}
 
-const std::map<std::string, uint32_t> kSamplerKinds = {{"2d", 2}, {"cube", 3}, {"volume", 4}};
+// The sampler type a name gives ("cube"); 0 for none.
+uint32_t SamplerTypeOf(const std::string& name) {
+  for (uint32_t type : {kSampler2d, kSamplerCube, kSamplerVolume})
+    if (name == ShaderBytecode::SamplerTypeName(type)) return type;
+  return 0;
+}
 
 struct RegisterName {
   const char* prefix;
@@ -239,9 +241,11 @@ class Assembler {
       Fail("expected '.sampler <name> s<stage> [2d|cube|volume]'");
     uint16_t type = kSampler2D;
     if (words.size() == 4) {
-      const auto kind = kSamplerKinds.find(words[3]);
-      if (kind == kSamplerKinds.end()) Fail("a sampler is 2d, cube or volume");
-      type = kind->second == 3 ? kSamplerCube : kind->second == 4 ? kSampler3D : kSampler2D;
+      const uint32_t kind = SamplerTypeOf(words[3]);
+      if (kind == 0) Fail("a sampler is 2d, cube or volume");
+      type = kind == kSamplerCube     ? kSamplerCubeType
+             : kind == kSamplerVolume ? kSampler3D
+                                      : kSampler2D;
     }
     Declare({line_,
              words[1],
@@ -322,18 +326,25 @@ class Assembler {
       if (close == std::string::npos) Fail("a predicate is written (p0) or (!p0.x)");
       predicate.push_back(Source(rest.substr(1, close - 1)));
       rest = Trim(rest.substr(close + 1));
+      if (rest.empty()) Fail("a predicate with no instruction after it");
     }
     const size_t space = rest.find_first_of(" \t");
     const std::string mnemonic = rest.substr(0, space);
     const std::vector<std::string> operands =
         space == std::string::npos ? std::vector<std::string>{} : Split(rest.substr(space), ',');
-    if (StartsWith(mnemonic, "dcl")) return Declaration(mnemonic, operands);
-    if (mnemonic == "def" || mnemonic == "defi" || mnemonic == "defb")
-      return Definition(mnemonic, operands);
-
-    std::vector<std::string> parts = Split(mnemonic, '_');
-    std::string base = parts[0];
-    uint32_t control = 0, resultModifier = 0;
+    const std::vector<std::string> parts = Split(mnemonic, '_');
+    const std::string& base = parts[0];
+    const uint8_t texLdControls = TexLdControls(base);
+    const OpcodeRow* row = ShaderBytecode::FindMnemonic(
+        texLdControls ? ShaderBytecode::FindOpcode(kTex)->mnemonic : base);
+    if (row == nullptr) Fail("unknown instruction '" + base + "'");
+    if (row->layout == OperandLayout::Declaration) return Declaration(mnemonic, operands);
+    if (row->layout != OperandLayout::Plain) {
+      if (parts.size() > 1) Fail("unknown modifier '_" + parts[1] + "' on '" + base + "'");
+      return Definition(*row, operands);
+    }
+    const bool compares = row->opcode == kIf || row->opcode == kBreak || row->opcode == kSetp;
+    uint32_t control = texLdControls, resultModifier = 0;
     for (size_t i = 1; i < parts.size(); ++i) {
       const std::string& part = parts[i];
       if (part == "sat") {
@@ -342,21 +353,18 @@ class Assembler {
         resultModifier |= 2;
       } else if (part == "centroid") {
         resultModifier |= 4;
-      } else if (kComparisons.count(part) && (base == "if" || base == "break" || base == "setp") &&
-                 control == 0) {
-        control = kComparisons.at(part);
+      } else if (compares && control == 0 && ComparisonOf(part) != 0) {
+        control = ComparisonOf(part);
       } else {
         Fail("unknown modifier '_" + part + "' on '" + base + "'");
       }
     }
-    OpcodeShape shape;
-    if (!FindShape(base, uint8_t(version_ >> 8 & 0xFF), shape))
-      Fail("unknown instruction '" + base + "'");
-    if (base == "texldp") control = 1;
-    if (base == "texldb") control = 2;
-    if (control != 0 && base == "if") shape = {op::kIfc, 0, 2};
-    if (control != 0 && base == "break") shape = {op::kBreakc, 0, 2};
-    if (base == "setp" && control == 0) Fail("setp takes a comparison: setp_gt, setp_eq, ...");
+    OpcodeShape shape{row->opcode, row->destinations,
+                      ShaderBytecode::SourceCount(row->opcode, uint8_t(version_ >> 8 & 0xFF))};
+    if (control != 0 && row->opcode == kIf) shape = {kIfc, 0, 2};
+    if (control != 0 && row->opcode == kBreak) shape = {kBreakc, 0, 2};
+    if (row->opcode == kSetp && control == 0)
+      Fail("setp takes a comparison: setp_gt, setp_eq, ...");
     if (int(operands.size()) != shape.destinations + shape.sources)
       Fail("'" + base + "' takes " + std::to_string(shape.destinations + shape.sources) +
            " operands");
@@ -386,8 +394,8 @@ class Assembler {
     uint32_t declared = kParameterBit;
     const std::string what = mnemonic.size() > 4 ? mnemonic.substr(4) : "";
     if (mnemonic.size() > 3 && mnemonic[3] != '_') Fail("unknown instruction '" + mnemonic + "'");
-    if (kSamplerKinds.count(what)) {
-      declared |= kSamplerKinds.at(what) << 27;
+    if (SamplerTypeOf(what) != 0) {
+      declared |= SamplerTypeOf(what) << 27;
     } else if (!what.empty()) {
       size_t digits = what.find_first_of("0123456789");
       const std::string usage = what.substr(0, digits);
@@ -402,28 +410,31 @@ class Assembler {
       }
       declared |= usageNumber | index << 16;
     }
-    Emit(op::kDcl, {declared, Destination(operands[0], 0)});
+    Emit(kDcl, {declared, Destination(operands[0], 0)});
   }
 
-  void Definition(const std::string& mnemonic, const std::vector<std::string>& operands) {
-    const bool isBool = mnemonic == "defb";
+  // def c#, four values; defi i#, four integers; defb b#, true or false.
+  void Definition(const OpcodeRow& row, const std::vector<std::string>& operands) {
+    const bool isBool = row.layout == OperandLayout::BoolDefinition;
+    const std::string mnemonic = row.mnemonic;
     if (operands.size() != (isBool ? 2u : 5u))
       Fail("'" + mnemonic + "' takes a register and " + (isBool ? "true or false" : "4 values"));
     std::vector<uint32_t> parameters = {Destination(operands[0], 0)};
-    const RegisterType expected = mnemonic == "def" ? RegisterType::Const
-                                  : isBool          ? RegisterType::ConstBool
-                                                    : RegisterType::ConstInt;
+    const RegisterType expected = row.opcode == kDef ? RegisterType::Const
+                                  : isBool           ? RegisterType::ConstBool
+                                                     : RegisterType::ConstInt;
     if ((parameters[0] & kRegisterTypeMask) != RegisterTypeBits(expected))
       Fail("'" + mnemonic + "' defines a " +
-           (isBool              ? "b"
-            : mnemonic == "def" ? "c"
-                                : "i") +
+           (isBool               ? "b"
+            : row.opcode == kDef ? "c"
+                                 : "i") +
            " register");
     for (size_t i = 1; i < operands.size(); ++i) {
       if (isBool) {
-        if (operands[i] != "true" && operands[i] != "false") Fail("defb takes true or false");
+        if (operands[i] != "true" && operands[i] != "false")
+          Fail(mnemonic + " takes true or false");
         parameters.push_back(operands[i] == "true" ? 1 : 0);
-      } else if (mnemonic == "defi") {
+      } else if (row.opcode == kDefi) {
         const auto value = ParseInteger(operands[i]);
         if (!value) Fail("'" + operands[i] + "' is not an integer");
         parameters.push_back(uint32_t(int32_t(*value)));
@@ -433,7 +444,7 @@ class Assembler {
         parameters.push_back(FloatBits(*value));
       }
     }
-    Emit(mnemonic == "def" ? op::kDef : isBool ? op::kDefb : op::kDefi, parameters);
+    Emit(row.opcode, parameters);
   }
 
   // The register's type and number; `rest` receives what follows its name.
@@ -517,11 +528,11 @@ class Assembler {
   // The source token, followed by its relative-address token if it has one.
   std::vector<uint32_t> SourceTokens(const std::string& operand) {
     std::string text = operand;
-    uint32_t modifier = 0;  // D3DSPSM_*
+    uint32_t modifier = kNone;
     bool negate = false;
     if (StartsWith(text, "-")) negate = true, text = Trim(text.substr(1));
-    if (StartsWith(text, "!")) modifier = 13, text = Trim(text.substr(1));
-    if (StartsWith(text, "1-")) modifier = 6, text = Trim(text.substr(2));
+    if (StartsWith(text, "!")) modifier = kNot, text = Trim(text.substr(1));
+    if (StartsWith(text, "1-")) modifier = kComplement, text = Trim(text.substr(2));
     std::string rest;
     std::vector<uint32_t> relative;
     uint32_t token = kParameterBit | Register(text, rest, relative);
@@ -537,8 +548,8 @@ class Assembler {
         if (end == std::string::npos) end = rest.size();
         const std::string name = rest.substr(1, end - 1);
         static const std::map<std::string, uint32_t> kModifiers = {
-            {"bias", 2}, {"bx2", 4}, {"x2", 7},  {"dz", 9},
-            {"db", 9},   {"dw", 10}, {"da", 10}, {"abs", 11}};
+            {"bias", kBias},    {"bx2", kSign},     {"x2", kTimes2},    {"dz", kDivideByZ},
+            {"db", kDivideByZ}, {"dw", kDivideByW}, {"da", kDivideByW}, {"abs", kAbsolute}};
         const auto found = kModifiers.find(name);
         if (found == kModifiers.end() || modifier != 0)
           Fail("bad source modifier in '" + operand + "'");
@@ -550,8 +561,11 @@ class Assembler {
     }
     if (negate) {
       // The negated forms: NEG, BIASNEG, SIGNNEG, X2NEG, ABSNEG.
-      static const std::map<uint32_t, uint32_t> kNegated = {
-          {0, 1}, {2, 3}, {4, 5}, {7, 8}, {11, 12}};
+      static const std::map<uint32_t, uint32_t> kNegated = {{kNone, kNegate},
+                                                            {kBias, kBiasNegate},
+                                                            {kSign, kSignNegate},
+                                                            {kTimes2, kTimes2Negate},
+                                                            {kAbsolute, kAbsoluteNegate}};
       const auto found = kNegated.find(modifier);
       if (found == kNegated.end()) Fail("'" + operand + "' cannot be negated");
       modifier = found->second;
@@ -653,7 +667,7 @@ class Assembler {
     const Content::Bytes table = ConstantTable();
     Content::ByteWriter file;
     file.U32(version_);
-    file.U32(kCommentOpcode | uint32_t(1 + table.size() / 4) << 16);
+    file.U32(kComment | uint32_t(1 + table.size() / 4) << 16);
     file.FourCc("CTAB");
     Content::Bytes bytes = file.Take();
     bytes.insert(bytes.end(), table.begin(), table.end());

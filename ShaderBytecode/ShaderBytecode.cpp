@@ -242,7 +242,8 @@ uint32_t TokenAt(const uint8_t* bytes, size_t index) {
 }
 
 bool IsVersionToken(uint32_t token) {
-  return token >> 16 == kVertexVersion || token >> 16 == kPixelVersion;
+  const uint32_t kind = kVersionKindField.Read(token);
+  return kind == kVertexVersion || kind == kPixelVersion;
 }
 
 Walk WalkProgram(const void* contents, size_t size, const StepVisitor& visit) {
@@ -251,7 +252,7 @@ Walk WalkProgram(const void* contents, size_t size, const StepVisitor& visit) {
   const auto* bytes = static_cast<const uint8_t*>(contents);
   const uint32_t version = TokenAt(bytes, 0);
   if (!IsVersionToken(version)) return {WalkEnd::NoVersionToken, 0};
-  const bool hasLengths = (version >> 8 & 0xFF) >= 2;
+  const bool hasLengths = kMajorField.Read(version) >= 2;
   for (size_t at = 1; at < count;) {
     const uint32_t token = TokenAt(bytes, at);
     if (token == kEndToken) return {WalkEnd::EndToken, at + 1};
@@ -259,8 +260,8 @@ Walk WalkProgram(const void* contents, size_t size, const StepVisitor& visit) {
     if (step.IsComment())
       step.length = CommentLength(token);
     else if (hasLengths)
-      step.length = token >> 24 & 0xF;
-    else if ((token & 0xFFFF) == kDef)
+      step.length = kLengthField.Read(token);
+    else if (kOpcodeField.Read(token) == kDef)
       step.length = 5;
     if (step.length > count - at - 1)
       return {step.IsComment() ? WalkEnd::CommentPastEnd : WalkEnd::InstructionPastEnd, 0};

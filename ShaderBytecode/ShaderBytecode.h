@@ -52,8 +52,35 @@ using namespace Instructions;
 
 constexpr uint32_t kEndToken = kEnd;  // the whole token: no controls, no length
 constexpr uint32_t kParameterBit = 0x80000000u;
-// The upper half of a version token; the lower half is the model's major and minor.
+
+// A field of a token: `count` bits from bit `first`.
+struct TokenField {
+  uint8_t first, count;
+  constexpr uint32_t Read(uint32_t token) const { return token >> first & ((1u << count) - 1); }
+  constexpr uint32_t Write(uint32_t value) const { return (value & ((1u << count) - 1)) << first; }
+};
+
+// A version token's kind, vertex or pixel, and its model's major and minor version.
+constexpr TokenField kVersionKindField{16, 16}, kMajorField{8, 8}, kMinorField{0, 8};
 constexpr uint32_t kVertexVersion = 0xFFFE, kPixelVersion = 0xFFFF;
+
+// An instruction token's fields and flags.
+constexpr TokenField kOpcodeField{0, 16}, kControlsField{16, 8}, kLengthField{24, 4};
+constexpr TokenField kCommentLengthField{16, 15};
+constexpr uint32_t kPredicatedBit = 1u << 28, kCoIssueBit = 1u << 30;
+// A parameter token's register number, and its flag that a relative-address token follows.
+constexpr TokenField kRegisterNumberField{0, 11};
+constexpr uint32_t kRelativeBit = 1u << 13;
+// A destination's write mask (bit 0: x ... bit 3: w), result modifiers and signed shift.
+constexpr TokenField kWriteMaskField{16, 4}, kResultModifiersField{20, 4}, kShiftField{24, 4};
+enum ResultModifier : uint8_t { kSaturate = 1, kPartialPrecision = 2, kCentroid = 4 };
+// A source's swizzle (two bits per component, x first) and its SourceModifier; a
+// relative-address token's component.
+constexpr TokenField kSwizzleField{16, 8}, kSourceModifierField{24, 4};
+constexpr TokenField kAddressComponentField{16, 2};
+constexpr uint32_t kIdentitySwizzle = 0xE4;  // x y z w
+// A dcl's declaration token: the usage and its index, or the sampler type for s#.
+constexpr TokenField kUsageField{0, 5}, kUsageIndexField{16, 4}, kSamplerTypeField{27, 4};
 
 // The assembly's name of a comparison ("ge"); nullptr for a number the format does not name.
 const char* ComparisonName(uint8_t comparison);
@@ -196,7 +223,7 @@ uint32_t TokenAt(const uint8_t* bytes, size_t index);
 bool IsVersionToken(uint32_t token);
 
 // The length in tokens of the comment whose first token is `token`.
-inline size_t CommentLength(uint32_t token) { return token >> 16 & 0x7FFF; }
+inline size_t CommentLength(uint32_t token) { return kCommentLengthField.Read(token); }
 
 // One instruction or comment that a walk meets: the index of its token, the token, and
 // the number of tokens that follow it, which lie within the bytes walked.
@@ -204,7 +231,7 @@ struct Step {
   size_t at;
   uint32_t token;
   size_t length;
-  bool IsComment() const { return (token & 0xFFFF) == kComment; }
+  bool IsComment() const { return kOpcodeField.Read(token) == kComment; }
 };
 
 // How a walk ended.

@@ -18,14 +18,10 @@ using ShaderBytecode::OpcodeRow;
 using ShaderBytecode::OperandLayout;
 using ShaderBytecode::Stages;
 
-uint32_t Bits(uint32_t token, int first, int count) {
-  return (token >> first) & ((1u << count) - 1);
-}
-
 // False for the register types past the last one the format names.
 bool RegisterOf(uint32_t token, Register& reg) {
   const uint32_t type = ShaderBytecode::RegisterTypeOf(token);
-  reg = Register{RegisterType(type), Bits(token, 0, 11)};
+  reg = Register{RegisterType(type), ShaderBytecode::kRegisterNumberField.Read(token)};
   return type < uint32_t(kRegisterTypeCount);
 }
 
@@ -75,9 +71,8 @@ class Checker {
     std::string reason;
     const auto visit = [&](const ShaderBytecode::Step& step) {
       if (step.IsComment()) return true;
-      reason = step.token & kParameterBit
-                   ? "a parameter token where an instruction should be"
-                   : Instruction(step.token, tokens_ + step.at + 1, step.length);
+      reason = step.token & kParameterBit ? "a parameter token where an instruction should be"
+                                          : Instruction(step);
       return reason.empty();
     };
     const ShaderBytecode::Walk walk = ShaderBytecode::WalkProgram(tokens_, count_ * 4, visit);
@@ -99,19 +94,21 @@ class Checker {
   }
 
  private:
-  std::string Instruction(uint32_t token, const uint32_t* operands, size_t length) {
-    const uint16_t opcode = uint16_t(token & 0xFFFF);
+  std::string Instruction(const ShaderBytecode::Step& step) {
+    const uint32_t token = step.token;
+    const uint16_t opcode = uint16_t(ShaderBytecode::kOpcodeField.Read(token));
     const OpcodeRow* row = ShaderBytecode::FindOpcode(opcode);
     if (row == nullptr) return "unknown instruction " + std::to_string(opcode);
     if (!row->read) return std::string("unsupported instruction ") + row->mnemonic;
-    if (token & (1u << 28)) return std::string("predicated instruction ") + row->mnemonic;
-    if (token & (1u << 30)) return "co-issue belongs to pixel shader 1.x";
+    if (token & ShaderBytecode::kPredicatedBit)
+      return std::string("predicated instruction ") + row->mnemonic;
+    if (token & ShaderBytecode::kCoIssueBit) return "co-issue belongs to pixel shader 1.x";
     Bytecode::Instruction instruction;
     instruction.opcode = opcode;
-    instruction.controls = uint8_t(Bits(token, 16, 8));
+    instruction.controls = uint8_t(ShaderBytecode::kControlsField.Read(token));
     instruction.hasDestination = row->destinations == 1;
-    operands_ = operands;
-    length_ = length;
+    operands_ = tokens_ + step.at + 1;
+    length_ = step.length;
     used_ = 0;
     std::string reason = Operands(*row, instruction);
     if (reason.empty() && used_ != length_)
@@ -134,21 +131,22 @@ class Checker {
     uint32_t token;
     if (row.layout == OperandLayout::Declaration) {
       if (!Take(token)) return kShort;
-      instruction.usage = Bits(token, 0, 5);
-      instruction.usageIndex = Bits(token, 16, 4);
-      instruction.samplerType = Bits(token, 27, 4);
+      instruction.usage = ShaderBytecode::kUsageField.Read(token);
+      instruction.usageIndex = ShaderBytecode::kUsageIndexField.Read(token);
+      instruction.samplerType = ShaderBytecode::kSamplerTypeField.Read(token);
     }
     if (instruction.hasDestination) {
       if (!Take(token)) return kShort;
       if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
-      if (token & (1u << 13)) return "relative addressing of a destination";
+      if (token & ShaderBytecode::kRelativeBit) return "relative addressing of a destination";
       Destination& d = instruction.destination;
       if (!RegisterOf(token, d.reg)) return kUnknownType;
-      d.writeMask = uint8_t(Bits(token, 16, 4));
-      d.saturate = token & (1u << 20);
-      d.partialPrecision = token & (1u << 21);
-      d.centroid = token & (1u << 22);
-      d.shift = int8_t(int8_t(Bits(token, 24, 4) << 4) >> 4);
+      d.writeMask = uint8_t(ShaderBytecode::kWriteMaskField.Read(token));
+      const uint32_t modifiers = ShaderBytecode::kResultModifiersField.Read(token);
+      d.saturate = modifiers & ShaderBytecode::kSaturate;
+      d.partialPrecision = modifiers & ShaderBytecode::kPartialPrecision;
+      d.centroid = modifiers & ShaderBytecode::kCentroid;
+      d.shift = int8_t(int8_t(ShaderBytecode::kShiftField.Read(token) << 4) >> 4);
     }
     if (row.layout == OperandLayout::Definition || row.layout == OperandLayout::BoolDefinition) {
       const int count = row.layout == OperandLayout::Definition ? 4 : 1;
@@ -162,15 +160,16 @@ class Checker {
       if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
       Source& s = instruction.sources[i];
       if (!RegisterOf(token, s.reg)) return kUnknownType;
-      for (int c = 0; c < 4; ++c) s.swizzle[c] = uint8_t(Bits(token, 16 + 2 * c, 2));
-      s.modifier = uint8_t(Bits(token, 24, 4));
+      const uint32_t swizzle = ShaderBytecode::kSwizzleField.Read(token);
+      for (int c = 0; c < 4; ++c) s.swizzle[c] = uint8_t(swizzle >> 2 * c & 3);
+      s.modifier = uint8_t(ShaderBytecode::kSourceModifierField.Read(token));
       if (s.modifier > kNot) return "an unknown source modifier";
-      s.relative = token & (1u << 13);
+      s.relative = token & ShaderBytecode::kRelativeBit;
       if (s.relative) {
         if (!Take(token)) return kShort;
         if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
         if (!RegisterOf(token, s.relativeRegister)) return kUnknownType;
-        s.relativeComponent = uint8_t(Bits(token, 16, 2));
+        s.relativeComponent = uint8_t(ShaderBytecode::kAddressComponentField.Read(token));
       }
     }
     return "";
@@ -434,9 +433,10 @@ std::string Parse(const void* data, size_t bytes, Program& program) {
     tokens = copy.data();
   }
   const uint32_t version = tokens[0];
-  program.isPixel = (version >> 16) == ShaderBytecode::kPixelVersion;
-  program.major = uint8_t(Bits(version, 8, 8));
-  program.minor = uint8_t(Bits(version, 0, 8));
+  program.isPixel =
+      ShaderBytecode::kVersionKindField.Read(version) == ShaderBytecode::kPixelVersion;
+  program.major = uint8_t(ShaderBytecode::kMajorField.Read(version));
+  program.minor = uint8_t(ShaderBytecode::kMinorField.Read(version));
   const bool known =
       (program.major == 2 && program.minor <= 1) || (program.major == 3 && program.minor == 0);
   if (!known)

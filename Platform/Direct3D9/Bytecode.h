@@ -1,16 +1,7 @@
 // Direct3D 9 shader bytecode (shader models 2.0, 2.x and 3.0), read and checked
-// into instructions: the token stream as the shader compiler emits it. No GL here:
-// the fuzzers read programs without a device.
-//
-// The stream is a version token, instructions and comments, and the end token. An
-// instruction token holds the opcode (bits 0-15), its controls (16-23), the number of
-// tokens that follow it (24-27) and the predication bit (28); a comment token is 0xFFFE
-// with its length in tokens in bits 16-30. Parameter tokens have bit 31 set; the
-// register number is bits 0-10 and its type bits 28-30 (low) and 11-12 (high); bit 13
-// says a relative-address token follows. A destination has its write mask in bits
-// 16-19, result modifiers in 20-23 (saturate, partial precision, centroid) and a
-// signed shift in 24-27; a source its swizzle in 16-23 (two bits per component, x
-// first) and its modifier in 24-27.
+// into instructions: the token stream as the shader compiler emits it, whose tokens
+// and fields ShaderBytecode/ShaderBytecode.h defines. No GL here: the fuzzers read
+// programs without a device.
 #pragma once
 
 #include "ShaderBytecode/ShaderBytecode.h"

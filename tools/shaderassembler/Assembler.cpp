@@ -17,10 +17,11 @@ using namespace ShaderBytecode::Instructions;
 // Token layout, from the driver documentation of Direct3D 9 shader code.
 using ShaderBytecode::kEndToken;
 using ShaderBytecode::kParameterBit;
-constexpr uint32_t kPredicatedBit = 1u << 28;
-constexpr uint32_t kRelativeBit = 1u << 13;
-constexpr uint32_t kFullMask = 0xF << 16;
-constexpr uint32_t kIdentitySwizzle = 0xE4 << 16;  // x y z w
+using ShaderBytecode::kPredicatedBit;
+using ShaderBytecode::kRelativeBit;
+constexpr uint32_t kFullMask = ShaderBytecode::kWriteMaskField.Write(0xF);
+constexpr uint32_t kIdentitySwizzle =
+    ShaderBytecode::kSwizzleField.Write(ShaderBytecode::kIdentitySwizzle);
 
 using ShaderBytecode::RegisterType;
 
@@ -313,8 +314,10 @@ class Assembler {
         major < 2 || major > 3 || minor != 0)
       Fail("expected a version line vs_2_0, vs_3_0, ps_2_0 or ps_3_0 before any instruction");
     isPixel_ = kind[0] == 'p';
-    version_ = (isPixel_ ? ShaderBytecode::kPixelVersion : ShaderBytecode::kVertexVersion) << 16 |
-               uint32_t(major) << 8 | uint32_t(minor);
+    version_ = ShaderBytecode::kVersionKindField.Write(isPixel_ ? ShaderBytecode::kPixelVersion
+                                                                : ShaderBytecode::kVertexVersion) |
+               ShaderBytecode::kMajorField.Write(uint32_t(major)) |
+               ShaderBytecode::kMinorField.Write(uint32_t(minor));
     target_ = text;
   }
 
@@ -348,11 +351,11 @@ class Assembler {
     for (size_t i = 1; i < parts.size(); ++i) {
       const std::string& part = parts[i];
       if (part == "sat") {
-        resultModifier |= 1;
+        resultModifier |= ShaderBytecode::kSaturate;
       } else if (part == "pp") {
-        resultModifier |= 2;
+        resultModifier |= ShaderBytecode::kPartialPrecision;
       } else if (part == "centroid") {
-        resultModifier |= 4;
+        resultModifier |= ShaderBytecode::kCentroid;
       } else if (compares && control == 0 && ComparisonOf(part) != 0) {
         control = ComparisonOf(part);
       } else {
@@ -380,11 +383,14 @@ class Assembler {
       const std::vector<uint32_t> source = SourceTokens(operands[next]);
       parameters.insert(parameters.end(), source.begin(), source.end());
     }
-    Emit(shape.opcode | control << 16 | (predicate.empty() ? 0 : kPredicatedBit), parameters);
+    Emit(shape.opcode | ShaderBytecode::kControlsField.Write(control) |
+             (predicate.empty() ? 0 : kPredicatedBit),
+         parameters);
   }
 
   void Emit(uint32_t instruction, const std::vector<uint32_t>& parameters) {
-    tokens_.push_back(instruction | uint32_t(parameters.size()) << 24);
+    tokens_.push_back(instruction |
+                      ShaderBytecode::kLengthField.Write(uint32_t(parameters.size())));
     tokens_.insert(tokens_.end(), parameters.begin(), parameters.end());
   }
 
@@ -395,7 +401,7 @@ class Assembler {
     const std::string what = mnemonic.size() > 4 ? mnemonic.substr(4) : "";
     if (mnemonic.size() > 3 && mnemonic[3] != '_') Fail("unknown instruction '" + mnemonic + "'");
     if (SamplerTypeOf(what) != 0) {
-      declared |= SamplerTypeOf(what) << 27;
+      declared |= ShaderBytecode::kSamplerTypeField.Write(SamplerTypeOf(what));
     } else if (!what.empty()) {
       size_t digits = what.find_first_of("0123456789");
       const std::string usage = what.substr(0, digits);
@@ -408,7 +414,8 @@ class Assembler {
         if (!number || *number < 0 || *number > 15) Fail("a usage index is 0 to 15");
         index = uint32_t(*number);
       }
-      declared |= usageNumber | index << 16;
+      declared |= ShaderBytecode::kUsageField.Write(usageNumber) |
+                  ShaderBytecode::kUsageIndexField.Write(index);
     }
     Emit(kDcl, {declared, Destination(operands[0], 0)});
   }
@@ -494,8 +501,9 @@ class Assembler {
       const int component = rest.size() == 2 && rest[0] == '.' ? ComponentIndex(rest[1]) : 0;
       if (component < 0 || (!rest.empty() && rest.size() != 2))
         Fail("a relative address reads one component of a0");
-      relative.push_back(kParameterBit | (address & ~kRelativeBit) |
-                         uint32_t(component * 0x55) << 16);
+      relative.push_back(
+          kParameterBit | (address & ~kRelativeBit) |
+          ShaderBytecode::kSwizzleField.Write(uint32_t(component) * 0x55));  // replicated
     }
     return offset;
   }
@@ -503,7 +511,8 @@ class Assembler {
   uint32_t Destination(const std::string& text, uint32_t resultModifier) {
     std::string rest;
     std::vector<uint32_t> relative;
-    uint32_t token = kParameterBit | Register(text, rest, relative) | resultModifier << 20;
+    uint32_t token = kParameterBit | Register(text, rest, relative) |
+                     ShaderBytecode::kResultModifiersField.Write(resultModifier);
     if (!relative.empty()) Fail("a destination is not relatively addressed here");
     if (rest.empty()) return token | kFullMask;
     if (rest[0] != '.' || rest.size() < 2 || rest.size() > 5)
@@ -516,7 +525,7 @@ class Assembler {
       mask |= 1u << component;
       previous = component;
     }
-    return token | mask << 16;
+    return token | ShaderBytecode::kWriteMaskField.Write(mask);
   }
 
   uint32_t Source(const std::string& text) {
@@ -570,7 +579,8 @@ class Assembler {
       if (found == kNegated.end()) Fail("'" + operand + "' cannot be negated");
       modifier = found->second;
     }
-    std::vector<uint32_t> tokens = {token | swizzle | modifier << 24};
+    std::vector<uint32_t> tokens = {token | swizzle |
+                                    ShaderBytecode::kSourceModifierField.Write(modifier)};
     tokens.insert(tokens.end(), relative.begin(), relative.end());
     return tokens;
   }
@@ -584,7 +594,7 @@ class Assembler {
       if (component < 0) Fail("bad swizzle in '" + operand + "'");
       swizzle |= uint32_t(component) << (2 * i);
     }
-    return swizzle << 16;
+    return ShaderBytecode::kSwizzleField.Write(swizzle);
   }
 
   // --- the file ---
@@ -667,7 +677,7 @@ class Assembler {
     const Content::Bytes table = ConstantTable();
     Content::ByteWriter file;
     file.U32(version_);
-    file.U32(kComment | uint32_t(1 + table.size() / 4) << 16);
+    file.U32(kComment | ShaderBytecode::kCommentLengthField.Write(uint32_t(1 + table.size() / 4)));
     file.FourCc("CTAB");
     Content::Bytes bytes = file.Take();
     bytes.insert(bytes.end(), table.begin(), table.end());

@@ -217,6 +217,33 @@ const char* UsageName(uint32_t usage);
 // The usage an assembly name gives; false for no usage's name.
 bool FindUsage(const std::string& name, uint32_t& usage);
 
+// The constant table a program carries in a comment: the comment's first token is the
+// mark, the bytes 'C' 'T' 'A' 'B'; then the table's header (D3DXSHADER_CONSTANTTABLE),
+// the constants' infos (D3DXSHADER_CONSTANTINFO), their type infos (D3DXSHADER_TYPEINFO)
+// and a struct's members (D3DXSHADER_STRUCTMEMBERINFO), of these sizes in bytes, all
+// placed by offsets from the table's first byte after the mark.
+constexpr uint32_t kConstantTableMark = 0x42415443;
+constexpr size_t kTableHeaderSize = 28, kConstantInfoSize = 20, kTypeInfoSize = 16;
+constexpr size_t kMemberInfoSize = 8;
+
+// A constant's register set and class (D3DXREGISTER_SET, D3DXPARAMETER_CLASS).
+enum class RegisterSet : uint16_t { Bool = 0, Int4 = 1, Float4 = 2, Sampler = 3 };
+enum class ParameterClass : uint16_t {
+  Scalar = 0,
+  Vector = 1,
+  MatrixRows = 2,
+  MatrixColumns = 3,
+  Object = 4,
+  Struct = 5,
+};
+// The parameter types of float constants and samplers (D3DXPARAMETER_TYPE).
+enum ParameterType : uint16_t {
+  kFloatType = 3,
+  kSampler2dType = 12,
+  kSampler3dType = 13,
+  kSamplerCubeType = 14,
+};
+
 // Tokens are little-endian whatever the host.
 uint32_t TokenAt(const uint8_t* bytes, size_t index);
 

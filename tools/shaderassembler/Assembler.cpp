@@ -25,10 +25,8 @@ constexpr uint32_t kIdentitySwizzle =
 
 using ShaderBytecode::RegisterType;
 
-// Constant-table values (D3DXREGISTER_SET, D3DXPARAMETER_CLASS, D3DXPARAMETER_TYPE).
-enum : uint16_t { kSetFloat4 = 2, kSetSampler = 3 };
-enum : uint16_t { kScalar = 0, kVector = 1, kMatrixRows = 2, kMatrixColumns = 3, kObject = 4 };
-enum : uint16_t { kFloat = 3, kSampler2D = 12, kSampler3D = 13, kSamplerCubeType = 14 };
+using ShaderBytecode::ParameterClass;
+using ShaderBytecode::RegisterSet;
 
 using ShaderBytecode::OpcodeRow;
 using ShaderBytecode::OperandLayout;
@@ -161,10 +159,10 @@ int ComponentIndex(char c) {
 struct ConstantDeclaration {
   int line;
   std::string name;
-  uint16_t registerSet;
+  RegisterSet registerSet;
   uint16_t registerIndex;
   uint16_t registerCount;
-  uint16_t parameterClass;
+  ParameterClass parameterClass;
   uint16_t parameterType;
   uint16_t rows;
   uint16_t columns;
@@ -214,25 +212,37 @@ class Assembler {
     if (words.size() != (rowMajor ? 5u : 4u))
       Fail("expected '.constant <name> [row_major] <type> c<register>'");
     const std::string& type = words[rowMajor ? 3 : 2];
-    ConstantDeclaration constant{line_, words[1], kSetFloat4, 0, 0, kScalar, kFloat, 1, 1, {}};
+    ConstantDeclaration constant{line_,
+                                 words[1],
+                                 RegisterSet::Float4,
+                                 0,
+                                 0,
+                                 ParameterClass::Scalar,
+                                 ShaderBytecode::kFloatType,
+                                 1,
+                                 1,
+                                 {}};
     int rows = 1, columns = 1;
     const auto digit = [&](size_t at) { return type[at] >= '1' && type[at] <= '4'; };
     if (type == "float") {
     } else if (StartsWith(type, "float") && type.size() == 8 && digit(5) && type[6] == 'x' &&
                digit(7)) {
-      constant.parameterClass = rowMajor ? kMatrixRows : kMatrixColumns;
+      constant.parameterClass =
+          rowMajor ? ParameterClass::MatrixRows : ParameterClass::MatrixColumns;
       rows = type[5] - '0';
       columns = type[7] - '0';
     } else if (StartsWith(type, "float") && type.size() == 6 && digit(5)) {
-      constant.parameterClass = kVector;
+      constant.parameterClass = ParameterClass::Vector;
       columns = type[5] - '0';
     } else {
       Fail("unknown constant type '" + type + "' (float, float2 .. float4, float<R>x<C>)");
     }
-    if (rowMajor && constant.parameterClass != kMatrixRows) Fail("row_major is for matrices");
+    if (rowMajor && constant.parameterClass != ParameterClass::MatrixRows)
+      Fail("row_major is for matrices");
     constant.rows = uint16_t(rows);
     constant.columns = uint16_t(columns);
-    constant.registerCount = uint16_t(constant.parameterClass == kMatrixColumns ? columns : rows);
+    constant.registerCount =
+        uint16_t(constant.parameterClass == ParameterClass::MatrixColumns ? columns : rows);
     constant.registerIndex = RegisterOperand(words.back(), 'c', 256 - constant.registerCount);
     Declare(constant);
   }
@@ -240,20 +250,20 @@ class Assembler {
   void SamplerDirective(const std::vector<std::string>& words) {
     if (words.size() != 3 && words.size() != 4)
       Fail("expected '.sampler <name> s<stage> [2d|cube|volume]'");
-    uint16_t type = kSampler2D;
+    uint16_t type = ShaderBytecode::kSampler2dType;
     if (words.size() == 4) {
       const uint32_t kind = SamplerTypeOf(words[3]);
       if (kind == 0) Fail("a sampler is 2d, cube or volume");
-      type = kind == kSamplerCube     ? kSamplerCubeType
-             : kind == kSamplerVolume ? kSampler3D
-                                      : kSampler2D;
+      type = kind == kSamplerCube     ? ShaderBytecode::kSamplerCubeType
+             : kind == kSamplerVolume ? ShaderBytecode::kSampler3dType
+                                      : ShaderBytecode::kSampler2dType;
     }
     Declare({line_,
              words[1],
-             kSetSampler,
+             RegisterSet::Sampler,
              RegisterOperand(words[2], 's', 15),
              1,
-             kObject,
+             ParameterClass::Object,
              type,
              1,
              1,
@@ -270,7 +280,7 @@ class Assembler {
     }
     for (ConstantDeclaration& constant : constants_) {
       if (constant.name != words[1]) continue;
-      if (constant.registerSet != kSetFloat4) Fail("a sampler has no default");
+      if (constant.registerSet != RegisterSet::Float4) Fail("a sampler has no default");
       if (!constant.defaults.empty()) Fail("'" + words[1] + "' has a default already");
       if (values.size() != size_t(constant.rows) * constant.columns)
         Fail("'" + words[1] + "' takes " + std::to_string(constant.rows * constant.columns) +
@@ -604,7 +614,8 @@ class Assembler {
   // D3DXSHADER_TYPEINFO (4 DWORDs) and its default's register image, then the target and
   // creator strings. Offsets count from the table's first byte, after the "CTAB" mark.
   Content::Bytes ConstantTable() const {
-    constexpr uint32_t kHeaderSize = 28, kInfoSize = 20;
+    constexpr uint32_t kHeaderSize = ShaderBytecode::kTableHeaderSize;
+    constexpr uint32_t kInfoSize = ShaderBytecode::kConstantInfoSize;
     Content::Bytes trailing;
     uint32_t offset = kHeaderSize + kInfoSize * uint32_t(constants_.size());
     auto place = [&](const Content::Bytes& bytes) {
@@ -622,7 +633,7 @@ class Assembler {
     for (const ConstantDeclaration& c : constants_) {
       const uint32_t name = place(text(c.name));
       Content::ByteWriter type;
-      type.U16(c.parameterClass);
+      type.U16(uint16_t(c.parameterClass));
       type.U16(c.parameterType);
       type.U16(c.rows);
       type.U16(c.columns);
@@ -633,7 +644,7 @@ class Assembler {
       uint32_t defaultValue = 0;
       if (!c.defaults.empty()) defaultValue = place(DefaultImage(c));
       infos.U32(name);
-      infos.U16(c.registerSet);
+      infos.U16(uint16_t(c.registerSet));
       infos.U16(c.registerIndex);
       infos.U16(c.registerCount);
       infos.U16(0);
@@ -663,7 +674,7 @@ class Assembler {
     for (size_t row = 0; row < c.rows; ++row)
       for (size_t column = 0; column < c.columns; ++column) {
         const float value = c.defaults[row * c.columns + column];
-        if (c.parameterClass == kMatrixColumns)
+        if (c.parameterClass == ParameterClass::MatrixColumns)
           registers[column * 4 + row] = value;
         else
           registers[row * 4 + column] = value;
@@ -678,7 +689,7 @@ class Assembler {
     Content::ByteWriter file;
     file.U32(version_);
     file.U32(kComment | ShaderBytecode::kCommentLengthField.Write(uint32_t(1 + table.size() / 4)));
-    file.FourCc("CTAB");
+    file.U32(ShaderBytecode::kConstantTableMark);
     Content::Bytes bytes = file.Take();
     bytes.insert(bytes.end(), table.begin(), table.end());
     Content::ByteWriter code;

@@ -127,6 +127,46 @@ constexpr bool RowsInPlace() {
 }
 static_assert(RowsInPlace(), "a row of the opcode table is out of its opcode's place");
 
+using Named = RegisterNameRow::Programs;
+const RegisterNameRow kRegisterNames[] = {
+    {"oDepth", RegisterType::DepthOut, 0, Named::All},
+    {"oPos", RegisterType::RasterizerOut, 0, Named::All},
+    {"oFog", RegisterType::RasterizerOut, 1, Named::All},
+    {"oPts", RegisterType::RasterizerOut, 2, Named::All},
+    {"vPos", RegisterType::Misc, 0, Named::All},
+    {"vFace", RegisterType::Misc, 1, Named::All},
+    {"oC", RegisterType::ColorOut, -1, Named::All},
+    {"oD", RegisterType::AttributeOut, -1, Named::All},
+    {"oT", RegisterType::Output, -1, Named::BeforeModel3},
+    {"aL", RegisterType::Loop, 0, Named::All},
+    {"o", RegisterType::Output, -1, Named::Model3},
+    {"v", RegisterType::Input, -1, Named::All},
+    {"r", RegisterType::Temp, -1, Named::All},
+    {"c", RegisterType::Const, -1, Named::All},
+    {"a", RegisterType::AddressOrTexture, -1, Named::Vertex},
+    {"t", RegisterType::AddressOrTexture, -1, Named::Pixel},
+    {"i", RegisterType::ConstInt, -1, Named::All},
+    {"b", RegisterType::ConstBool, -1, Named::All},
+    {"s", RegisterType::Sampler, -1, Named::All},
+    {"p", RegisterType::Predicate, -1, Named::All},
+    {"l", RegisterType::Label, -1, Named::All},
+};
+
+bool NamesIn(const RegisterNameRow& row, bool isPixel, uint8_t major) {
+  switch (row.programs) {
+    case Named::Vertex:
+      return !isPixel;
+    case Named::Pixel:
+      return isPixel;
+    case Named::Model3:
+      return major >= 3;
+    case Named::BeforeModel3:
+      return major < 3;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 const char* UsageName(uint32_t usage) { return usage < kUsageCount ? kUsageNames[usage] : nullptr; }
@@ -223,6 +263,37 @@ uint32_t RegisterLimit(bool isPixel, uint8_t major, uint8_t minor, RegisterType 
       return v3 ? 2 : 0;
     default:
       return 0;
+  }
+}
+
+RegisterNameRows RegisterNames() {
+  return {kRegisterNames, kRegisterNames + sizeof kRegisterNames / sizeof kRegisterNames[0]};
+}
+
+std::string RegisterName(bool isPixel, uint8_t major, RegisterType type, uint32_t number) {
+  // Float constants past c2047 are three more types of 2048 registers each.
+  if (type >= RegisterType::Const2 && type <= RegisterType::Const4)
+    return RegisterName(isPixel, major, RegisterType::Const,
+                        number + 2048 * (uint32_t(type) - uint32_t(RegisterType::Const2) + 1));
+  const RegisterNameRow* numbered = nullptr;
+  const RegisterNameRow* fixed = nullptr;
+  for (const RegisterNameRow& row : RegisterNames()) {
+    if (row.type != type || !NamesIn(row, isPixel, major)) continue;
+    if (row.fixedNumber < 0) numbered = &row;
+    if (row.fixedNumber == int(number)) return row.prefix;
+    if (fixed == nullptr && row.fixedNumber >= 0) fixed = &row;
+  }
+  const std::string digits = std::to_string(number);
+  if (numbered) return numbered->prefix + digits;
+  switch (type) {
+    case RegisterType::RasterizerOut:
+      return "oRast" + digits;
+    case RegisterType::Misc:
+      return "vMisc" + digits;
+    case RegisterType::TempFloat16:
+      return "h" + digits;
+    default:  // aL and oDepth, whose numbers the format leaves unread
+      return fixed ? fixed->prefix : "";
   }
 }
 

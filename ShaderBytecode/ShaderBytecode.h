@@ -192,6 +192,31 @@ constexpr uint32_t kFlowRegisters = 16, kSamplerStages = 16;
 // How many registers of a type a model's vertex or pixel programs have; 0 for none.
 uint32_t RegisterLimit(bool isPixel, uint8_t major, uint8_t minor, RegisterType type);
 
+// An assembly name of registers: its prefix alone names the register of a fixed number
+// (oPos, vFace), else a number follows it (r12).
+struct RegisterNameRow {
+  const char* prefix;
+  RegisterType type;
+  int fixedNumber;  // -1: a number follows the prefix
+  // The programs whose registers of the type take this name (a vertex program's a0 is a
+  // pixel program's t0; model 3's o# are earlier models' oT#); the assembly reads every
+  // name in every program.
+  enum Programs : uint8_t { All, Vertex, Pixel, Model3, BeforeModel3 } programs;
+};
+
+// The names, longest prefixes first, so that a reader of the assembly that takes the
+// first whose prefix begins a name reads "oPos" as itself and not as "o".
+struct RegisterNameRows {
+  const RegisterNameRow *first, *last;
+  const RegisterNameRow* begin() const { return first; }
+  const RegisterNameRow* end() const { return last; }
+};
+RegisterNameRows RegisterNames();
+
+// The assembly's name of a register in a program of a stage and model, e.g. "c12",
+// "oPos", "vFace", "t0"; also for numbers past a type's names (oRast3), for messages.
+std::string RegisterName(bool isPixel, uint8_t major, RegisterType type, uint32_t number);
+
 // A declaration's usage (D3DDECLUSAGE), in the format's numeric order.
 enum Usage : uint32_t {
   kPositionUsage = 0,

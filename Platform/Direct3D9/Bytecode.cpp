@@ -177,7 +177,8 @@ class Checker {
 
   std::string CheckRegister(const Register& reg) const {
     if (reg.number >= RegisterLimit(program_, reg.type))
-      return RegisterName(program_, reg) + " is beyond the model's registers";
+      return ShaderBytecode::RegisterName(program_.isPixel, program_.major, reg.type, reg.number) +
+             " is beyond the model's registers";
     return "";
   }
 
@@ -371,36 +372,6 @@ class Checker {
 };
 
 }  // namespace
-
-std::string RegisterName(const Program& program, const Register& reg) {
-  static const char* const kPrefixes[kRegisterTypeCount] = {
-      "r", "v", "c", "a", "",  "oD", "o", "i", "oC", "oDepth",
-      "s", "c", "c", "c", "b", "aL", "h", "",  "l",  "p"};
-  const std::string number = std::to_string(reg.number);
-  switch (reg.type) {
-    case RegisterType::AddressOrTexture:
-      return (program.isPixel ? "t" : "a") + number;
-    case RegisterType::RasterizerOut:
-      return reg.number == 0   ? "oPos"
-             : reg.number == 1 ? "oFog"
-             : reg.number == 2 ? "oPts"
-                               : "oRast" + number;
-    case RegisterType::Output:
-      return (program.major >= 3 ? "o" : "oT") + number;
-    case RegisterType::Misc:
-      return reg.number == 0 ? "vPos" : reg.number == 1 ? "vFace" : "vMisc" + number;
-    case RegisterType::Const2:
-    case RegisterType::Const3:
-    case RegisterType::Const4:
-      return "c" +
-             std::to_string(reg.number + 2048 * (int(reg.type) - int(RegisterType::Const2) + 1));
-    case RegisterType::DepthOut:
-    case RegisterType::Loop:
-      return kPrefixes[int(reg.type)];
-    default:
-      return kPrefixes[int(reg.type)] + number;
-  }
-}
 
 uint8_t DeclaredMask(const Instruction& dcl) {
   const bool whole =

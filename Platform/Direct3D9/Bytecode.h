@@ -69,9 +69,6 @@ uint8_t DeclaredMask(const Instruction& dcl);
 // The name the assembly gives an opcode, e.g. "texldd"; "unknown" for none.
 const char* OpcodeName(uint16_t opcode);
 
-// The assembly's name of a register, e.g. "c12", "oPos", "vFace".
-std::string RegisterName(const Program& program, const Register& reg);
-
 // Reads and checks the stream at `data`, of which `bytes` are the caller's: the
 // version, every instruction's length and operands, register numbers within the
 // model's limits, declarations before use, balanced flow control. Empty when it is

@@ -169,7 +169,7 @@ class Translator {
       case RegisterType::Output:  // vs_3_0
         if (!outputSemantics_.insert(semantic).second) return "two outputs of one usage and index";
         if (semantic.usage == kPositionUsage && semantic.index == 0) {
-          positionRegister_ = "o" + std::to_string(reg.number);
+          positionRegister_ = Name(RegisterType::Output, reg.number);
           hasPosition_ = true;
         }
         outputs_[reg.number].push_back(semantic);
@@ -244,11 +244,9 @@ class Translator {
     const std::string number = std::to_string(reg.number + offset);
     switch (reg.type) {
       case RegisterType::Temp:
-        return "r" + number;
       case RegisterType::Input:
-        return "v" + number;
-      case RegisterType::AddressOrTexture:
-        return "t" + number;
+      case RegisterType::AddressOrTexture:  // t#: a0 holds no value to read
+        return Name(reg.type, reg.number + offset);
       case RegisterType::Const: {
         if (source.relative) {
           const std::string index =
@@ -257,7 +255,8 @@ class Translator {
                   : std::string("a0.") + kComponents[source.relativeComponent];
           return "shd_constant(" + index + " + " + number + ")";
         }
-        if (floatDefinitions_.count(reg.number + offset)) return "c" + number;
+        if (floatDefinitions_.count(reg.number + offset))
+          return Name(RegisterType::Const, reg.number + offset);
         return std::string(IsPixel() ? kPixelRegisters : kVertexRegisters) + "[" + number + "]";
       }
       case RegisterType::Loop:
@@ -317,24 +316,9 @@ class Translator {
   // A scalar instruction reads its source's (replicated) first component.
   std::string Scalar(const Source& source) const { return Read(source) + ".x"; }
 
-  std::string DestinationName(const Register& reg) const {
-    const std::string number = std::to_string(reg.number);
-    switch (reg.type) {
-      case RegisterType::Temp:
-        return "r" + number;
-      case RegisterType::AddressOrTexture:
-        return "a0";
-      case RegisterType::RasterizerOut:
-        return reg.number == 0 ? "oPos" : reg.number == 1 ? "oFog" : "oPts";
-      case RegisterType::AttributeOut:
-        return "oD" + number;
-      case RegisterType::Output:
-        return (IsModel3() ? "o" : "oT") + number;
-      case RegisterType::ColorOut:
-        return "oC" + number;
-      default:
-        return "oDepth";
-    }
+  // A register's GLSL variable: its name in the program's assembly.
+  std::string Name(RegisterType type, uint32_t number) const {
+    return ShaderBytecode::RegisterName(IsPixel(), program_.major, type, number);
   }
 
   // dst.mask = value.mask, with the result modifiers; `scalar` values are floats.
@@ -347,7 +331,7 @@ class Translator {
     }
     if (d.saturate) value = "clamp(" + value + ", 0.0, 1.0)";
     const std::string mask = MaskLetters(d.writeMask);
-    const std::string name = DestinationName(d.reg);
+    const std::string name = Name(d.reg.type, d.reg.number);
     if (d.reg.type == RegisterType::AddressOrTexture) {  // mova rounds to the nearest integer
       const std::string rounded = "ivec4(floor(vec4(" + value + ") + 0.5))";
       Line(name + "." + mask + " = " + rounded + "." + mask + ";");
@@ -586,10 +570,10 @@ class Translator {
   std::string Prologue() const {
     std::string text;
     for (const auto& definition : floatDefinitions_)
-      text += "  vec4 c" + std::to_string(definition.first) + " = " +
+      text += "  vec4 " + Name(RegisterType::Const, definition.first) + " = " +
               DefinedValue(definition.second) + ";\n";
     for (uint32_t n = 0; n < temps_; ++n)
-      text += "  vec4 r" + std::to_string(n) + " = vec4(0.0);\n";
+      text += "  vec4 " + Name(RegisterType::Temp, n) + " = vec4(0.0);\n";
     if (usesAddress_) text += "  ivec4 a0 = ivec4(0);\n";
     if (IsPixel()) return text + PixelInputs();
     // A D3DCOLOR's bytes lie blue, green, red, alpha; the declaration says which inputs
@@ -597,8 +581,9 @@ class Translator {
     // each select away.
     for (const auto& input : vertexInputs_) {
       const std::string n = std::to_string(input.first);
-      text += "  vec4 v" + n + " = (" + kColorInputs + " & " + std::to_string(1u << input.first) +
-              "u) != 0u ? shd_input" + n + ".bgra : shd_input" + n + ";\n";
+      text += "  vec4 " + Name(RegisterType::Input, input.first) + " = (" + kColorInputs + " & " +
+              std::to_string(1u << input.first) + "u) != 0u ? shd_input" + n + ".bgra : shd_input" +
+              n + ";\n";
     }
     for (const std::string& name : VertexOutputRegisters())
       text += "  vec4 " + name + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
@@ -611,8 +596,9 @@ class Translator {
     std::string text;
     for (const auto& input : pixelInputs_) {
       const bool texture = input.first >= kTextureInputBase;
-      const std::string name = (texture ? "t" + std::to_string(input.first - kTextureInputBase)
-                                        : "v" + std::to_string(input.first));
+      const std::string name =
+          texture ? Name(RegisterType::AddressOrTexture, input.first - kTextureInputBase)
+                  : Name(RegisterType::Input, input.first);
       text += "  vec4 " + name + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
       for (const Semantic& semantic : input.second) {
         const std::string mask = MaskLetters(semantic.mask);
@@ -620,37 +606,39 @@ class Translator {
                 std::string(kComponents, mask.size()) + ";\n";
       }
     }
-    if (written_[int(RegisterType::DepthOut)]) text += "  vec4 oDepth = vec4(0.0);\n";
+    if (written_[int(RegisterType::DepthOut)])
+      text += "  vec4 " + Name(RegisterType::DepthOut, 0) + " = vec4(0.0);\n";
     return text;
   }
 
   std::vector<std::string> VertexOutputRegisters() const {
     std::vector<std::string> names;
     if (IsModel3()) {
-      for (const auto& output : outputs_) names.push_back("o" + std::to_string(output.first));
+      for (const auto& output : outputs_) names.push_back(Name(RegisterType::Output, output.first));
       return names;
     }
     const uint32_t rasterizer = written_[int(RegisterType::RasterizerOut)];
-    if (rasterizer & 1u) names.push_back("oPos");
-    if (rasterizer & 2u) names.push_back("oFog");
-    if (rasterizer & 4u) names.push_back("oPts");
+    for (uint32_t n = 0; n < 3; ++n)
+      if (rasterizer & (1u << n)) names.push_back(Name(RegisterType::RasterizerOut, n));
     for (uint32_t n = 0; n < 2; ++n)
       if (written_[int(RegisterType::AttributeOut)] & (1u << n))
-        names.push_back("oD" + std::to_string(n));
+        names.push_back(Name(RegisterType::AttributeOut, n));
     for (uint32_t n = 0; n < 8; ++n)
       if (written_[int(RegisterType::Output)] & (1u << n))
-        names.push_back("oT" + std::to_string(n));
+        names.push_back(Name(RegisterType::Output, n));
     return names;
   }
 
   std::string Epilogue() const {
     if (IsPixel())
-      return written_[int(RegisterType::DepthOut)] ? "  gl_FragDepth = oDepth.x;\n" : "";
+      return written_[int(RegisterType::DepthOut)]
+                 ? "  gl_FragDepth = " + Name(RegisterType::DepthOut, 0) + ".x;\n"
+                 : "";
     std::string text;
     if (IsModel3()) {
       for (const auto& output : outputs_)
         for (const Semantic& semantic : output.second) {
-          const std::string reg = "o" + std::to_string(output.first);
+          const std::string reg = Name(RegisterType::Output, output.first);
           const std::string mask = MaskLetters(semantic.mask);
           if (semantic.usage == kPointSizeUsage)
             text += "  gl_PointSize = " + reg + "." + mask.substr(0, 1) + ";\n";
@@ -662,14 +650,15 @@ class Translator {
       // Shader model 2's colour outputs reach the pixel program within 0..1; model 3's
       // outputs and the coordinates are not clamped.
       for (const Semantic& semantic : VertexVaryings()) {
-        const std::string reg = semantic.usage == kColorUsage
-                                    ? "clamp(oD" + std::to_string(semantic.index) + ", 0.0, 1.0)"
-                                : semantic.usage == kFogUsage
-                                    ? std::string("oFog")
-                                    : "oT" + std::to_string(semantic.index);
+        const std::string reg =
+            semantic.usage == kColorUsage
+                ? "clamp(" + Name(RegisterType::AttributeOut, semantic.index) + ", 0.0, 1.0)"
+            : semantic.usage == kFogUsage ? Name(RegisterType::RasterizerOut, 1)
+                                          : Name(RegisterType::Output, semantic.index);
         text += "  " + Varying(semantic.usage, semantic.index) + " = " + reg + ";\n";
       }
-      if (written_[int(RegisterType::RasterizerOut)] & 4u) text += "  gl_PointSize = oPts.x;\n";
+      if (written_[int(RegisterType::RasterizerOut)] & 4u)
+        text += "  gl_PointSize = " + Name(RegisterType::RasterizerOut, 2) + ".x;\n";
     }
     // Direct3D's depth runs 0..w, GL's -w..w; Direct3D's pixel centres lie on integer
     // coordinates, GL's half a pixel further right and down; y is negated, so that
@@ -693,7 +682,7 @@ class Translator {
   uint32_t temps_ = 0, registerCount_ = 0, samplerMask_ = 0;
   bool usesRelative_ = false, usesAddress_ = false, usesPosition_ = false, hasPosition_ = false;
   bool usesIntegers_ = false, usesBooleans_ = false;  // the device's i# and b# registers
-  std::string positionRegister_ = "oPos";
+  std::string positionRegister_ = Name(RegisterType::RasterizerOut, 0);
   std::string body_;
   int depth_ = 0;
 };

@@ -138,6 +138,33 @@ TEST(OpcodeTable, EachRowIsWholeForItsReaders) {
   EXPECT_EQ(ShaderBytecode::FindMnemonic("ifc"), nullptr);  // written as if_gt and the like
 }
 
+// A register's assembly name depends on the program's stage and model where the format
+// gives one register type two names; the translated GLSL and the checker's reasons use it.
+TEST(RegisterNames, FollowTheProgramsStageAndModel) {
+  using ShaderBytecode::RegisterName;
+  using Type = ShaderBytecode::RegisterType;
+  struct Case {
+    bool isPixel;
+    uint8_t major;
+    Type type;
+    uint32_t number;
+    const char* name;
+  };
+  const Case cases[] = {
+      {false, 3, Type::AddressOrTexture, 0, "a0"},
+      {true, 2, Type::AddressOrTexture, 3, "t3"},
+      {false, 2, Type::Output, 1, "oT1"},
+      {false, 3, Type::Output, 1, "o1"},
+      {false, 2, Type::RasterizerOut, 1, "oFog"},
+      {false, 2, Type::RasterizerOut, 3, "oRast3"},
+      {true, 3, Type::Misc, 1, "vFace"},
+      {true, 3, Type::Const3, 5, "c4101"},
+      {true, 3, Type::Loop, 0, "aL"},
+      {true, 3, Type::ColorOut, 2, "oC2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RegisterName(c.isPixel, c.major, c.type, c.number), c.name);
+}
+
 // The walk meets each comment and instruction once, in order, with the tokens after it;
 // a visitor that stops it ends it there.
 TEST(ProgramWalk, MeetsEachStepInOrderUntilTheVisitorStops) {

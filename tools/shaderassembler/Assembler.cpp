@@ -57,37 +57,6 @@ uint32_t SamplerTypeOf(const std::string& name) {
   return 0;
 }
 
-struct RegisterName {
-  const char* prefix;
-  RegisterType type;
-  int fixedNumber;  // -1: a number follows the prefix
-};
-
-// Longest prefixes first, so that "oPos" is not read as "o" and "aL" not as "a".
-const RegisterName kRegisterNames[] = {
-    {"oDepth", RegisterType::DepthOut, 0},
-    {"oPos", RegisterType::RasterizerOut, 0},
-    {"oFog", RegisterType::RasterizerOut, 1},
-    {"oPts", RegisterType::RasterizerOut, 2},
-    {"vPos", RegisterType::Misc, 0},
-    {"vFace", RegisterType::Misc, 1},
-    {"oC", RegisterType::ColorOut, -1},
-    {"oD", RegisterType::AttributeOut, -1},
-    {"oT", RegisterType::Output, -1},
-    {"aL", RegisterType::Loop, 0},
-    {"o", RegisterType::Output, -1},
-    {"v", RegisterType::Input, -1},
-    {"r", RegisterType::Temp, -1},
-    {"c", RegisterType::Const, -1},
-    {"a", RegisterType::AddressOrTexture, -1},
-    {"t", RegisterType::AddressOrTexture, -1},
-    {"i", RegisterType::ConstInt, -1},
-    {"b", RegisterType::ConstBool, -1},
-    {"s", RegisterType::Sampler, -1},
-    {"p", RegisterType::Predicate, -1},
-    {"l", RegisterType::Label, -1},
-};
-
 using ShaderBytecode::kRegisterTypeMask;
 using ShaderBytecode::RegisterTypeBits;
 
@@ -466,7 +435,7 @@ class Assembler {
 
   // The register's type and number; `rest` receives what follows its name.
   uint32_t Register(const std::string& text, std::string& rest, std::vector<uint32_t>& relative) {
-    for (const RegisterName& name : kRegisterNames) {
+    for (const ShaderBytecode::RegisterNameRow& name : ShaderBytecode::RegisterNames()) {
       if (!StartsWith(text, name.prefix)) continue;
       size_t at = std::strlen(name.prefix);
       long number = name.fixedNumber;

@@ -1,12 +1,16 @@
-// Direct3D 9 shader bytecode's token facts, defined once for everyone who reads or
-// writes the format: the game's end check, the stand-in's checker and translator,
-// the constant-table reader and the shader assembler. Plain C++ with no platform in
-// it, so that every build (the Windows one too) and the tools can use it.
+// Direct3D 9 shader bytecode's facts, defined once for everyone who reads or writes the
+// format: the game's end check, the stand-in's checker and translator, the constant-table
+// reader and the shader assembler. Plain C++ with no platform in it, so that every build
+// (the Windows one too) and the tools can use it.
 //
 // A program is a version token, instructions and comments, and the end token. An
-// instruction token holds its opcode in bits 0-15 and, from shader model 2 on, the
-// number of tokens that follow it in bits 24-27; a comment token is 0xFFFE with its
-// length in tokens in bits 16-30. Parameter tokens have bit 31 set.
+// instruction token holds its opcode and, from shader model 2 on, the number of tokens
+// that follow it; a comment token holds its length in tokens (the fields below).
+// Parameter tokens have bit 31 set.
+//
+// An opcode is its number here (Opcode) and its row in ShaderBytecode.cpp, which says
+// all that the readers, the translator and the assembler need of it; a static check
+// keeps each row at its number.
 #pragma once
 
 #include <cstddef>
@@ -101,19 +105,20 @@ enum class OperandLayout : uint8_t {
 // first, second and third source read as a vec4 (with swizzle and modifier); the rest
 // have a shape of their own, which the translator writes with a short function.
 enum class Emitter : uint8_t {
-  None,       // writes nothing: nop, declarations, definitions
-  Vector,     // the pattern is a vec4
-  Scalar,     // the pattern is a float, written to every component masked
-  Matrix,     // a vec4 of the pattern for each of matrixRows rows, $b moving along
-              // the second source's registers (0.0 past them)
-  Texture,    // a sampler read, texld's controls choosing the call
-  Discard,    // texkill: the pixel goes when a masked component is below 0
-  Loop,       // rep and loop: a counted for loop
-  If,         // if on a boolean constant, with not
-  IfCompare,  // ifc
-  Else,
-  EndBlock,  // endif, endrep, endloop
-  Break,
+  None,    // writes nothing: nop, declarations, definitions
+  Vector,  // the pattern is a vec4
+  Scalar,  // the pattern is a float, written to every component masked
+  // A vec4 of the pattern for each of matrixRows rows, $b moving along the second
+  // source's registers (0.0 past them).
+  Matrix,
+  Texture,       // a sampler read, texld's controls choosing the call
+  Discard,       // texkill: the pixel goes when a masked component is below 0
+  Loop,          // rep and loop: a counted for loop
+  If,            // if on a boolean constant, with not
+  IfCompare,     // ifc
+  Else,          // else
+  EndBlock,      // endif, endrep, endloop
+  Break,         // break
   BreakCompare,  // breakc
 };
 

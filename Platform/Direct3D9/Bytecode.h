@@ -66,7 +66,7 @@ struct Program {
 // empty mask (as vFace is written).
 uint8_t DeclaredMask(const Instruction& dcl);
 
-// The name the assembly gives an opcode, e.g. "texldd"; "unknown" for none.
+// The name the assembly gives an opcode (its row's mnemonic); "unknown" for none.
 const char* OpcodeName(uint16_t opcode);
 
 // Reads and checks the stream at `data`, of which `bytes` are the caller's: the

@@ -138,23 +138,18 @@ void ShaderCache::Clear(bool contextAlive) {
   lastProgram_ = nullptr;
 }
 
-namespace {
-
-constexpr const char* kNotRead = "the program is not a file's contents as ReadFile read them";
-
-}  // namespace
-
-std::string ShaderSourceOf(const DWORD* function, ShaderSource& source) {
+std::optional<Refusal> ShaderSourceOf(const DWORD* function, ShaderSource& source,
+                                      std::string& detail) {
   size_t bytes = 0;
-  if (function == nullptr) return kNullArgument;
-  if (!Platform::BytesReadInto(function, bytes)) return kNotRead;
+  if (function == nullptr) return Refusal::NullArgument;
+  if (!Platform::BytesReadInto(function, bytes)) return Refusal::ProgramNotRead;
   GlslProgram glsl;
-  std::string reason = TranslateBytecode(function, bytes, glsl);
-  if (!reason.empty()) return reason;
+  detail = TranslateBytecode(function, bytes, glsl);
+  if (!detail.empty()) return Refusal::ProgramFault;
   source =
       ShaderSource{glsl.isPixel ? ProgramKind::Pixel : ProgramKind::Vertex, std::move(glsl.text),
                    glsl.registerCount, glsl.samplerMask, std::move(glsl.inputs)};
-  return "";
+  return std::nullopt;
 }
 
 // The program arrives as a pointer only, like Direct3D's token stream: the file's
@@ -163,15 +158,16 @@ std::string ShaderSourceOf(const DWORD* function, ShaderSource& source) {
 template <class Shader>
 HRESULT Device::CreateShader(const char* call, const DWORD* function, ProgramKind kind,
                              Shader** shader) {
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (shader == nullptr) return Refuse(call, kNullArgument);
+  if (TestSeam::ShouldFail(call)) return Refuse(call, Refusal::ForcedByTestSeam);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (shader == nullptr) return Refuse(call, Refusal::NullArgument);
   ShaderSource source;
-  const std::string reason = ShaderSourceOf(function, source);
-  if (!reason.empty()) return Refuse(call, reason);
-  if (source.kind != kind) return Refuse(call, "a program of the other kind");
+  std::string detail;
+  if (const auto reason = ShaderSourceOf(function, source, detail))
+    return Refuse(call, *reason, detail);
+  if (source.kind != kind) return Refuse(call, Refusal::ProgramOfOtherKind);
   const CompiledShader* compiled = shaders_.Compile(source);
-  if (compiled == nullptr) return Refuse(call, "GL cannot compile the program");
+  if (compiled == nullptr) return Refuse(call, Refusal::NoGlCompile);
   // The pair is linked at its first draw.
   if constexpr (std::is_same_v<Shader, VertexShader>)
     *shader = new Shader(*this, compiled, std::move(source.inputs));

@@ -584,7 +584,8 @@ HRESULT WINAPI D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTa
   constexpr const char* call = "D3DXGetShaderConstantTable";
   Log(call, function ? "code" : "null");
   if (table != nullptr) *table = nullptr;
-  if (ForcedToFail(call)) return Refuse(call, Refusal::ForcedByTestSeam, D3DXERR_INVALIDDATA);
+  if (ForcedToFail(FailableCall::D3DXGetShaderConstantTable))
+    return Refuse(call, Refusal::ForcedByTestSeam, D3DXERR_INVALIDDATA);
   if (function == nullptr || table == nullptr) return Refuse(call, Refusal::NullArgument);
   size_t bytes = 0;
   if (!KnownProgramBytes(function, bytes))

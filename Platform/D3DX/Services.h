@@ -6,6 +6,7 @@
 
 #include "Platform/CallLog.h"
 #include "Platform/D3DX9.h"
+#include "Platform/FailableCalls.h"
 #include "Platform/Refusals.h"
 
 #include <cstddef>
@@ -27,9 +28,9 @@ using CallLog::RegisterLabel;
 
 #ifdef QUILLON_TEST_SEAM
 // True when the test seam makes this call fail.
-bool ForcedToFail(const char* call);
+bool ForcedToFail(FailableCall call);
 #else
-constexpr bool ForcedToFail(const char*) { return false; }
+constexpr bool ForcedToFail(FailableCall) { return false; }
 #endif
 
 // Every failure D3DX returns: "refused CALL: REASON" in the log (Platform/Refusals.h),

@@ -29,7 +29,7 @@ struct OpenFile {
 }  // namespace
 
 #ifdef QUILLON_TEST_SEAM
-bool ForcedToFail(const char* call) { return TestSeam::ShouldFail(call); }
+bool ForcedToFail(FailableCall call) { return TestSeam::ShouldFail(call); }
 #endif
 
 HRESULT Refuse(const char* call, Refusal reason, HRESULT code) {

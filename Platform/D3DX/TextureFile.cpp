@@ -218,7 +218,8 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR sourc
   using namespace D3DX;
   constexpr const char* call = "D3DXCreateTextureFromFileA";
   Log(call, Ref{device}, sourceFile);
-  if (ForcedToFail(call)) return Refuse(call, Refusal::ForcedByTestSeam, D3DXERR_INVALIDDATA);
+  if (ForcedToFail(FailableCall::D3DXCreateTextureFromFileA))
+    return Refuse(call, Refusal::ForcedByTestSeam, D3DXERR_INVALIDDATA);
   if (device == nullptr || sourceFile == nullptr || texture == nullptr)
     return Refuse(call, Refusal::NullArgument);
   *texture = nullptr;

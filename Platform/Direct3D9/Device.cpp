@@ -235,7 +235,8 @@ void Device::ReleaseChild() {
 HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
   constexpr const char* call = "GetCreationParameters";
   Log(call);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, Refusal::ForcedByTestSeam);
+  if (TestSeam::ShouldFail(FailableCall::GetCreationParameters))
+    return Refuse(call, Refusal::ForcedByTestSeam);
   if (parameters == nullptr) return Refuse(call, Refusal::NullArgument);
   *parameters = creation_;
   return D3D_OK;

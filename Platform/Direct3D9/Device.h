@@ -15,6 +15,7 @@
 #include "Platform/Direct3D9/Gl.h"
 #include "Platform/Direct3D9/ShaderModel.h"
 #include "Platform/Direct3D9/Shaders.h"
+#include "Platform/FailableCalls.h"
 #include "Platform/Internal.h"
 #include "Platform/Refusals.h"
 #include "Platform/Variant.h"
@@ -128,7 +129,7 @@ class Device final : public IDirect3DDevice9 {
   void DestroyContext();
   void CopyBackBufferTo(SDL_Window* window);
   template <class Shader>
-  HRESULT CreateShader(const char* call, const DWORD* function, ProgramKind kind, Shader** shader);
+  HRESULT CreateShader(FailableCall call, const DWORD* function, ProgramKind kind, Shader** shader);
 
   // Drawing (DeviceDraw.cpp).
   struct DrawnVertices {

@@ -157,21 +157,23 @@ HRESULT BufferStorage::Unlock(const char* call) {
 
 namespace {
 
-// A buffer's Lock and Unlock as the log and the test seam see them; `call` is the
-// buffer kind's own name for it.
+// A buffer's Lock and Unlock as the log and the test seam see them: `call` is the
+// buffer kind's own one, named as the log writes it.
 template <class Buffer>
-HRESULT LockBuffer(Buffer& buffer, const char* call, UINT offset, UINT size, void** data,
+HRESULT LockBuffer(Buffer& buffer, FailableCall call, UINT offset, UINT size, void** data,
                    DWORD flags) {
-  Log(call, buffer.Label(), offset, size, flags);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, Refusal::ForcedByTestSeam);
-  return buffer.storage.Lock(call, offset, size, data);
+  const char* name = NameOf(call);
+  Log(name, buffer.Label(), offset, size, flags);
+  if (TestSeam::ShouldFail(call)) return Refuse(name, Refusal::ForcedByTestSeam);
+  return buffer.storage.Lock(name, offset, size, data);
 }
 
 template <class Buffer>
-HRESULT UnlockBuffer(Buffer& buffer, const char* call) {
-  Log(call, buffer.Label());
-  if (TestSeam::ShouldFail(call)) return Refuse(call, Refusal::ForcedByTestSeam);
-  return buffer.storage.Unlock(call);
+HRESULT UnlockBuffer(Buffer& buffer, FailableCall call) {
+  const char* name = NameOf(call);
+  Log(name, buffer.Label());
+  if (TestSeam::ShouldFail(call)) return Refuse(name, Refusal::ForcedByTestSeam);
+  return buffer.storage.Unlock(name);
 }
 
 }  // namespace
@@ -180,10 +182,10 @@ VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage)
     : DeviceChild(device, "vb"), storage(device, length, usage, GL_ARRAY_BUFFER) {}
 
 HRESULT VertexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
-  return LockBuffer(*this, "VertexBuffer::Lock", offsetToLock, sizeToLock, data, flags);
+  return LockBuffer(*this, FailableCall::VertexBufferLock, offsetToLock, sizeToLock, data, flags);
 }
 
-HRESULT VertexBuffer::Unlock() { return UnlockBuffer(*this, "VertexBuffer::Unlock"); }
+HRESULT VertexBuffer::Unlock() { return UnlockBuffer(*this, FailableCall::VertexBufferUnlock); }
 
 IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format)
     : DeviceChild(device, "ib"),
@@ -192,10 +194,10 @@ IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT for
       indexSize(format == D3DFMT_INDEX32 ? 4 : 2) {}
 
 HRESULT IndexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
-  return LockBuffer(*this, "IndexBuffer::Lock", offsetToLock, sizeToLock, data, flags);
+  return LockBuffer(*this, FailableCall::IndexBufferLock, offsetToLock, sizeToLock, data, flags);
 }
 
-HRESULT IndexBuffer::Unlock() { return UnlockBuffer(*this, "IndexBuffer::Unlock"); }
+HRESULT IndexBuffer::Unlock() { return UnlockBuffer(*this, FailableCall::IndexBufferUnlock); }
 
 namespace {
 
@@ -220,7 +222,7 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
                                    IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) {
   constexpr const char* call = "CreateVertexBuffer";
   Log(call, length, usage, fvf, pool);
-  if (TestSeam::ShouldFail(call))
+  if (TestSeam::ShouldFail(FailableCall::CreateVertexBuffer))
     return Refuse(call, Refusal::ForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
   if (const auto reason = BufferRequestFault(IsAlive(), buffer, sharedHandle, length))
     return Refuse(call, *reason);
@@ -237,7 +239,7 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
                                   IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) {
   constexpr const char* call = "CreateIndexBuffer";
   Log(call, length, usage, format, pool);
-  if (TestSeam::ShouldFail(call))
+  if (TestSeam::ShouldFail(FailableCall::CreateIndexBuffer))
     return Refuse(call, Refusal::ForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
   if (const auto reason = BufferRequestFault(IsAlive(), buffer, sharedHandle, length))
     return Refuse(call, *reason);
@@ -318,7 +320,8 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
     ++count;
   constexpr const char* call = "CreateVertexDeclaration";
   Log(call, count);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, Refusal::ForcedByTestSeam, E_OUTOFMEMORY);
+  if (TestSeam::ShouldFail(FailableCall::CreateVertexDeclaration))
+    return Refuse(call, Refusal::ForcedByTestSeam, E_OUTOFMEMORY);
   if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   if (elements == nullptr || declaration == nullptr) return Refuse(call, Refusal::NullArgument);
   if (count > kMaxElements) return Refuse(call, Refusal::TooManyElements);
@@ -670,7 +673,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
                               D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) {
   constexpr const char* call = "CreateTexture";
   Log(call, width, height, levels, usage, format, pool);
-  if (TestSeam::ShouldFail(call))
+  if (TestSeam::ShouldFail(FailableCall::CreateTexture))
     return Refuse(call, Refusal::ForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
   if (texture == nullptr) return Refuse(call, Refusal::NullArgument);
   *texture = nullptr;

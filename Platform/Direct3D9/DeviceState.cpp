@@ -171,7 +171,8 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   constexpr const char* call = "SetVertexDeclaration";
   Log(call, Ref{declaration});
-  if (TestSeam::ShouldFail(call)) return Refuse(call, Refusal::ForcedByTestSeam);
+  if (TestSeam::ShouldFail(FailableCall::SetVertexDeclaration))
+    return Refuse(call, Refusal::ForcedByTestSeam);
   auto* ours = AsOurs<VertexDeclaration>(declaration);
   if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   if (declaration != nullptr && ours == nullptr) return Refuse(call, Refusal::ForeignDeclaration);

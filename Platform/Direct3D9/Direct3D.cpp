@@ -49,7 +49,7 @@ class Direct3D final : public IDirect3D9 {
                        D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override {
     constexpr const char* call = "CreateDevice";
     Log(call, adapter, deviceType, focusWindow ? "window" : "null", behaviorFlags);
-    if (TestSeam::ShouldFail(call))
+    if (TestSeam::ShouldFail(FailableCall::CreateDevice))
       return Refuse(call, Refusal::ForcedByTestSeam, D3DERR_NOTAVAILABLE);
     if (parameters == nullptr || device == nullptr) return Refuse(call, Refusal::NullArgument);
     if (adapter != D3DADAPTER_DEFAULT) return Refuse(call, Refusal::NotDefaultAdapter);
@@ -86,7 +86,8 @@ class Direct3D final : public IDirect3D9 {
 IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
   constexpr const char* call = "Direct3DCreate9";
   Direct3D9::Log(call, sdkVersion);
-  if (TestSeam::ShouldFail(call) || sdkVersion != D3D_SDK_VERSION) return nullptr;
+  if (TestSeam::ShouldFail(FailableCall::Direct3DCreate9) || sdkVersion != D3D_SDK_VERSION)
+    return nullptr;
   // Windows are SDL windows with GL surfaces: without video there is no device.
   if (!Platform::InitializeVideo()) return nullptr;
   return new Direct3D9::Direct3D();

@@ -156,9 +156,10 @@ std::optional<Refusal> ShaderSourceOf(const DWORD* function, ShaderSource& sourc
 // contents as the game read them, whose size the layer's ReadFile remembers, so
 // the stream's end token must lie inside them.
 template <class Shader>
-HRESULT Device::CreateShader(const char* call, const DWORD* function, ProgramKind kind,
+HRESULT Device::CreateShader(FailableCall failable, const DWORD* function, ProgramKind kind,
                              Shader** shader) {
-  if (TestSeam::ShouldFail(call)) return Refuse(call, Refusal::ForcedByTestSeam);
+  const char* call = NameOf(failable);
+  if (TestSeam::ShouldFail(failable)) return Refuse(call, Refusal::ForcedByTestSeam);
   if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   if (shader == nullptr) return Refuse(call, Refusal::NullArgument);
   ShaderSource source;
@@ -181,7 +182,8 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
   constexpr const char* call = "CreateVertexShader";
   Log(call, function ? "code" : "null");
   VertexShader* created = nullptr;
-  const HRESULT result = CreateShader(call, function, ProgramKind::Vertex, &created);
+  const HRESULT result =
+      CreateShader(FailableCall::CreateVertexShader, function, ProgramKind::Vertex, &created);
   if (SUCCEEDED(result)) *shader = created;
   return result;
 }
@@ -190,7 +192,8 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
   constexpr const char* call = "CreatePixelShader";
   Log(call, function ? "code" : "null");
   PixelShader* created = nullptr;
-  const HRESULT result = CreateShader(call, function, ProgramKind::Pixel, &created);
+  const HRESULT result =
+      CreateShader(FailableCall::CreatePixelShader, function, ProgramKind::Pixel, &created);
   if (SUCCEEDED(result)) *shader = created;
   return result;
 }

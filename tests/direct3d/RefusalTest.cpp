@@ -138,7 +138,7 @@ TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
 }
 
 TEST_F(RefusalTest, AFailureForcedByTheSeamSaysSo) {
-  TestSeam::FailCall("SetVertexDeclaration");
+  TestSeam::FailCall(FailableCall::SetVertexDeclaration);
   EXPECT_EQ(device->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(Refusals(), std::vector<std::string>{
                             "refused SetVertexDeclaration: made to fail by the test seam"});

@@ -141,8 +141,7 @@ TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
 TEST_F(RefusalTest, AFailureForcedByTheSeamSaysSo) {
   TestSeam::FailCall(FailableCall::SetVertexDeclaration);
   EXPECT_EQ(device->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
-  // The line as written, the seam's words in it: lines are composed from the reasons' table
-  // (Platform/Refusals.h) everywhere else.
+  // The line as written: the table's text (Platform/Refusals.h) reaches the log unchanged.
   EXPECT_EQ(Refusals(), std::vector<std::string>{
                             "refused SetVertexDeclaration: made to fail by the test seam"});
 }

@@ -1,12 +1,16 @@
-// Direct3D 9 shader bytecode's token facts, defined once for everyone who reads or
-// writes the format: the game's end check, the stand-in's checker and translator,
-// the constant-table reader and the shader assembler. Plain C++ with no platform in
-// it, so that every build (the Windows one too) and the tools can use it.
+// Direct3D 9 shader bytecode's facts, defined once for everyone who reads or writes the
+// format: the game's end check, the stand-in's checker and translator, the constant-table
+// reader and the shader assembler. Plain C++ with no platform in it, so that every build
+// (the Windows one too) and the tools can use it.
 //
 // A program is a version token, instructions and comments, and the end token. An
-// instruction token holds its opcode in bits 0-15 and, from shader model 2 on, the
-// number of tokens that follow it in bits 24-27; a comment token is 0xFFFE with its
-// length in tokens in bits 16-30. Parameter tokens have bit 31 set.
+// instruction token holds its opcode and, from shader model 2 on, the number of tokens
+// that follow it; a comment token holds its length in tokens (the fields below).
+// Parameter tokens have bit 31 set.
+//
+// An opcode is its number here (Opcode) and its row in ShaderBytecode.cpp, which says
+// all that the readers, the translator and the assembler need of it; a static check
+// keeps each row at its number.
 #pragma once
 
 #include <cstddef>
@@ -16,12 +20,77 @@
 
 namespace ShaderBytecode {
 
-constexpr uint32_t kEndToken = 0x0000FFFF;
-constexpr uint32_t kCommentOpcode = 0xFFFE;
-constexpr uint32_t kDefOpcode = 81;  // its four literal tokens carry no length in model 1
+// The numbers an instruction and its operands carry, in a namespace of their own so
+// that a reader of the format can take them in without the rest. First the opcodes, in
+// their numeric order, as the format lists them.
+namespace Instructions {
+// clang-format off
+enum Opcode : uint16_t {
+  kNop = 0, kMov, kAdd, kSub, kMad, kMul, kRcp, kRsq, kDp3, kDp4, kMin, kMax, kSlt, kSge,
+  kExp, kLog, kLit, kDst, kLrp, kFrc, kM4x4, kM4x3, kM3x4, kM3x3, kM3x2, kCall, kCallNz,
+  kLoop, kRet, kEndLoop, kLabel, kDcl, kPow, kCrs, kSgn, kAbs, kNrm, kSinCos, kRep,
+  kEndRep, kIf, kIfc, kElse, kEndIf, kBreak, kBreakc, kMova, kDefb, kDefi,
+  kTexCoord = 64, kTexKill, kTex, kTexBem, kTexBemL, kTexReg2Ar, kTexReg2Gb, kTexM3x2Pad,
+  kTexM3x2Tex, kTexM3x3Pad, kTexM3x3Tex, kReserved0, kTexM3x3Spec, kTexM3x3VSpec, kExpp,
+  kLogp, kCnd, kDef, kTexReg2Rgb, kTexDp3Tex, kTexM3x2Depth, kTexDp3, kTexM3x3, kTexDepth,
+  kCmp, kBem, kDp2Add, kDsx, kDsy, kTexLdd, kSetp, kTexLdl, kBreakp,
+  kPhase = 0xFFFD, kComment = 0xFFFE, kEnd = 0xFFFF,
+};
+
+// Source modifiers (bits 24-27 of a source token).
+enum SourceModifier : uint8_t {
+  kNone = 0, kNegate, kBias, kBiasNegate, kSign, kSignNegate, kComplement, kTimes2,
+  kTimes2Negate, kDivideByZ, kDivideByW, kAbsolute, kAbsoluteNegate, kNot,
+};
+// clang-format on
+
+// The controls of texld (bits 16-23 of its token), and the comparisons of ifc, breakc
+// and setp there.
+constexpr uint8_t kTexLdProject = 1, kTexLdBias = 2;
+enum Comparison : uint8_t { kGreater = 1, kEqual, kGreaterEqual, kLess, kNotEqual, kLessEqual };
+
+// A dcl's sampler types (bits 27-30 of its declaration token).
+constexpr uint32_t kSampler2d = 2, kSamplerCube = 3, kSamplerVolume = 4;
+}  // namespace Instructions
+using namespace Instructions;
+
+constexpr uint32_t kEndToken = kEnd;  // the whole token: no controls, no length
 constexpr uint32_t kParameterBit = 0x80000000u;
-// The upper half of a version token; the lower half is the model's major and minor.
+
+// A field of a token: `count` bits from bit `first`.
+struct TokenField {
+  uint8_t first, count;
+  constexpr uint32_t Read(uint32_t token) const { return token >> first & ((1u << count) - 1); }
+  constexpr uint32_t Write(uint32_t value) const { return (value & ((1u << count) - 1)) << first; }
+};
+
+// A version token's kind, vertex or pixel, and its model's major and minor version.
+constexpr TokenField kVersionKindField{16, 16}, kMajorField{8, 8}, kMinorField{0, 8};
 constexpr uint32_t kVertexVersion = 0xFFFE, kPixelVersion = 0xFFFF;
+
+// An instruction token's fields and flags.
+constexpr TokenField kOpcodeField{0, 16}, kControlsField{16, 8}, kLengthField{24, 4};
+constexpr TokenField kCommentLengthField{16, 15};
+constexpr uint32_t kPredicatedBit = 1u << 28, kCoIssueBit = 1u << 30;
+// A parameter token's register number, and its flag that a relative-address token follows.
+constexpr TokenField kRegisterNumberField{0, 11};
+constexpr uint32_t kRelativeBit = 1u << 13;
+// A destination's write mask (bit 0: x ... bit 3: w), result modifiers and signed shift.
+constexpr TokenField kWriteMaskField{16, 4}, kResultModifiersField{20, 4}, kShiftField{24, 4};
+enum ResultModifier : uint8_t { kSaturate = 1, kPartialPrecision = 2, kCentroid = 4 };
+// A source's swizzle (two bits per component, x first) and its SourceModifier; a
+// relative-address token's component.
+constexpr TokenField kSwizzleField{16, 8}, kSourceModifierField{24, 4};
+constexpr TokenField kAddressComponentField{16, 2};
+constexpr uint32_t kIdentitySwizzle = 0xE4;  // x y z w
+// A dcl's declaration token: the usage and its index, or the sampler type for s#.
+constexpr TokenField kUsageField{0, 5}, kUsageIndexField{16, 4}, kSamplerTypeField{27, 4};
+
+// The assembly's name of a comparison ("ge"); nullptr for a number the format does not name.
+const char* ComparisonName(uint8_t comparison);
+
+// The assembly's name of a sampler type ("2d"); nullptr for others.
+const char* SamplerTypeName(uint32_t samplerType);
 
 // How an instruction's operands lie after its token.
 enum class OperandLayout : uint8_t {
@@ -31,21 +100,55 @@ enum class OperandLayout : uint8_t {
   BoolDefinition,  // destination, one literal token
 };
 
-// One opcode of the format: its mnemonic, operands, and who handles it here.
+// How the translator writes an instruction. Most are one assignment through the
+// destination's write mask of the row's pattern, in which $a, $b and $c stand for the
+// first, second and third source read as a vec4 (with swizzle and modifier); the rest
+// have a shape of their own, which the translator writes with a short function.
+enum class Emitter : uint8_t {
+  None,    // writes nothing: nop, declarations, definitions
+  Vector,  // the pattern is a vec4
+  Scalar,  // the pattern is a float, written to every component masked
+  // A vec4 of the pattern for each of matrixRows rows, $b moving along the second
+  // source's registers (0.0 past them).
+  Matrix,
+  Texture,       // a sampler read, texld's controls choosing the call
+  Discard,       // texkill: the pixel goes when a masked component is below 0
+  Loop,          // rep and loop: a counted for loop
+  If,            // if on a boolean constant, with not
+  IfCompare,     // ifc
+  Else,          // else
+  EndBlock,      // endif, endrep, endloop
+  Break,         // break
+  BreakCompare,  // breakc
+};
+
+// The programs an opcode belongs to.
+enum class Stages : uint8_t { Both, VertexOnly, PixelOnly };
+
+// One opcode of the format: its mnemonic, operands, who handles it here, and how the
+// translator writes it.
 struct OpcodeRow {
+  Opcode opcode;
   const char* mnemonic;
   OperandLayout layout;
   uint8_t destinations;  // 0 or 1
   uint8_t sources;       // in shader model 3 (SourceCount)
   bool read;             // the stand-in's checker and translator take it
   bool assembled;        // the shader assembler writes it by its mnemonic
+  Emitter emitter = Emitter::None;
+  const char* glsl = "";  // the emitter's pattern
+  Stages stages = Stages::Both;
+  // Sources that shader model 2 reads beyond model 3's: sincos's two series constants.
+  uint8_t extraModel2Sources = 0;
+  // The registers a matrix macro's second source spans: its rows.
+  uint8_t matrixRows = 0;
 };
 
 // The row of an opcode number; nullptr for a number the format does not name.
 const OpcodeRow* FindOpcode(uint16_t opcode);
 
-// The opcode the assembler writes for a mnemonic; false for none.
-bool FindMnemonic(const std::string& mnemonic, uint16_t& opcode);
+// The row the assembler writes for a mnemonic; nullptr for none.
+const OpcodeRow* FindMnemonic(const std::string& mnemonic);
 
 // The sources an opcode reads in a model: shader model 2's sincos also reads the two
 // constants of its series.
@@ -94,6 +197,31 @@ constexpr uint32_t kFlowRegisters = 16, kSamplerStages = 16;
 // How many registers of a type a model's vertex or pixel programs have; 0 for none.
 uint32_t RegisterLimit(bool isPixel, uint8_t major, uint8_t minor, RegisterType type);
 
+// An assembly name of registers: its prefix alone names the register of a fixed number
+// (oPos, vFace), else a number follows it (r12).
+struct RegisterNameRow {
+  const char* prefix;
+  RegisterType type;
+  int fixedNumber;  // -1: a number follows the prefix
+  // The programs whose registers of the type take this name (a vertex program's a0 is a
+  // pixel program's t0; model 3's o# are earlier models' oT#); the assembly reads every
+  // name in every program.
+  enum Programs : uint8_t { All, Vertex, Pixel, Model3, BeforeModel3 } programs;
+};
+
+// The names, longest prefixes first, so that a reader of the assembly that takes the
+// first whose prefix begins a name reads "oPos" as itself and not as "o".
+struct RegisterNameRows {
+  const RegisterNameRow *first, *last;
+  const RegisterNameRow* begin() const { return first; }
+  const RegisterNameRow* end() const { return last; }
+};
+RegisterNameRows RegisterNames();
+
+// The assembly's name of a register in a program of a stage and model, e.g. "c12",
+// "oPos", "vFace", "t0"; also for numbers past a type's names (oRast3), for messages.
+std::string RegisterName(bool isPixel, uint8_t major, RegisterType type, uint32_t number);
+
 // A declaration's usage (D3DDECLUSAGE), in the format's numeric order.
 enum Usage : uint32_t {
   kPositionUsage = 0,
@@ -119,24 +247,82 @@ const char* UsageName(uint32_t usage);
 // The usage an assembly name gives; false for no usage's name.
 bool FindUsage(const std::string& name, uint32_t& usage);
 
+// The constant table a program carries in a comment: the comment's first token is the
+// mark, the bytes 'C' 'T' 'A' 'B'; then the table's header (D3DXSHADER_CONSTANTTABLE),
+// the constants' infos (D3DXSHADER_CONSTANTINFO), their type infos (D3DXSHADER_TYPEINFO)
+// and a struct's members (D3DXSHADER_STRUCTMEMBERINFO), of these sizes in bytes, all
+// placed by offsets from the table's first byte after the mark.
+constexpr uint32_t kConstantTableMark = 0x42415443;
+constexpr size_t kTableHeaderSize = 28, kConstantInfoSize = 20, kTypeInfoSize = 16;
+constexpr size_t kMemberInfoSize = 8;
+
+// A constant's register set and class (D3DXREGISTER_SET, D3DXPARAMETER_CLASS).
+enum class RegisterSet : uint16_t { Bool = 0, Int4 = 1, Float4 = 2, Sampler = 3 };
+enum class ParameterClass : uint16_t {
+  Scalar = 0,
+  Vector = 1,
+  MatrixRows = 2,
+  MatrixColumns = 3,
+  Object = 4,
+  Struct = 5,
+};
+// The parameter types of float constants and samplers (D3DXPARAMETER_TYPE).
+enum ParameterType : uint16_t {
+  kFloatType = 3,
+  kSampler2dType = 12,
+  kSampler3dType = 13,
+  kSamplerCubeType = 14,
+};
+
 // Tokens are little-endian whatever the host.
 uint32_t TokenAt(const uint8_t* bytes, size_t index);
 
 bool IsVersionToken(uint32_t token);
 
 // The length in tokens of the comment whose first token is `token`.
-inline size_t CommentLength(uint32_t token) { return token >> 16 & 0x7FFF; }
+inline size_t CommentLength(uint32_t token) { return kCommentLengthField.Read(token); }
+
+// One instruction or comment that a walk meets: the index of its token, the token, and
+// the number of tokens that follow it, which lie within the bytes walked.
+struct Step {
+  size_t at;
+  uint32_t token;
+  size_t length;
+  bool IsComment() const { return kOpcodeField.Read(token) == kComment; }
+};
+
+// How a walk ended.
+enum class WalkEnd : uint8_t {
+  EndToken,            // at the program's end token
+  NoVersionToken,      // the first token is none
+  NoEndToken,          // the bytes ran out first
+  CommentPastEnd,      // a comment's length reaches past the bytes
+  InstructionPastEnd,  // an instruction's length reaches past the bytes
+  Stopped,             // the visitor stopped it
+};
+
+struct Walk {
+  WalkEnd end;
+  size_t tokenCount;  // up to and including the end token; 0 unless end is EndToken
+};
+
+// Called with each step in the order of the program; false stops the walk there.
+using StepVisitor = std::function<bool(const Step&)>;
+
+// Walks the program in `size` bytes at `contents` from its version token to its end
+// token, as the device and D3DX read it: comments by their length, instructions by
+// their length field (programs of shader model 1, which have none, token by token,
+// with def's four values skipped, so that each of their parameter tokens is a step of
+// its own). Nothing past `size` bytes is read.
+Walk WalkProgram(const void* contents, size_t size, const StepVisitor& visit = {});
 
 // Called with the index of each comment's first token after the comment token, and
 // its length in tokens (within the bytes walked).
 using CommentVisitor = std::function<void(size_t firstToken, size_t length)>;
 
-// Walks the program in `size` bytes at `contents` from its version token to its end
-// token, as the device and D3DX read it: comments by their length, instructions by
-// their length field (programs of shader model 1, which have none, token by token,
-// with def's four values skipped). The number of tokens up to and including the end
-// token; 0 when the end token does not lie within the bytes, or the first token is no
-// version token. Nothing past `size` bytes is read.
+// The number of tokens of the program up to and including its end token (WalkProgram);
+// 0 when the end token does not lie within the bytes, or the first token is no version
+// token.
 size_t ProgramTokenCount(const void* contents, size_t size, const CommentVisitor& onComment = {});
 
 }  // namespace ShaderBytecode

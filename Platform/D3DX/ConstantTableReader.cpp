@@ -8,8 +8,10 @@
 namespace D3DX {
 namespace {
 
-constexpr uint32_t kTableMark = 0x42415443;  // the bytes 'C' 'T' 'A' 'B'
-constexpr size_t kHeaderSize = 28, kInfoSize = 20, kTypeSize = 16, kMemberSize = 8;
+using ShaderBytecode::kConstantInfoSize;
+using ShaderBytecode::kMemberInfoSize;
+using ShaderBytecode::kTableHeaderSize;
+using ShaderBytecode::kTypeInfoSize;
 // Struct types may share and nest member types: a table's types are read to this depth, and
 // no more members in all, so that a type that names itself or a few that multiply cannot
 // make the read endless or huge. Every register file together holds fewer members.
@@ -59,7 +61,9 @@ const char* FindTable(const uint8_t* bytes, size_t available, const uint8_t*& ta
                       size_t& tableSize) {
   table = nullptr;
   const auto findMark = [&](size_t firstToken, size_t length) {
-    if (table != nullptr || length < 1 || U32(bytes + firstToken * 4) != kTableMark) return;
+    if (table != nullptr || length < 1 ||
+        U32(bytes + firstToken * 4) != ShaderBytecode::kConstantTableMark)
+      return;
     table = bytes + (firstToken + 1) * 4;
     tableSize = (length - 1) * 4;
   };
@@ -86,7 +90,7 @@ uint32_t RegisterLimit(RegisterSetKind set, bool isPixel) {
 // (D3DXSHADER_STRUCTMEMBERINFO), each member a description of its own.
 const char* ReadType(const TableBytes& table, uint32_t typeOffset, int depth, size_t& membersRead,
                      ConstantDescription& constant) {
-  if (!table.Holds(typeOffset, kTypeSize)) return "a constant's type lies outside the table";
+  if (!table.Holds(typeOffset, kTypeInfoSize)) return "a constant's type lies outside the table";
   const uint8_t* type = table.At(typeOffset);
   const uint16_t parameterClass = U16(type);
   if (parameterClass > uint16_t(ParameterClass::Struct)) return "a constant has an unknown class";
@@ -105,12 +109,12 @@ const char* ReadType(const TableBytes& table, uint32_t typeOffset, int depth, si
   const uint32_t memberInfos = U32(type + 12);
   if (depth >= kDeepestNesting) return "structs nest deeper than 16";
   if (count > kMostMembers - membersRead) return "the structs have more than 4096 members";
-  if (!table.Holds(memberInfos, uint64_t(count) * kMemberSize))
+  if (!table.Holds(memberInfos, uint64_t(count) * kMemberInfoSize))
     return "a struct's members lie outside the table";
   membersRead += count;
   constant.members.assign(count, ConstantDescription{});
   for (uint16_t i = 0; i < count; ++i) {
-    const uint8_t* member = table.At(memberInfos + size_t(i) * kMemberSize);
+    const uint8_t* member = table.At(memberInfos + size_t(i) * kMemberInfoSize);
     ConstantDescription& m = constant.members[i];
     if (!table.String(U32(member), m.name) || m.name.empty())
       return "a member's name lies outside the table";
@@ -200,7 +204,8 @@ const char* ReadConstantTable(const void* program, size_t available,
   if (program == nullptr || available < 4) return "shorter than a version token";
   const uint32_t version = U32(bytes);
   if (!ShaderBytecode::IsVersionToken(version)) return "no shader version token";
-  contents.isPixelProgram = version >> 16 == ShaderBytecode::kPixelVersion;
+  contents.isPixelProgram =
+      ShaderBytecode::kVersionKindField.Read(version) == ShaderBytecode::kPixelVersion;
   contents.version = version;
 
   const uint8_t* data = nullptr;
@@ -213,14 +218,14 @@ const char* ReadConstantTable(const void* program, size_t available,
   const TableBytes table(data, available - size_t(data - bytes));
   const TableBytes block(data, size);
   contents.bytes.assign(data, data + size);
-  if (!block.Holds(0, kHeaderSize)) return "the constant table is shorter than its header";
+  if (!block.Holds(0, kTableHeaderSize)) return "the constant table is shorter than its header";
   const uint32_t headerSize = U32(data);
   const uint32_t creator = U32(data + 4);
   const uint32_t count = U32(data + 12);
   const uint32_t infos = U32(data + 16);
-  if (headerSize < kHeaderSize || !block.Holds(0, headerSize))
+  if (headerSize < kTableHeaderSize || !block.Holds(0, headerSize))
     return "the constant table's header gives a wrong size";
-  if (!table.Holds(infos, uint64_t(count) * kInfoSize))
+  if (!table.Holds(infos, uint64_t(count) * kConstantInfoSize))
     return "the constant infos lie outside the table";
   contents.creator.clear();
   if (creator != 0 && !table.String(creator, contents.creator))
@@ -229,8 +234,8 @@ const char* ReadConstantTable(const void* program, size_t available,
   size_t membersRead = 0;
   for (uint32_t i = 0; i < count; ++i)
     if (const char* reason =
-            ReadConstant(table, infos + size_t(i) * kInfoSize, contents.isPixelProgram, membersRead,
-                         contents.constants[i]))
+            ReadConstant(table, infos + size_t(i) * kConstantInfoSize, contents.isPixelProgram,
+                         membersRead, contents.constants[i]))
       return reason;
   return nullptr;
 }

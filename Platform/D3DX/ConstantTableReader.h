@@ -5,6 +5,8 @@
 // so that a fuzzer reads it in memory.
 #pragma once
 
+#include "ShaderBytecode/ShaderBytecode.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,16 +14,9 @@
 
 namespace D3DX {
 
-// D3DXREGISTER_SET and D3DXPARAMETER_CLASS values.
-enum class RegisterSetKind : uint16_t { Bool = 0, Int4 = 1, Float4 = 2, Sampler = 3 };
-enum class ParameterClass : uint16_t {
-  Scalar = 0,
-  Vector = 1,
-  MatrixRows = 2,
-  MatrixColumns = 3,
-  Object = 4,
-  Struct = 5,
-};
+// D3DXREGISTER_SET and D3DXPARAMETER_CLASS values, as the bytecode's constant table holds them.
+using RegisterSetKind = ShaderBytecode::RegisterSet;
+using ShaderBytecode::ParameterClass;
 
 struct ConstantDescription {
   std::string name;

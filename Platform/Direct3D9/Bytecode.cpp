@@ -14,43 +14,14 @@ using ShaderBytecode::kParameterBit;
 // and 24 conditionals deep.
 constexpr size_t kMaxLoopNesting = 4, kMaxIfNesting = 24;
 
-// How an instruction's operands lie (ShaderBytecode's layouts), or that it is refused.
-enum class Layout : uint8_t {
-  Plain,
-  Declaration,
-  Definition,
-  BoolDefinition,
-  Unsupported,  // refused by name
-};
-static_assert(uint8_t(Layout::BoolDefinition) ==
-              uint8_t(ShaderBytecode::OperandLayout::BoolDefinition));
-
-struct OpcodeInfo {
-  const char* name;
-  Layout layout;
-  bool destination;
-  uint8_t sources;
-};
-
-constexpr OpcodeInfo kUnknown{"unknown", Layout::Unsupported, false, 0};
-
-// The format's row of an opcode, as this reader takes it in a model.
-OpcodeInfo InfoOf(uint16_t opcode, uint8_t major) {
-  const ShaderBytecode::OpcodeRow* row = ShaderBytecode::FindOpcode(opcode);
-  if (row == nullptr) return kUnknown;
-  if (!row->read) return {row->mnemonic, Layout::Unsupported, false, 0};
-  return {row->mnemonic, Layout(row->layout), row->destinations == 1,
-          ShaderBytecode::SourceCount(opcode, major)};
-}
-
-uint32_t Bits(uint32_t token, int first, int count) {
-  return (token >> first) & ((1u << count) - 1);
-}
+using ShaderBytecode::OpcodeRow;
+using ShaderBytecode::OperandLayout;
+using ShaderBytecode::Stages;
 
 // False for the register types past the last one the format names.
 bool RegisterOf(uint32_t token, Register& reg) {
   const uint32_t type = ShaderBytecode::RegisterTypeOf(token);
-  reg = Register{RegisterType(type), Bits(token, 0, 11)};
+  reg = Register{RegisterType(type), ShaderBytecode::kRegisterNumberField.Read(token)};
   return type < uint32_t(kRegisterTypeCount);
 }
 
@@ -97,52 +68,53 @@ class Checker {
       : tokens_(tokens), count_(count), program_(program) {}
 
   std::string Run() {
-    size_t at = 1;
-    for (;;) {
-      if (at >= count_) return "no end token inside the program's bytes";
-      const uint32_t token = tokens_[at];
-      if (token == kEndToken) break;
-      const uint16_t opcode = uint16_t(token & 0xFFFF);
-      size_t length;
-      if (opcode == kComment) {
-        length = ShaderBytecode::CommentLength(token);
-        if (length > count_ - at - 1) return "a comment runs past the program's end";
-        at += 1 + length;
-        continue;
-      }
-      if (token & kParameterBit) return "a parameter token where an instruction should be";
-      length = Bits(token, 24, 4);
-      if (length > count_ - at - 1) return "an instruction runs past the program's end";
-      std::string reason = Instruction(token, tokens_ + at + 1, length);
-      if (!reason.empty()) return reason;
-      at += 1 + length;
+    std::string reason;
+    const auto visit = [&](const ShaderBytecode::Step& step) {
+      if (step.IsComment()) return true;
+      reason = step.token & kParameterBit ? "a parameter token where an instruction should be"
+                                          : Instruction(step);
+      return reason.empty();
+    };
+    const ShaderBytecode::Walk walk = ShaderBytecode::WalkProgram(tokens_, count_ * 4, visit);
+    switch (walk.end) {
+      case ShaderBytecode::WalkEnd::EndToken:
+        break;
+      case ShaderBytecode::WalkEnd::Stopped:
+        return reason;
+      case ShaderBytecode::WalkEnd::CommentPastEnd:
+        return "a comment runs past the program's end";
+      case ShaderBytecode::WalkEnd::InstructionPastEnd:
+        return "an instruction runs past the program's end";
+      default:
+        return "no end token inside the program's bytes";
     }
     if (!state_.blocks.empty()) return "a loop or conditional is not closed";
-    program_.tokenCount = at + 1;
+    program_.tokenCount = walk.tokenCount;
     return "";
   }
 
  private:
-  std::string Instruction(uint32_t token, const uint32_t* operands, size_t length) {
-    const uint16_t opcode = uint16_t(token & 0xFFFF);
-    const OpcodeInfo info = InfoOf(opcode, program_.major);
-    if (info.layout == Layout::Unsupported)
-      return info.name == kUnknown.name ? "unknown instruction " + std::to_string(opcode)
-                                        : std::string("unsupported instruction ") + info.name;
-    if (token & (1u << 28)) return std::string("predicated instruction ") + info.name;
-    if (token & (1u << 30)) return "co-issue belongs to pixel shader 1.x";
+  std::string Instruction(const ShaderBytecode::Step& step) {
+    const uint32_t token = step.token;
+    const uint16_t opcode = uint16_t(ShaderBytecode::kOpcodeField.Read(token));
+    const OpcodeRow* row = ShaderBytecode::FindOpcode(opcode);
+    if (row == nullptr) return "unknown instruction " + std::to_string(opcode);
+    if (!row->read) return std::string("unsupported instruction ") + row->mnemonic;
+    if (token & ShaderBytecode::kPredicatedBit)
+      return std::string("predicated instruction ") + row->mnemonic;
+    if (token & ShaderBytecode::kCoIssueBit) return "co-issue belongs to pixel shader 1.x";
     Bytecode::Instruction instruction;
     instruction.opcode = opcode;
-    instruction.controls = uint8_t(Bits(token, 16, 8));
-    instruction.hasDestination = info.destination;
-    operands_ = operands;
-    length_ = length;
+    instruction.controls = uint8_t(ShaderBytecode::kControlsField.Read(token));
+    instruction.hasDestination = row->destinations == 1;
+    operands_ = tokens_ + step.at + 1;
+    length_ = step.length;
     used_ = 0;
-    std::string reason = Operands(info, instruction);
+    std::string reason = Operands(*row, instruction);
     if (reason.empty() && used_ != length_)
       reason = "an instruction's length does not match its operands";
     if (reason.empty()) reason = Meaning(instruction);
-    if (!reason.empty()) return std::string(info.name) + ": " + reason;
+    if (!reason.empty()) return std::string(row->mnemonic) + ": " + reason;
     program_.instructions.push_back(instruction);
     return "";
   }
@@ -153,49 +125,51 @@ class Checker {
     return true;
   }
 
-  std::string Operands(const OpcodeInfo& info, Bytecode::Instruction& instruction) {
+  std::string Operands(const OpcodeRow& row, Bytecode::Instruction& instruction) {
     constexpr const char* kShort = "its length leaves out an operand";
     constexpr const char* kUnknownType = "an unknown register type";
     uint32_t token;
-    if (info.layout == Layout::Declaration) {
+    if (row.layout == OperandLayout::Declaration) {
       if (!Take(token)) return kShort;
-      instruction.usage = Bits(token, 0, 5);
-      instruction.usageIndex = Bits(token, 16, 4);
-      instruction.samplerType = Bits(token, 27, 4);
+      instruction.usage = ShaderBytecode::kUsageField.Read(token);
+      instruction.usageIndex = ShaderBytecode::kUsageIndexField.Read(token);
+      instruction.samplerType = ShaderBytecode::kSamplerTypeField.Read(token);
     }
-    if (info.destination) {
+    if (instruction.hasDestination) {
       if (!Take(token)) return kShort;
       if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
-      if (token & (1u << 13)) return "relative addressing of a destination";
+      if (token & ShaderBytecode::kRelativeBit) return "relative addressing of a destination";
       Destination& d = instruction.destination;
       if (!RegisterOf(token, d.reg)) return kUnknownType;
-      d.writeMask = uint8_t(Bits(token, 16, 4));
-      d.saturate = token & (1u << 20);
-      d.partialPrecision = token & (1u << 21);
-      d.centroid = token & (1u << 22);
-      d.shift = int8_t(int8_t(Bits(token, 24, 4) << 4) >> 4);
+      d.writeMask = uint8_t(ShaderBytecode::kWriteMaskField.Read(token));
+      const uint32_t modifiers = ShaderBytecode::kResultModifiersField.Read(token);
+      d.saturate = modifiers & ShaderBytecode::kSaturate;
+      d.partialPrecision = modifiers & ShaderBytecode::kPartialPrecision;
+      d.centroid = modifiers & ShaderBytecode::kCentroid;
+      d.shift = int8_t(int8_t(ShaderBytecode::kShiftField.Read(token) << 4) >> 4);
     }
-    if (info.layout == Layout::Definition || info.layout == Layout::BoolDefinition) {
-      const int count = info.layout == Layout::Definition ? 4 : 1;
+    if (row.layout == OperandLayout::Definition || row.layout == OperandLayout::BoolDefinition) {
+      const int count = row.layout == OperandLayout::Definition ? 4 : 1;
       for (int i = 0; i < count; ++i)
         if (!Take(instruction.literal[i])) return kShort;
       return "";
     }
-    instruction.sourceCount = info.sources;
-    for (int i = 0; i < info.sources; ++i) {
+    instruction.sourceCount = ShaderBytecode::SourceCount(row.opcode, program_.major);
+    for (int i = 0; i < instruction.sourceCount; ++i) {
       if (!Take(token)) return kShort;
       if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
       Source& s = instruction.sources[i];
       if (!RegisterOf(token, s.reg)) return kUnknownType;
-      for (int c = 0; c < 4; ++c) s.swizzle[c] = uint8_t(Bits(token, 16 + 2 * c, 2));
-      s.modifier = uint8_t(Bits(token, 24, 4));
+      const uint32_t swizzle = ShaderBytecode::kSwizzleField.Read(token);
+      for (int c = 0; c < 4; ++c) s.swizzle[c] = uint8_t(swizzle >> 2 * c & 3);
+      s.modifier = uint8_t(ShaderBytecode::kSourceModifierField.Read(token));
       if (s.modifier > kNot) return "an unknown source modifier";
-      s.relative = token & (1u << 13);
+      s.relative = token & ShaderBytecode::kRelativeBit;
       if (s.relative) {
         if (!Take(token)) return kShort;
         if (!(token & kParameterBit)) return "an operand token lacks its parameter bit";
         if (!RegisterOf(token, s.relativeRegister)) return kUnknownType;
-        s.relativeComponent = uint8_t(Bits(token, 16, 2));
+        s.relativeComponent = uint8_t(ShaderBytecode::kAddressComponentField.Read(token));
       }
     }
     return "";
@@ -203,7 +177,8 @@ class Checker {
 
   std::string CheckRegister(const Register& reg) const {
     if (reg.number >= RegisterLimit(program_, reg.type))
-      return RegisterName(program_, reg) + " is beyond the model's registers";
+      return ShaderBytecode::RegisterName(program_.isPixel, program_.major, reg.type, reg.number) +
+             " is beyond the model's registers";
     return "";
   }
 
@@ -275,11 +250,9 @@ class Checker {
       if (instruction.destination.reg.type != expected) return "defines the wrong register type";
       return CheckRegister(instruction.destination.reg);
     }
-    const bool pixelOnly = op == kTexKill || op == kTex || op == kDsx || op == kDsy;
-    if (pixelOnly && !program_.isPixel) return "a pixel program's instruction";
-    // lit and dst as well: the real API refuses them in a pixel program (tests/windows_e2e).
-    const bool vertexOnly = op == kMova || op == kLit || op == kDst;
-    if (vertexOnly && program_.isPixel) return "a vertex program's instruction";
+    const Stages stages = ShaderBytecode::FindOpcode(op)->stages;
+    if (stages == Stages::PixelOnly && !program_.isPixel) return "a pixel program's instruction";
+    if (stages == Stages::VertexOnly && program_.isPixel) return "a vertex program's instruction";
     for (int i = 0; i < instruction.sourceCount; ++i) {
       std::string reason = CheckSource(instruction.sources[i], op == kLoop && i == 0);
       if (!reason.empty()) return reason;
@@ -400,43 +373,16 @@ class Checker {
 
 }  // namespace
 
-std::string RegisterName(const Program& program, const Register& reg) {
-  static const char* const kPrefixes[kRegisterTypeCount] = {
-      "r", "v", "c", "a", "",  "oD", "o", "i", "oC", "oDepth",
-      "s", "c", "c", "c", "b", "aL", "h", "",  "l",  "p"};
-  const std::string number = std::to_string(reg.number);
-  switch (reg.type) {
-    case RegisterType::AddressOrTexture:
-      return (program.isPixel ? "t" : "a") + number;
-    case RegisterType::RasterizerOut:
-      return reg.number == 0   ? "oPos"
-             : reg.number == 1 ? "oFog"
-             : reg.number == 2 ? "oPts"
-                               : "oRast" + number;
-    case RegisterType::Output:
-      return (program.major >= 3 ? "o" : "oT") + number;
-    case RegisterType::Misc:
-      return reg.number == 0 ? "vPos" : reg.number == 1 ? "vFace" : "vMisc" + number;
-    case RegisterType::Const2:
-    case RegisterType::Const3:
-    case RegisterType::Const4:
-      return "c" +
-             std::to_string(reg.number + 2048 * (int(reg.type) - int(RegisterType::Const2) + 1));
-    case RegisterType::DepthOut:
-    case RegisterType::Loop:
-      return kPrefixes[int(reg.type)];
-    default:
-      return kPrefixes[int(reg.type)] + number;
-  }
-}
-
 uint8_t DeclaredMask(const Instruction& dcl) {
   const bool whole =
       dcl.destination.reg.type == RegisterType::Sampler || dcl.destination.writeMask == 0;
   return whole ? 0xF : dcl.destination.writeMask;
 }
 
-const char* OpcodeName(uint16_t opcode) { return InfoOf(opcode, 3).name; }
+const char* OpcodeName(uint16_t opcode) {
+  const OpcodeRow* row = ShaderBytecode::FindOpcode(opcode);
+  return row ? row->mnemonic : "unknown";
+}
 
 bool LooksLikeBytecode(const void* data, size_t bytes) {
   if (data == nullptr || bytes < 4) return false;
@@ -458,9 +404,10 @@ std::string Parse(const void* data, size_t bytes, Program& program) {
     tokens = copy.data();
   }
   const uint32_t version = tokens[0];
-  program.isPixel = (version >> 16) == ShaderBytecode::kPixelVersion;
-  program.major = uint8_t(Bits(version, 8, 8));
-  program.minor = uint8_t(Bits(version, 0, 8));
+  program.isPixel =
+      ShaderBytecode::kVersionKindField.Read(version) == ShaderBytecode::kPixelVersion;
+  program.major = uint8_t(ShaderBytecode::kMajorField.Read(version));
+  program.minor = uint8_t(ShaderBytecode::kMinorField.Read(version));
   const bool known =
       (program.major == 2 && program.minor <= 1) || (program.major == 3 && program.minor == 0);
   if (!known)

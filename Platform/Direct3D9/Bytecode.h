@@ -1,16 +1,7 @@
 // Direct3D 9 shader bytecode (shader models 2.0, 2.x and 3.0), read and checked
-// into instructions: the token stream as the shader compiler emits it. No GL here:
-// the fuzzers read programs without a device.
-//
-// The stream is a version token, instructions and comments, and the end token. An
-// instruction token holds the opcode (bits 0-15), its controls (16-23), the number of
-// tokens that follow it (24-27) and the predication bit (28); a comment token is 0xFFFE
-// with its length in tokens in bits 16-30. Parameter tokens have bit 31 set; the
-// register number is bits 0-10 and its type bits 28-30 (low) and 11-12 (high); bit 13
-// says a relative-address token follows. A destination has its write mask in bits
-// 16-19, result modifiers in 20-23 (saturate, partial precision, centroid) and a
-// signed shift in 24-27; a source its swizzle in 16-23 (two bits per component, x
-// first) and its modifier in 24-27.
+// into instructions: the token stream as the shader compiler emits it, whose tokens
+// and fields ShaderBytecode/ShaderBytecode.h defines. No GL here: the fuzzers read
+// programs without a device.
 #pragma once
 
 #include "ShaderBytecode/ShaderBytecode.h"
@@ -25,34 +16,8 @@ namespace Direct3D9::Bytecode {
 using ShaderBytecode::kRegisterTypeCount;
 using ShaderBytecode::RegisterType;
 
-// The opcodes in their numeric order, as the format lists them.
-// clang-format off
-enum Opcode : uint16_t {
-  kNop = 0, kMov, kAdd, kSub, kMad, kMul, kRcp, kRsq, kDp3, kDp4, kMin, kMax, kSlt, kSge,
-  kExp, kLog, kLit, kDst, kLrp, kFrc, kM4x4, kM4x3, kM3x4, kM3x3, kM3x2, kCall, kCallNz,
-  kLoop, kRet, kEndLoop, kLabel, kDcl, kPow, kCrs, kSgn, kAbs, kNrm, kSinCos, kRep,
-  kEndRep, kIf, kIfc, kElse, kEndIf, kBreak, kBreakc, kMova, kDefb, kDefi,
-  kTexCoord = 64, kTexKill, kTex, kTexBem, kTexBemL, kTexReg2Ar, kTexReg2Gb, kTexM3x2Pad,
-  kTexM3x2Tex, kTexM3x3Pad, kTexM3x3Tex, kReserved0, kTexM3x3Spec, kTexM3x3VSpec, kExpp,
-  kLogp, kCnd, kDef, kTexReg2Rgb, kTexDp3Tex, kTexM3x2Depth, kTexDp3, kTexM3x3, kTexDepth,
-  kCmp, kBem, kDp2Add, kDsx, kDsy, kTexLdd, kSetp, kTexLdl, kBreakp,
-  kPhase = 0xFFFD, kComment = 0xFFFE, kEnd = 0xFFFF,
-};
-
-// Source modifiers (bits 24-27 of a source token).
-enum SourceModifier : uint8_t {
-  kNone = 0, kNegate, kBias, kBiasNegate, kSign, kSignNegate, kComplement, kTimes2,
-  kTimes2Negate, kDivideByZ, kDivideByW, kAbsolute, kAbsoluteNegate, kNot,
-};
-// clang-format on
-// clang-format on
-
-// The controls of texld (bits 16-23), and the comparisons of ifc, breakc and setp.
-constexpr uint8_t kTexLdProject = 1, kTexLdBias = 2;
-enum Comparison : uint8_t { kGreater = 1, kEqual, kGreaterEqual, kLess, kNotEqual, kLessEqual };
-
-// A dcl's sampler types (bits 27-30 of its declaration token).
-constexpr uint32_t kSampler2d = 2, kSamplerCube = 3, kSamplerVolume = 4;
+// The opcodes, source modifiers, texld's controls, comparisons and sampler types.
+using namespace ShaderBytecode::Instructions;
 
 struct Register {
   RegisterType type = RegisterType::Temp;
@@ -101,11 +66,8 @@ struct Program {
 // empty mask (as vFace is written).
 uint8_t DeclaredMask(const Instruction& dcl);
 
-// The name the assembly gives an opcode, e.g. "texldd"; "unknown" for none.
+// The name the assembly gives an opcode (its row's mnemonic); "unknown" for none.
 const char* OpcodeName(uint16_t opcode);
-
-// The assembly's name of a register, e.g. "c12", "oPos", "vFace".
-std::string RegisterName(const Program& program, const Register& reg);
 
 // Reads and checks the stream at `data`, of which `bytes` are the caller's: the
 // version, every instruction's length and operands, register numbers within the

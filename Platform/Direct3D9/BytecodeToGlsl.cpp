@@ -20,6 +20,8 @@ namespace Direct3D9 {
 namespace {
 
 using namespace Bytecode;
+using ShaderBytecode::Emitter;
+using ShaderBytecode::OpcodeRow;
 
 using ShaderBytecode::kColorUsage;
 using ShaderBytecode::kFogUsage;
@@ -95,8 +97,8 @@ class Translator {
 
   std::string Run(GlslProgram& glsl) {
     std::string reason = Collect();
-    if (reason.empty()) reason = EmitBody();
     if (!reason.empty()) return reason;
+    EmitBody();
     glsl.isPixel = program_.isPixel;
     glsl.registerCount = registerCount_;
     glsl.samplerMask = samplerMask_;
@@ -132,7 +134,7 @@ class Translator {
         default:
           reason = CollectUse(instruction);
       }
-      if (!reason.empty()) return reason;
+      if (!reason.empty()) return std::string(OpcodeName(instruction.opcode)) + ": " + reason;
     }
     if (!IsPixel() && !hasPosition_) return "the program writes no position";
     return "";
@@ -144,10 +146,10 @@ class Translator {
     const Semantic semantic{instruction.usage, instruction.usageIndex, mask};
     switch (reg.type) {
       case RegisterType::Sampler:
-        if (!IsPixel()) return "dcl: vertex textures are not drawn";
-        if (instruction.samplerType == kSamplerCube) return "dcl: cube textures are not drawn";
-        if (instruction.samplerType == kSamplerVolume) return "dcl: volume textures are not drawn";
-        if (instruction.samplerType != kSampler2d) return "dcl: a sampler of unknown type";
+        if (!IsPixel()) return "vertex textures are not drawn";
+        if (instruction.samplerType == kSamplerCube) return "cube textures are not drawn";
+        if (instruction.samplerType == kSamplerVolume) return "volume textures are not drawn";
+        if (instruction.samplerType != kSampler2d) return "a sampler of unknown type";
         samplerMask_ |= 1u << reg.number;
         return "";
       case RegisterType::Input:
@@ -157,8 +159,7 @@ class Translator {
                                                         : Semantic{kColorUsage, reg.number, mask});
           return "";
         }
-        if (!inputSemantics_.insert(semantic).second)
-          return "dcl: two inputs of one usage and index";
+        if (!inputSemantics_.insert(semantic).second) return "two inputs of one usage and index";
         vertexInputs_[reg.number] = semantic;
         return "";
       case RegisterType::AddressOrTexture:  // ps_2_0's t#
@@ -166,10 +167,9 @@ class Translator {
             Semantic{kTexcoordUsage, reg.number, mask});
         return "";
       case RegisterType::Output:  // vs_3_0
-        if (!outputSemantics_.insert(semantic).second)
-          return "dcl: two outputs of one usage and index";
+        if (!outputSemantics_.insert(semantic).second) return "two outputs of one usage and index";
         if (semantic.usage == kPositionUsage && semantic.index == 0) {
-          positionRegister_ = "o" + std::to_string(reg.number);
+          positionRegister_ = Name(RegisterType::Output, reg.number);
           hasPosition_ = true;
         }
         outputs_[reg.number].push_back(semantic);
@@ -177,7 +177,7 @@ class Translator {
       case RegisterType::Misc:
         return "";
       default:
-        return "dcl: a register that takes no declaration";
+        return "a register that takes no declaration";
     }
   }
 
@@ -190,20 +190,9 @@ class Translator {
       written_[int(reg.type)] |= 1u << reg.number;
       if (reg.type == RegisterType::AddressOrTexture && !IsPixel()) usesAddress_ = true;
     }
-    int rows = 1;
-    switch (instruction.opcode) {
-      case kM4x4:
-      case kM3x4:
-        rows = 4;
-        break;
-      case kM4x3:
-      case kM3x3:
-        rows = 3;
-        break;
-      case kM3x2:
-        rows = 2;
-        break;
-    }
+    // A matrix macro's second source spans its rows' registers.
+    const uint32_t rows =
+        std::max<uint32_t>(1, ShaderBytecode::FindOpcode(instruction.opcode)->matrixRows);
     for (int i = 0; i < instruction.sourceCount; ++i) {
       const Source& source = instruction.sources[i];
       if (source.reg.type == RegisterType::ConstInt && !intDefinitions_.count(source.reg.number))
@@ -211,20 +200,16 @@ class Translator {
       if (source.reg.type == RegisterType::ConstBool && !boolDefinitions_.count(source.reg.number))
         usesBooleans_ = true;
       if (source.modifier == kNot && instruction.opcode != kIf)
-        return std::string(OpcodeName(instruction.opcode)) + ": the not modifier on a value";
-      const uint32_t count = i == 1 ? uint32_t(rows) : 1;
+        return "the not modifier on a value";
+      const uint32_t count = i == 1 ? rows : 1;
       const uint32_t last = source.reg.number + count - 1;
       if (source.reg.type == RegisterType::Temp) {
-        if (last >= Limit(RegisterType::Temp))
-          return std::string(OpcodeName(instruction.opcode)) +
-                 ": a matrix's rows run past the registers";
+        if (last >= Limit(RegisterType::Temp)) return "a matrix's rows run past the registers";
         temps_ = std::max(temps_, last + 1);
       }
       if (source.reg.type == RegisterType::Const) {
         const uint32_t limit = Limit(RegisterType::Const);
-        if (last >= limit)
-          return std::string(OpcodeName(instruction.opcode)) +
-                 ": a matrix's rows run past the registers";
+        if (last >= limit) return "a matrix's rows run past the registers";
         if (source.relative) {
           usesRelative_ = true;
           registerCount_ = limit;
@@ -246,12 +231,8 @@ class Translator {
 
   // ---- Second pass: the body ------------------------------------------------------
 
-  std::string EmitBody() {
-    for (const Instruction& instruction : program_.instructions) {
-      std::string reason = EmitInstruction(instruction);
-      if (!reason.empty()) return std::string(OpcodeName(instruction.opcode)) + ": " + reason;
-    }
-    return "";
+  void EmitBody() {
+    for (const Instruction& instruction : program_.instructions) EmitInstruction(instruction);
   }
 
   void Line(const std::string& text) { body_ += std::string(2 * (depth_ + 1), ' ') + text + "\n"; }
@@ -263,11 +244,9 @@ class Translator {
     const std::string number = std::to_string(reg.number + offset);
     switch (reg.type) {
       case RegisterType::Temp:
-        return "r" + number;
       case RegisterType::Input:
-        return "v" + number;
-      case RegisterType::AddressOrTexture:
-        return "t" + number;
+      case RegisterType::AddressOrTexture:  // t#: a0 holds no value to read
+        return Name(reg.type, reg.number + offset);
       case RegisterType::Const: {
         if (source.relative) {
           const std::string index =
@@ -276,7 +255,8 @@ class Translator {
                   : std::string("a0.") + kComponents[source.relativeComponent];
           return "shd_constant(" + index + " + " + number + ")";
         }
-        if (floatDefinitions_.count(reg.number + offset)) return "c" + number;
+        if (floatDefinitions_.count(reg.number + offset))
+          return Name(RegisterType::Const, reg.number + offset);
         return std::string(IsPixel() ? kPixelRegisters : kVertexRegisters) + "[" + number + "]";
       }
       case RegisterType::Loop:
@@ -336,24 +316,9 @@ class Translator {
   // A scalar instruction reads its source's (replicated) first component.
   std::string Scalar(const Source& source) const { return Read(source) + ".x"; }
 
-  std::string DestinationName(const Register& reg) const {
-    const std::string number = std::to_string(reg.number);
-    switch (reg.type) {
-      case RegisterType::Temp:
-        return "r" + number;
-      case RegisterType::AddressOrTexture:
-        return "a0";
-      case RegisterType::RasterizerOut:
-        return reg.number == 0 ? "oPos" : reg.number == 1 ? "oFog" : "oPts";
-      case RegisterType::AttributeOut:
-        return "oD" + number;
-      case RegisterType::Output:
-        return (IsModel3() ? "o" : "oT") + number;
-      case RegisterType::ColorOut:
-        return "oC" + number;
-      default:
-        return "oDepth";
-    }
+  // A register's GLSL variable: its name in the program's assembly.
+  std::string Name(RegisterType type, uint32_t number) const {
+    return ShaderBytecode::RegisterName(IsPixel(), program_.major, type, number);
   }
 
   // dst.mask = value.mask, with the result modifiers; `scalar` values are floats.
@@ -366,7 +331,7 @@ class Translator {
     }
     if (d.saturate) value = "clamp(" + value + ", 0.0, 1.0)";
     const std::string mask = MaskLetters(d.writeMask);
-    const std::string name = DestinationName(d.reg);
+    const std::string name = Name(d.reg.type, d.reg.number);
     if (d.reg.type == RegisterType::AddressOrTexture) {  // mova rounds to the nearest integer
       const std::string rounded = "ivec4(floor(vec4(" + value + ") + 0.5))";
       Line(name + "." + mask + " = " + rounded + "." + mask + ";");
@@ -389,19 +354,12 @@ class Translator {
            Scalar(instruction.sources[1]);
   }
 
-  // The rows of a matrix macro: dp4 (or dp3) of the vector with `rows` registers.
-  std::string Matrix(const Instruction& instruction, int rows, bool three) const {
-    const std::string v = Read(instruction.sources[0]);
+  // A matrix macro: the row's pattern for each of its rows, 0.0 past them.
+  std::string Matrix(const Instruction& instruction, const OpcodeRow& row) const {
     std::string result = "vec4(";
-    for (int row = 0; row < 4; ++row) {
-      if (row > 0) result += ", ";
-      if (row >= rows) {
-        result += "0.0";
-        continue;
-      }
-      const std::string m = Read(instruction.sources[1], uint32_t(row));
-      result += three ? "dot(" + v + ".xyz, " + m + ".xyz)" : "dot(" + v + ", " + m + ")";
-    }
+    for (uint32_t r = 0; r < 4; ++r)
+      result += (r > 0 ? ", " : "") +
+                (r < row.matrixRows ? Expand(row.glsl, instruction, r) : std::string("0.0"));
     return result + ")";
   }
 
@@ -422,178 +380,74 @@ class Translator {
     return "(" + result + ")" + SwizzleSuffix(sampler.swizzle);
   }
 
-  std::string EmitInstruction(const Instruction& instruction) {
-    const Source* s = instruction.sources;
+  // The row's pattern with $a, $b and $c replaced by the sources read; `row` moves $b
+  // along a matrix's registers.
+  std::string Expand(const char* pattern, const Instruction& instruction, uint32_t row = 0) const {
+    std::string text;
+    for (const char* c = pattern; *c != '\0'; ++c) {
+      if (c[0] != '$' || c[1] < 'a' || c[1] > 'c') {
+        text += *c;
+        continue;
+      }
+      const int source = *++c - 'a';
+      text += Read(instruction.sources[source], source == 1 ? row : 0);
+    }
+    return text;
+  }
+
+  void EmitInstruction(const Instruction& instruction) {
+    const OpcodeRow& row = *ShaderBytecode::FindOpcode(instruction.opcode);
     const Destination& d = instruction.destination;
-    auto A = [&] { return Read(s[0]); };
-    auto B = [&] { return Read(s[1]); };
-    auto C = [&] { return Read(s[2]); };
-    switch (instruction.opcode) {
-      case kNop:
-      case kDcl:
-      case kDef:
-      case kDefi:
-      case kDefb:
-        return "";
-      case kMov:
-      case kMova:
-        Write(d, A(), false);
-        return "";
-      case kAdd:
-        Write(d, A() + " + " + B(), false);
-        return "";
-      case kSub:
-        Write(d, A() + " - " + B(), false);
-        return "";
-      case kMul:
-        Write(d, A() + " * " + B(), false);
-        return "";
-      case kMad:
-        Write(d, A() + " * " + B() + " + " + C(), false);
-        return "";
-      case kRcp:
-        Write(d, "1.0 / " + Scalar(s[0]), true);
-        return "";
-      case kRsq:
-        Write(d, "inversesqrt(abs(" + Scalar(s[0]) + "))", true);
-        return "";
-      case kDp3:
-        Write(d, "dot(" + A() + ".xyz, " + B() + ".xyz)", true);
-        return "";
-      case kDp4:
-        Write(d, "dot(" + A() + ", " + B() + ")", true);
-        return "";
-      case kMin:
-        Write(d, "min(" + A() + ", " + B() + ")", false);
-        return "";
-      case kMax:
-        Write(d, "max(" + A() + ", " + B() + ")", false);
-        return "";
-      case kSlt:
-        Write(d, "vec4(lessThan(" + A() + ", " + B() + "))", false);
-        return "";
-      case kSge:
-        Write(d, "vec4(greaterThanEqual(" + A() + ", " + B() + "))", false);
-        return "";
-      case kExp:
-        Write(d, "exp2(" + Scalar(s[0]) + ")", true);
-        return "";
-      case kLog:
-        Write(d, "log2(abs(" + Scalar(s[0]) + "))", true);
-        return "";
-      case kLit: {
-        const std::string a = A();
-        Write(d,
-              "vec4(1.0, max(" + a + ".x, 0.0), (" + a + ".x > 0.0 && " + a + ".y > 0.0) ? pow(" +
-                  a + ".y, clamp(" + a + ".w, -127.99609375, 127.99609375)) : 0.0, 1.0)",
-              false);
-        return "";
-      }
-      case kDst:
-        Write(d, "vec4(1.0, " + A() + ".y * " + B() + ".y, " + A() + ".z, " + B() + ".w)", false);
-        return "";
-      case kLrp:
-        Write(d, "mix(" + C() + ", " + B() + ", " + A() + ")", false);
-        return "";
-      case kFrc:
-        Write(d, "fract(" + A() + ")", false);
-        return "";
-      case kM4x4:
-        Write(d, Matrix(instruction, 4, false), false);
-        return "";
-      case kM4x3:
-        Write(d, Matrix(instruction, 3, false), false);
-        return "";
-      case kM3x4:
-        Write(d, Matrix(instruction, 4, true), false);
-        return "";
-      case kM3x3:
-        Write(d, Matrix(instruction, 3, true), false);
-        return "";
-      case kM3x2:
-        Write(d, Matrix(instruction, 2, true), false);
-        return "";
-      case kPow:
-        Write(d, "pow(abs(" + Scalar(s[0]) + "), " + Scalar(s[1]) + ")", true);
-        return "";
-      case kCrs:
-        Write(d, "vec4(cross(" + A() + ".xyz, " + B() + ".xyz), 0.0)", false);
-        return "";
-      case kSgn:
-        Write(d, "sign(" + A() + ")", false);
-        return "";
-      case kAbs:
-        Write(d, "abs(" + A() + ")", false);
-        return "";
-      case kNrm: {
-        const std::string a = A();
-        Write(d, a + " * inversesqrt(dot(" + a + ".xyz, " + a + ".xyz))", false);
-        return "";
-      }
-      case kSinCos: {
-        const std::string a = Scalar(s[0]);
-        Write(d, "vec4(cos(" + a + "), sin(" + a + "), 0.0, 0.0)", false);
-        return "";
-      }
-      case kCmp:
-        Write(d, "mix(" + C() + ", " + B() + ", greaterThanEqual(" + A() + ", vec4(0.0)))", false);
-        return "";
-      case kDp2Add:
-        Write(d, "dot(" + A() + ".xy, " + B() + ".xy) + " + Scalar(s[2]), true);
-        return "";
-      case kDsx:
-        Write(d, "dFdx(" + A() + ")", false);
-        return "";
-      case kDsy:  // the picture lies upside down: GL's rows go down the screen too
-        Write(d, "dFdy(" + A() + ")", false);
-        return "";
-      case kTex:
-      case kTexLdl:
-        Write(d, Texture(instruction), false);
-        return "";
-      case kTexKill: {
-        Source tested;
-        tested.reg = d.reg;
-        const std::string mask = MaskLetters(d.writeMask);
-        const std::string zero =
-            mask.size() == 1 ? "0.0" : "vec" + std::to_string(mask.size()) + "(0.0)";
-        Line(mask.size() == 1
-                 ? "if (" + Read(tested) + "." + mask + " < 0.0) discard;"
-                 : "if (any(lessThan(" + Read(tested) + "." + mask + ", " + zero + "))) discard;");
-        return "";
-      }
-      case kRep:
-      case kLoop:
+    switch (row.emitter) {
+      case Emitter::None:
+        return;
+      case Emitter::Vector:
+        return Write(d, Expand(row.glsl, instruction), false);
+      case Emitter::Scalar:
+        return Write(d, Expand(row.glsl, instruction), true);
+      case Emitter::Matrix:
+        return Write(d, Matrix(instruction, row), false);
+      case Emitter::Texture:
+        return Write(d, Texture(instruction), false);
+      case Emitter::Discard:
+        return Discard(d);
+      case Emitter::Loop:
         return OpenLoop(instruction);
-      case kIf:
-        Line(std::string("if (") + (s[0].modifier == kNot ? "!" : "") + BooleanRegister(s[0]) +
-             ") {");
-        ++depth_;
-        return "";
-      case kIfc:
-        Line("if (" + Condition(instruction) + ") {");
-        ++depth_;
-        return "";
-      case kElse:
+      case Emitter::If:
+        return OpenIf((instruction.sources[0].modifier == kNot ? "!" : "") +
+                      BooleanRegister(instruction.sources[0]));
+      case Emitter::IfCompare:
+        return OpenIf(Condition(instruction));
+      case Emitter::Else:
         --depth_;
         Line("} else {");
         ++depth_;
-        return "";
-      case kEndIf:
-      case kEndRep:
-      case kEndLoop:
+        return;
+      case Emitter::EndBlock:
         --depth_;
-        Line("}");
-        return "";
-      case kBreak:
-        Line("break;");
-        return "";
-      case kBreakc:
-        Line("if (" + Condition(instruction) + ") break;");
-        return "";
-      default:
-        return "not translated";
+        return Line("}");
+      case Emitter::Break:
+        return Line("break;");
+      case Emitter::BreakCompare:
+        return Line("if (" + Condition(instruction) + ") break;");
     }
+  }
+
+  void OpenIf(const std::string& condition) {
+    Line("if (" + condition + ") {");
+    ++depth_;
+  }
+
+  // texkill: the pixel goes when a masked component of the register is below 0.
+  void Discard(const Destination& d) {
+    Source tested;
+    tested.reg = d.reg;
+    const std::string mask = MaskLetters(d.writeMask);
+    const std::string zero =
+        mask.size() == 1 ? "0.0" : "vec" + std::to_string(mask.size()) + "(0.0)";
+    Line(mask.size() == 1
+             ? "if (" + Read(tested) + "." + mask + " < 0.0) discard;"
+             : "if (any(lessThan(" + Read(tested) + "." + mask + ", " + zero + "))) discard;");
   }
 
   // A boolean constant: the program's own defb, else the device's register.
@@ -618,7 +472,7 @@ class Translator {
 
   // rep i#, and loop aL, i#: i#.x iterations (0..255), aL starting at i#.y (0..255) and
   // stepping by i#.z (-128..127).
-  std::string OpenLoop(const Instruction& instruction) {
+  void OpenLoop(const Instruction& instruction) {
     const Source& count = instruction.sources[instruction.opcode == kLoop ? 1 : 0];
     const std::string counter = "shd_iteration" + std::to_string(depth_);
     std::string head = "for (int " + counter + " = 0";
@@ -627,7 +481,6 @@ class Translator {
     if (instruction.opcode == kLoop) head += ", aL += " + IntegerComponent(count, 2, -128, 127);
     Line(head + ") {");
     ++depth_;
-    return "";
   }
 
   // ---- Around the body --------------------------------------------------------------
@@ -717,10 +570,10 @@ class Translator {
   std::string Prologue() const {
     std::string text;
     for (const auto& definition : floatDefinitions_)
-      text += "  vec4 c" + std::to_string(definition.first) + " = " +
+      text += "  vec4 " + Name(RegisterType::Const, definition.first) + " = " +
               DefinedValue(definition.second) + ";\n";
     for (uint32_t n = 0; n < temps_; ++n)
-      text += "  vec4 r" + std::to_string(n) + " = vec4(0.0);\n";
+      text += "  vec4 " + Name(RegisterType::Temp, n) + " = vec4(0.0);\n";
     if (usesAddress_) text += "  ivec4 a0 = ivec4(0);\n";
     if (IsPixel()) return text + PixelInputs();
     // A D3DCOLOR's bytes lie blue, green, red, alpha; the declaration says which inputs
@@ -728,8 +581,9 @@ class Translator {
     // each select away.
     for (const auto& input : vertexInputs_) {
       const std::string n = std::to_string(input.first);
-      text += "  vec4 v" + n + " = (" + kColorInputs + " & " + std::to_string(1u << input.first) +
-              "u) != 0u ? shd_input" + n + ".bgra : shd_input" + n + ";\n";
+      text += "  vec4 " + Name(RegisterType::Input, input.first) + " = (" + kColorInputs + " & " +
+              std::to_string(1u << input.first) + "u) != 0u ? shd_input" + n + ".bgra : shd_input" +
+              n + ";\n";
     }
     for (const std::string& name : VertexOutputRegisters())
       text += "  vec4 " + name + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
@@ -742,8 +596,9 @@ class Translator {
     std::string text;
     for (const auto& input : pixelInputs_) {
       const bool texture = input.first >= kTextureInputBase;
-      const std::string name = (texture ? "t" + std::to_string(input.first - kTextureInputBase)
-                                        : "v" + std::to_string(input.first));
+      const std::string name =
+          texture ? Name(RegisterType::AddressOrTexture, input.first - kTextureInputBase)
+                  : Name(RegisterType::Input, input.first);
       text += "  vec4 " + name + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
       for (const Semantic& semantic : input.second) {
         const std::string mask = MaskLetters(semantic.mask);
@@ -751,37 +606,39 @@ class Translator {
                 std::string(kComponents, mask.size()) + ";\n";
       }
     }
-    if (written_[int(RegisterType::DepthOut)]) text += "  vec4 oDepth = vec4(0.0);\n";
+    if (written_[int(RegisterType::DepthOut)])
+      text += "  vec4 " + Name(RegisterType::DepthOut, 0) + " = vec4(0.0);\n";
     return text;
   }
 
   std::vector<std::string> VertexOutputRegisters() const {
     std::vector<std::string> names;
     if (IsModel3()) {
-      for (const auto& output : outputs_) names.push_back("o" + std::to_string(output.first));
+      for (const auto& output : outputs_) names.push_back(Name(RegisterType::Output, output.first));
       return names;
     }
     const uint32_t rasterizer = written_[int(RegisterType::RasterizerOut)];
-    if (rasterizer & 1u) names.push_back("oPos");
-    if (rasterizer & 2u) names.push_back("oFog");
-    if (rasterizer & 4u) names.push_back("oPts");
+    for (uint32_t n = 0; n < 3; ++n)
+      if (rasterizer & (1u << n)) names.push_back(Name(RegisterType::RasterizerOut, n));
     for (uint32_t n = 0; n < 2; ++n)
       if (written_[int(RegisterType::AttributeOut)] & (1u << n))
-        names.push_back("oD" + std::to_string(n));
+        names.push_back(Name(RegisterType::AttributeOut, n));
     for (uint32_t n = 0; n < 8; ++n)
       if (written_[int(RegisterType::Output)] & (1u << n))
-        names.push_back("oT" + std::to_string(n));
+        names.push_back(Name(RegisterType::Output, n));
     return names;
   }
 
   std::string Epilogue() const {
     if (IsPixel())
-      return written_[int(RegisterType::DepthOut)] ? "  gl_FragDepth = oDepth.x;\n" : "";
+      return written_[int(RegisterType::DepthOut)]
+                 ? "  gl_FragDepth = " + Name(RegisterType::DepthOut, 0) + ".x;\n"
+                 : "";
     std::string text;
     if (IsModel3()) {
       for (const auto& output : outputs_)
         for (const Semantic& semantic : output.second) {
-          const std::string reg = "o" + std::to_string(output.first);
+          const std::string reg = Name(RegisterType::Output, output.first);
           const std::string mask = MaskLetters(semantic.mask);
           if (semantic.usage == kPointSizeUsage)
             text += "  gl_PointSize = " + reg + "." + mask.substr(0, 1) + ";\n";
@@ -793,14 +650,15 @@ class Translator {
       // Shader model 2's colour outputs reach the pixel program within 0..1; model 3's
       // outputs and the coordinates are not clamped.
       for (const Semantic& semantic : VertexVaryings()) {
-        const std::string reg = semantic.usage == kColorUsage
-                                    ? "clamp(oD" + std::to_string(semantic.index) + ", 0.0, 1.0)"
-                                : semantic.usage == kFogUsage
-                                    ? std::string("oFog")
-                                    : "oT" + std::to_string(semantic.index);
+        const std::string reg =
+            semantic.usage == kColorUsage
+                ? "clamp(" + Name(RegisterType::AttributeOut, semantic.index) + ", 0.0, 1.0)"
+            : semantic.usage == kFogUsage ? Name(RegisterType::RasterizerOut, 1)
+                                          : Name(RegisterType::Output, semantic.index);
         text += "  " + Varying(semantic.usage, semantic.index) + " = " + reg + ";\n";
       }
-      if (written_[int(RegisterType::RasterizerOut)] & 4u) text += "  gl_PointSize = oPts.x;\n";
+      if (written_[int(RegisterType::RasterizerOut)] & 4u)
+        text += "  gl_PointSize = " + Name(RegisterType::RasterizerOut, 2) + ".x;\n";
     }
     // Direct3D's depth runs 0..w, GL's -w..w; Direct3D's pixel centres lie on integer
     // coordinates, GL's half a pixel further right and down; y is negated, so that
@@ -824,7 +682,7 @@ class Translator {
   uint32_t temps_ = 0, registerCount_ = 0, samplerMask_ = 0;
   bool usesRelative_ = false, usesAddress_ = false, usesPosition_ = false, hasPosition_ = false;
   bool usesIntegers_ = false, usesBooleans_ = false;  // the device's i# and b# registers
-  std::string positionRegister_ = "oPos";
+  std::string positionRegister_ = Name(RegisterType::RasterizerOut, 0);
   std::string body_;
   int depth_ = 0;
 };

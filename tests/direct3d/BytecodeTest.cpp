@@ -7,6 +7,7 @@
 #include "tests/support/BytecodeCases.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace D3dTest;
 using namespace ShaderTokens;
@@ -107,6 +108,83 @@ TEST(BytecodeCheck, DamagedProgramsAreRefusedWithTheirReason) {
     EXPECT_EQ(TranslationRefusal(c.tokens), c.reason);
   }
   EXPECT_EQ(TranslationRefusal(whole), "");
+}
+
+// Each opcode's row is whole for its readers: every row the checker takes has a way to be
+// translated, a pattern names only sources the opcode has, and every mnemonic the
+// assembler writes leads back to its own row.
+TEST(OpcodeTable, EachRowIsWholeForItsReaders) {
+  using ShaderBytecode::Emitter;
+  for (uint32_t number = 0; number <= 0xFFFF; ++number) {
+    const ShaderBytecode::OpcodeRow* row = ShaderBytecode::FindOpcode(uint16_t(number));
+    if (row == nullptr) continue;
+    SCOPED_TRACE(row->mnemonic);
+    EXPECT_EQ(row->opcode, number);
+    if (row->assembled) {
+      EXPECT_EQ(ShaderBytecode::FindMnemonic(row->mnemonic), row);
+    }
+    const bool writesNothing =
+        row->opcode == kNop || row->layout != ShaderBytecode::OperandLayout::Plain;
+    if (row->read) {
+      EXPECT_EQ(row->emitter == Emitter::None, writesNothing);
+    }
+    const bool patterned = row->emitter == Emitter::Vector || row->emitter == Emitter::Scalar ||
+                           row->emitter == Emitter::Matrix;
+    EXPECT_EQ(row->glsl[0] != '\0', patterned);
+    EXPECT_EQ(row->emitter == Emitter::Matrix, row->matrixRows > 0);
+    for (const char* at = std::strchr(row->glsl, '$'); at; at = std::strchr(at + 1, '$'))
+      EXPECT_LT(at[1] - 'a', int(ShaderBytecode::SourceCount(row->opcode, 3))) << at;
+  }
+  EXPECT_EQ(ShaderBytecode::FindMnemonic("ifc"), nullptr);  // written as if_gt and the like
+}
+
+// A register's assembly name depends on the program's stage and model where the format
+// gives one register type two names; the translated GLSL and the checker's reasons use it.
+TEST(RegisterNames, FollowTheProgramsStageAndModel) {
+  using ShaderBytecode::RegisterName;
+  using Type = ShaderBytecode::RegisterType;
+  struct Case {
+    bool isPixel;
+    uint8_t major;
+    Type type;
+    uint32_t number;
+    const char* name;
+  };
+  const Case cases[] = {
+      {false, 3, Type::AddressOrTexture, 0, "a0"},
+      {true, 2, Type::AddressOrTexture, 3, "t3"},
+      {false, 2, Type::Output, 1, "oT1"},
+      {false, 3, Type::Output, 1, "o1"},
+      {false, 2, Type::RasterizerOut, 1, "oFog"},
+      {false, 2, Type::RasterizerOut, 3, "oRast3"},
+      {true, 3, Type::Misc, 1, "vFace"},
+      {true, 3, Type::Const3, 5, "c4101"},
+      {true, 3, Type::Loop, 0, "aL"},
+      {true, 3, Type::ColorOut, 2, "oC2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RegisterName(c.isPixel, c.major, c.type, c.number), c.name);
+}
+
+// The walk meets each comment and instruction once, in order, with the tokens after it;
+// a visitor that stops it ends it there.
+TEST(ProgramWalk, MeetsEachStepInOrderUntilTheVisitorStops) {
+  const std::vector<uint32_t> tokens =
+      Code::Pixel(3, 0).Comment({7, 8}).Op(kMov, {Dst(kColorOut, 0), Src(kConst, 0)}).Tokens();
+  std::vector<std::pair<size_t, size_t>> steps;
+  auto record = [&](const ShaderBytecode::Step& step) {
+    steps.emplace_back(step.at, step.length);
+    return true;
+  };
+  const ShaderBytecode::Walk walk =
+      ShaderBytecode::WalkProgram(tokens.data(), tokens.size() * 4, record);
+  EXPECT_EQ(walk.end, ShaderBytecode::WalkEnd::EndToken);
+  EXPECT_EQ(walk.tokenCount, tokens.size());
+  EXPECT_EQ(steps, (std::vector<std::pair<size_t, size_t>>{{1, 2}, {4, 2}}));
+  const auto stopAtComment = [](const ShaderBytecode::Step& step) { return !step.IsComment(); };
+  const ShaderBytecode::Walk stopped =
+      ShaderBytecode::WalkProgram(tokens.data(), tokens.size() * 4, stopAtComment);
+  EXPECT_EQ(stopped.end, ShaderBytecode::WalkEnd::Stopped);
+  EXPECT_EQ(stopped.tokenCount, 0u);
 }
 
 // A program's comments (its constant table among them) are skipped, whatever they hold.

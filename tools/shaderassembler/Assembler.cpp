@@ -1,5 +1,4 @@
 #include "Assembler.h"
-#include "Platform/Direct3D9/Bytecode.h"
 #include "ShaderBytecode/ShaderBytecode.h"
 
 #include <cctype>
@@ -13,24 +12,24 @@
 namespace ShaderAssembler {
 namespace {
 
-// The opcodes, as the layer that reads the programs knows them.
-namespace op = Direct3D9::Bytecode;
+using namespace ShaderBytecode::Instructions;
 
 // Token layout, from the driver documentation of Direct3D 9 shader code.
-using ShaderBytecode::kCommentOpcode;
 using ShaderBytecode::kEndToken;
 using ShaderBytecode::kParameterBit;
-constexpr uint32_t kPredicatedBit = 1u << 28;
-constexpr uint32_t kRelativeBit = 1u << 13;
-constexpr uint32_t kFullMask = 0xF << 16;
-constexpr uint32_t kIdentitySwizzle = 0xE4 << 16;  // x y z w
+using ShaderBytecode::kPredicatedBit;
+using ShaderBytecode::kRelativeBit;
+constexpr uint32_t kFullMask = ShaderBytecode::kWriteMaskField.Write(0xF);
+constexpr uint32_t kIdentitySwizzle =
+    ShaderBytecode::kSwizzleField.Write(ShaderBytecode::kIdentitySwizzle);
 
 using ShaderBytecode::RegisterType;
 
-// Constant-table values (D3DXREGISTER_SET, D3DXPARAMETER_CLASS, D3DXPARAMETER_TYPE).
-enum : uint16_t { kSetFloat4 = 2, kSetSampler = 3 };
-enum : uint16_t { kScalar = 0, kVector = 1, kMatrixRows = 2, kMatrixColumns = 3, kObject = 4 };
-enum : uint16_t { kFloat = 3, kSampler2D = 12, kSampler3D = 13, kSamplerCube = 14 };
+using ShaderBytecode::ParameterClass;
+using ShaderBytecode::RegisterSet;
+
+using ShaderBytecode::OpcodeRow;
+using ShaderBytecode::OperandLayout;
 
 struct OpcodeShape {
   uint32_t opcode;
@@ -38,54 +37,25 @@ struct OpcodeShape {
   int sources;
 };
 
-// The shape of an instruction the assembler writes by its mnemonic; texldp and
-// texldb are texld with its controls.
-bool FindShape(const std::string& mnemonic, uint8_t major, OpcodeShape& shape) {
-  uint16_t opcode = 0;
-  const bool isTexld = mnemonic == "texldp" || mnemonic == "texldb";
-  if (!ShaderBytecode::FindMnemonic(isTexld ? "texld" : mnemonic, opcode)) return false;
-  shape = {opcode, ShaderBytecode::FindOpcode(opcode)->destinations,
-           ShaderBytecode::SourceCount(opcode, major)};
-  return true;
+// texld's spellings with its controls: texldp projects, texldb biases; 0 for others.
+uint8_t TexLdControls(const std::string& mnemonic) {
+  const std::string texld = ShaderBytecode::FindOpcode(kTex)->mnemonic;
+  return mnemonic == texld + "p" ? kTexLdProject : mnemonic == texld + "b" ? kTexLdBias : 0;
 }
 
-// Bits 16-23 of a comparing instruction.
-const std::map<std::string, uint32_t> kComparisons = {
-    {"gt", 1}, {"eq", 2}, {"ge", 3}, {"lt", 4}, {"ne", 5}, {"le", 6},
-};
+// The comparison a modifier names ("_ge"); 0 for none.
+uint8_t ComparisonOf(const std::string& name) {
+  for (uint8_t comparison = kGreater; comparison <= kLessEqual; ++comparison)
+    if (name == ShaderBytecode::ComparisonName(comparison)) return comparison;
+  return 0;
+}
 
-const std::map<std::string, uint32_t> kSamplerKinds = {{"2d", 2}, {"cube", 3}, {"volume", 4}};
-
-struct RegisterName {
-  const char* prefix;
-  RegisterType type;
-  int fixedNumber;  // -1: a number follows the prefix
-};
-
-// Longest prefixes first, so that "oPos" is not read as "o" and "aL" not as "a".
-const RegisterName kRegisterNames[] = {
-    {"oDepth", RegisterType::DepthOut, 0},
-    {"oPos", RegisterType::RasterizerOut, 0},
-    {"oFog", RegisterType::RasterizerOut, 1},
-    {"oPts", RegisterType::RasterizerOut, 2},
-    {"vPos", RegisterType::Misc, 0},
-    {"vFace", RegisterType::Misc, 1},
-    {"oC", RegisterType::ColorOut, -1},
-    {"oD", RegisterType::AttributeOut, -1},
-    {"oT", RegisterType::Output, -1},
-    {"aL", RegisterType::Loop, 0},
-    {"o", RegisterType::Output, -1},
-    {"v", RegisterType::Input, -1},
-    {"r", RegisterType::Temp, -1},
-    {"c", RegisterType::Const, -1},
-    {"a", RegisterType::AddressOrTexture, -1},
-    {"t", RegisterType::AddressOrTexture, -1},
-    {"i", RegisterType::ConstInt, -1},
-    {"b", RegisterType::ConstBool, -1},
-    {"s", RegisterType::Sampler, -1},
-    {"p", RegisterType::Predicate, -1},
-    {"l", RegisterType::Label, -1},
-};
+// The sampler type a name gives ("cube"); 0 for none.
+uint32_t SamplerTypeOf(const std::string& name) {
+  for (uint32_t type : {kSampler2d, kSamplerCube, kSamplerVolume})
+    if (name == ShaderBytecode::SamplerTypeName(type)) return type;
+  return 0;
+}
 
 using ShaderBytecode::kRegisterTypeMask;
 using ShaderBytecode::RegisterTypeBits;
@@ -158,10 +128,10 @@ int ComponentIndex(char c) {
 struct ConstantDeclaration {
   int line;
   std::string name;
-  uint16_t registerSet;
+  RegisterSet registerSet;
   uint16_t registerIndex;
   uint16_t registerCount;
-  uint16_t parameterClass;
+  ParameterClass parameterClass;
   uint16_t parameterType;
   uint16_t rows;
   uint16_t columns;
@@ -211,25 +181,37 @@ class Assembler {
     if (words.size() != (rowMajor ? 5u : 4u))
       Fail("expected '.constant <name> [row_major] <type> c<register>'");
     const std::string& type = words[rowMajor ? 3 : 2];
-    ConstantDeclaration constant{line_, words[1], kSetFloat4, 0, 0, kScalar, kFloat, 1, 1, {}};
+    ConstantDeclaration constant{line_,
+                                 words[1],
+                                 RegisterSet::Float4,
+                                 0,
+                                 0,
+                                 ParameterClass::Scalar,
+                                 ShaderBytecode::kFloatType,
+                                 1,
+                                 1,
+                                 {}};
     int rows = 1, columns = 1;
     const auto digit = [&](size_t at) { return type[at] >= '1' && type[at] <= '4'; };
     if (type == "float") {
     } else if (StartsWith(type, "float") && type.size() == 8 && digit(5) && type[6] == 'x' &&
                digit(7)) {
-      constant.parameterClass = rowMajor ? kMatrixRows : kMatrixColumns;
+      constant.parameterClass =
+          rowMajor ? ParameterClass::MatrixRows : ParameterClass::MatrixColumns;
       rows = type[5] - '0';
       columns = type[7] - '0';
     } else if (StartsWith(type, "float") && type.size() == 6 && digit(5)) {
-      constant.parameterClass = kVector;
+      constant.parameterClass = ParameterClass::Vector;
       columns = type[5] - '0';
     } else {
       Fail("unknown constant type '" + type + "' (float, float2 .. float4, float<R>x<C>)");
     }
-    if (rowMajor && constant.parameterClass != kMatrixRows) Fail("row_major is for matrices");
+    if (rowMajor && constant.parameterClass != ParameterClass::MatrixRows)
+      Fail("row_major is for matrices");
     constant.rows = uint16_t(rows);
     constant.columns = uint16_t(columns);
-    constant.registerCount = uint16_t(constant.parameterClass == kMatrixColumns ? columns : rows);
+    constant.registerCount =
+        uint16_t(constant.parameterClass == ParameterClass::MatrixColumns ? columns : rows);
     constant.registerIndex = RegisterOperand(words.back(), 'c', 256 - constant.registerCount);
     Declare(constant);
   }
@@ -237,18 +219,20 @@ class Assembler {
   void SamplerDirective(const std::vector<std::string>& words) {
     if (words.size() != 3 && words.size() != 4)
       Fail("expected '.sampler <name> s<stage> [2d|cube|volume]'");
-    uint16_t type = kSampler2D;
+    uint16_t type = ShaderBytecode::kSampler2dType;
     if (words.size() == 4) {
-      const auto kind = kSamplerKinds.find(words[3]);
-      if (kind == kSamplerKinds.end()) Fail("a sampler is 2d, cube or volume");
-      type = kind->second == 3 ? kSamplerCube : kind->second == 4 ? kSampler3D : kSampler2D;
+      const uint32_t kind = SamplerTypeOf(words[3]);
+      if (kind == 0) Fail("a sampler is 2d, cube or volume");
+      type = kind == kSamplerCube     ? ShaderBytecode::kSamplerCubeType
+             : kind == kSamplerVolume ? ShaderBytecode::kSampler3dType
+                                      : ShaderBytecode::kSampler2dType;
     }
     Declare({line_,
              words[1],
-             kSetSampler,
+             RegisterSet::Sampler,
              RegisterOperand(words[2], 's', 15),
              1,
-             kObject,
+             ParameterClass::Object,
              type,
              1,
              1,
@@ -265,7 +249,7 @@ class Assembler {
     }
     for (ConstantDeclaration& constant : constants_) {
       if (constant.name != words[1]) continue;
-      if (constant.registerSet != kSetFloat4) Fail("a sampler has no default");
+      if (constant.registerSet != RegisterSet::Float4) Fail("a sampler has no default");
       if (!constant.defaults.empty()) Fail("'" + words[1] + "' has a default already");
       if (values.size() != size_t(constant.rows) * constant.columns)
         Fail("'" + words[1] + "' takes " + std::to_string(constant.rows * constant.columns) +
@@ -309,8 +293,10 @@ class Assembler {
         major < 2 || major > 3 || minor != 0)
       Fail("expected a version line vs_2_0, vs_3_0, ps_2_0 or ps_3_0 before any instruction");
     isPixel_ = kind[0] == 'p';
-    version_ = (isPixel_ ? ShaderBytecode::kPixelVersion : ShaderBytecode::kVertexVersion) << 16 |
-               uint32_t(major) << 8 | uint32_t(minor);
+    version_ = ShaderBytecode::kVersionKindField.Write(isPixel_ ? ShaderBytecode::kPixelVersion
+                                                                : ShaderBytecode::kVertexVersion) |
+               ShaderBytecode::kMajorField.Write(uint32_t(major)) |
+               ShaderBytecode::kMinorField.Write(uint32_t(minor));
     target_ = text;
   }
 
@@ -322,41 +308,45 @@ class Assembler {
       if (close == std::string::npos) Fail("a predicate is written (p0) or (!p0.x)");
       predicate.push_back(Source(rest.substr(1, close - 1)));
       rest = Trim(rest.substr(close + 1));
+      if (rest.empty()) Fail("a predicate with no instruction after it");
     }
     const size_t space = rest.find_first_of(" \t");
     const std::string mnemonic = rest.substr(0, space);
     const std::vector<std::string> operands =
         space == std::string::npos ? std::vector<std::string>{} : Split(rest.substr(space), ',');
-    if (StartsWith(mnemonic, "dcl")) return Declaration(mnemonic, operands);
-    if (mnemonic == "def" || mnemonic == "defi" || mnemonic == "defb")
-      return Definition(mnemonic, operands);
-
-    std::vector<std::string> parts = Split(mnemonic, '_');
-    std::string base = parts[0];
-    uint32_t control = 0, resultModifier = 0;
+    const std::vector<std::string> parts = Split(mnemonic, '_');
+    const std::string& base = parts[0];
+    const uint8_t texLdControls = TexLdControls(base);
+    const OpcodeRow* row = ShaderBytecode::FindMnemonic(
+        texLdControls ? ShaderBytecode::FindOpcode(kTex)->mnemonic : base);
+    if (row == nullptr) Fail("unknown instruction '" + base + "'");
+    if (row->layout == OperandLayout::Declaration) return Declaration(mnemonic, operands);
+    if (row->layout != OperandLayout::Plain) {
+      if (parts.size() > 1) Fail("unknown modifier '_" + parts[1] + "' on '" + base + "'");
+      return Definition(*row, operands);
+    }
+    const bool compares = row->opcode == kIf || row->opcode == kBreak || row->opcode == kSetp;
+    uint32_t control = texLdControls, resultModifier = 0;
     for (size_t i = 1; i < parts.size(); ++i) {
       const std::string& part = parts[i];
       if (part == "sat") {
-        resultModifier |= 1;
+        resultModifier |= ShaderBytecode::kSaturate;
       } else if (part == "pp") {
-        resultModifier |= 2;
+        resultModifier |= ShaderBytecode::kPartialPrecision;
       } else if (part == "centroid") {
-        resultModifier |= 4;
-      } else if (kComparisons.count(part) && (base == "if" || base == "break" || base == "setp") &&
-                 control == 0) {
-        control = kComparisons.at(part);
+        resultModifier |= ShaderBytecode::kCentroid;
+      } else if (compares && control == 0 && ComparisonOf(part) != 0) {
+        control = ComparisonOf(part);
       } else {
         Fail("unknown modifier '_" + part + "' on '" + base + "'");
       }
     }
-    OpcodeShape shape;
-    if (!FindShape(base, uint8_t(version_ >> 8 & 0xFF), shape))
-      Fail("unknown instruction '" + base + "'");
-    if (base == "texldp") control = 1;
-    if (base == "texldb") control = 2;
-    if (control != 0 && base == "if") shape = {op::kIfc, 0, 2};
-    if (control != 0 && base == "break") shape = {op::kBreakc, 0, 2};
-    if (base == "setp" && control == 0) Fail("setp takes a comparison: setp_gt, setp_eq, ...");
+    OpcodeShape shape{row->opcode, row->destinations,
+                      ShaderBytecode::SourceCount(row->opcode, uint8_t(version_ >> 8 & 0xFF))};
+    if (control != 0 && row->opcode == kIf) shape = {kIfc, 0, 2};
+    if (control != 0 && row->opcode == kBreak) shape = {kBreakc, 0, 2};
+    if (row->opcode == kSetp && control == 0)
+      Fail("setp takes a comparison: setp_gt, setp_eq, ...");
     if (int(operands.size()) != shape.destinations + shape.sources)
       Fail("'" + base + "' takes " + std::to_string(shape.destinations + shape.sources) +
            " operands");
@@ -372,11 +362,14 @@ class Assembler {
       const std::vector<uint32_t> source = SourceTokens(operands[next]);
       parameters.insert(parameters.end(), source.begin(), source.end());
     }
-    Emit(shape.opcode | control << 16 | (predicate.empty() ? 0 : kPredicatedBit), parameters);
+    Emit(shape.opcode | ShaderBytecode::kControlsField.Write(control) |
+             (predicate.empty() ? 0 : kPredicatedBit),
+         parameters);
   }
 
   void Emit(uint32_t instruction, const std::vector<uint32_t>& parameters) {
-    tokens_.push_back(instruction | uint32_t(parameters.size()) << 24);
+    tokens_.push_back(instruction |
+                      ShaderBytecode::kLengthField.Write(uint32_t(parameters.size())));
     tokens_.insert(tokens_.end(), parameters.begin(), parameters.end());
   }
 
@@ -386,8 +379,8 @@ class Assembler {
     uint32_t declared = kParameterBit;
     const std::string what = mnemonic.size() > 4 ? mnemonic.substr(4) : "";
     if (mnemonic.size() > 3 && mnemonic[3] != '_') Fail("unknown instruction '" + mnemonic + "'");
-    if (kSamplerKinds.count(what)) {
-      declared |= kSamplerKinds.at(what) << 27;
+    if (SamplerTypeOf(what) != 0) {
+      declared |= ShaderBytecode::kSamplerTypeField.Write(SamplerTypeOf(what));
     } else if (!what.empty()) {
       size_t digits = what.find_first_of("0123456789");
       const std::string usage = what.substr(0, digits);
@@ -400,30 +393,34 @@ class Assembler {
         if (!number || *number < 0 || *number > 15) Fail("a usage index is 0 to 15");
         index = uint32_t(*number);
       }
-      declared |= usageNumber | index << 16;
+      declared |= ShaderBytecode::kUsageField.Write(usageNumber) |
+                  ShaderBytecode::kUsageIndexField.Write(index);
     }
-    Emit(op::kDcl, {declared, Destination(operands[0], 0)});
+    Emit(kDcl, {declared, Destination(operands[0], 0)});
   }
 
-  void Definition(const std::string& mnemonic, const std::vector<std::string>& operands) {
-    const bool isBool = mnemonic == "defb";
+  // def c#, four values; defi i#, four integers; defb b#, true or false.
+  void Definition(const OpcodeRow& row, const std::vector<std::string>& operands) {
+    const bool isBool = row.layout == OperandLayout::BoolDefinition;
+    const std::string mnemonic = row.mnemonic;
     if (operands.size() != (isBool ? 2u : 5u))
       Fail("'" + mnemonic + "' takes a register and " + (isBool ? "true or false" : "4 values"));
     std::vector<uint32_t> parameters = {Destination(operands[0], 0)};
-    const RegisterType expected = mnemonic == "def" ? RegisterType::Const
-                                  : isBool          ? RegisterType::ConstBool
-                                                    : RegisterType::ConstInt;
+    const RegisterType expected = row.opcode == kDef ? RegisterType::Const
+                                  : isBool           ? RegisterType::ConstBool
+                                                     : RegisterType::ConstInt;
     if ((parameters[0] & kRegisterTypeMask) != RegisterTypeBits(expected))
       Fail("'" + mnemonic + "' defines a " +
-           (isBool              ? "b"
-            : mnemonic == "def" ? "c"
-                                : "i") +
+           (isBool               ? "b"
+            : row.opcode == kDef ? "c"
+                                 : "i") +
            " register");
     for (size_t i = 1; i < operands.size(); ++i) {
       if (isBool) {
-        if (operands[i] != "true" && operands[i] != "false") Fail("defb takes true or false");
+        if (operands[i] != "true" && operands[i] != "false")
+          Fail(mnemonic + " takes true or false");
         parameters.push_back(operands[i] == "true" ? 1 : 0);
-      } else if (mnemonic == "defi") {
+      } else if (row.opcode == kDefi) {
         const auto value = ParseInteger(operands[i]);
         if (!value) Fail("'" + operands[i] + "' is not an integer");
         parameters.push_back(uint32_t(int32_t(*value)));
@@ -433,12 +430,12 @@ class Assembler {
         parameters.push_back(FloatBits(*value));
       }
     }
-    Emit(mnemonic == "def" ? op::kDef : isBool ? op::kDefb : op::kDefi, parameters);
+    Emit(row.opcode, parameters);
   }
 
   // The register's type and number; `rest` receives what follows its name.
   uint32_t Register(const std::string& text, std::string& rest, std::vector<uint32_t>& relative) {
-    for (const RegisterName& name : kRegisterNames) {
+    for (const ShaderBytecode::RegisterNameRow& name : ShaderBytecode::RegisterNames()) {
       if (!StartsWith(text, name.prefix)) continue;
       size_t at = std::strlen(name.prefix);
       long number = name.fixedNumber;
@@ -483,8 +480,9 @@ class Assembler {
       const int component = rest.size() == 2 && rest[0] == '.' ? ComponentIndex(rest[1]) : 0;
       if (component < 0 || (!rest.empty() && rest.size() != 2))
         Fail("a relative address reads one component of a0");
-      relative.push_back(kParameterBit | (address & ~kRelativeBit) |
-                         uint32_t(component * 0x55) << 16);
+      relative.push_back(
+          kParameterBit | (address & ~kRelativeBit) |
+          ShaderBytecode::kSwizzleField.Write(uint32_t(component) * 0x55));  // replicated
     }
     return offset;
   }
@@ -492,7 +490,8 @@ class Assembler {
   uint32_t Destination(const std::string& text, uint32_t resultModifier) {
     std::string rest;
     std::vector<uint32_t> relative;
-    uint32_t token = kParameterBit | Register(text, rest, relative) | resultModifier << 20;
+    uint32_t token = kParameterBit | Register(text, rest, relative) |
+                     ShaderBytecode::kResultModifiersField.Write(resultModifier);
     if (!relative.empty()) Fail("a destination is not relatively addressed here");
     if (rest.empty()) return token | kFullMask;
     if (rest[0] != '.' || rest.size() < 2 || rest.size() > 5)
@@ -505,7 +504,7 @@ class Assembler {
       mask |= 1u << component;
       previous = component;
     }
-    return token | mask << 16;
+    return token | ShaderBytecode::kWriteMaskField.Write(mask);
   }
 
   uint32_t Source(const std::string& text) {
@@ -517,11 +516,11 @@ class Assembler {
   // The source token, followed by its relative-address token if it has one.
   std::vector<uint32_t> SourceTokens(const std::string& operand) {
     std::string text = operand;
-    uint32_t modifier = 0;  // D3DSPSM_*
+    uint32_t modifier = kNone;
     bool negate = false;
     if (StartsWith(text, "-")) negate = true, text = Trim(text.substr(1));
-    if (StartsWith(text, "!")) modifier = 13, text = Trim(text.substr(1));
-    if (StartsWith(text, "1-")) modifier = 6, text = Trim(text.substr(2));
+    if (StartsWith(text, "!")) modifier = kNot, text = Trim(text.substr(1));
+    if (StartsWith(text, "1-")) modifier = kComplement, text = Trim(text.substr(2));
     std::string rest;
     std::vector<uint32_t> relative;
     uint32_t token = kParameterBit | Register(text, rest, relative);
@@ -537,8 +536,8 @@ class Assembler {
         if (end == std::string::npos) end = rest.size();
         const std::string name = rest.substr(1, end - 1);
         static const std::map<std::string, uint32_t> kModifiers = {
-            {"bias", 2}, {"bx2", 4}, {"x2", 7},  {"dz", 9},
-            {"db", 9},   {"dw", 10}, {"da", 10}, {"abs", 11}};
+            {"bias", kBias},    {"bx2", kSign},     {"x2", kTimes2},    {"dz", kDivideByZ},
+            {"db", kDivideByZ}, {"dw", kDivideByW}, {"da", kDivideByW}, {"abs", kAbsolute}};
         const auto found = kModifiers.find(name);
         if (found == kModifiers.end() || modifier != 0)
           Fail("bad source modifier in '" + operand + "'");
@@ -550,13 +549,17 @@ class Assembler {
     }
     if (negate) {
       // The negated forms: NEG, BIASNEG, SIGNNEG, X2NEG, ABSNEG.
-      static const std::map<uint32_t, uint32_t> kNegated = {
-          {0, 1}, {2, 3}, {4, 5}, {7, 8}, {11, 12}};
+      static const std::map<uint32_t, uint32_t> kNegated = {{kNone, kNegate},
+                                                            {kBias, kBiasNegate},
+                                                            {kSign, kSignNegate},
+                                                            {kTimes2, kTimes2Negate},
+                                                            {kAbsolute, kAbsoluteNegate}};
       const auto found = kNegated.find(modifier);
       if (found == kNegated.end()) Fail("'" + operand + "' cannot be negated");
       modifier = found->second;
     }
-    std::vector<uint32_t> tokens = {token | swizzle | modifier << 24};
+    std::vector<uint32_t> tokens = {token | swizzle |
+                                    ShaderBytecode::kSourceModifierField.Write(modifier)};
     tokens.insert(tokens.end(), relative.begin(), relative.end());
     return tokens;
   }
@@ -570,7 +573,7 @@ class Assembler {
       if (component < 0) Fail("bad swizzle in '" + operand + "'");
       swizzle |= uint32_t(component) << (2 * i);
     }
-    return swizzle << 16;
+    return ShaderBytecode::kSwizzleField.Write(swizzle);
   }
 
   // --- the file ---
@@ -580,7 +583,8 @@ class Assembler {
   // D3DXSHADER_TYPEINFO (4 DWORDs) and its default's register image, then the target and
   // creator strings. Offsets count from the table's first byte, after the "CTAB" mark.
   Content::Bytes ConstantTable() const {
-    constexpr uint32_t kHeaderSize = 28, kInfoSize = 20;
+    constexpr uint32_t kHeaderSize = ShaderBytecode::kTableHeaderSize;
+    constexpr uint32_t kInfoSize = ShaderBytecode::kConstantInfoSize;
     Content::Bytes trailing;
     uint32_t offset = kHeaderSize + kInfoSize * uint32_t(constants_.size());
     auto place = [&](const Content::Bytes& bytes) {
@@ -598,7 +602,7 @@ class Assembler {
     for (const ConstantDeclaration& c : constants_) {
       const uint32_t name = place(text(c.name));
       Content::ByteWriter type;
-      type.U16(c.parameterClass);
+      type.U16(uint16_t(c.parameterClass));
       type.U16(c.parameterType);
       type.U16(c.rows);
       type.U16(c.columns);
@@ -609,7 +613,7 @@ class Assembler {
       uint32_t defaultValue = 0;
       if (!c.defaults.empty()) defaultValue = place(DefaultImage(c));
       infos.U32(name);
-      infos.U16(c.registerSet);
+      infos.U16(uint16_t(c.registerSet));
       infos.U16(c.registerIndex);
       infos.U16(c.registerCount);
       infos.U16(0);
@@ -639,7 +643,7 @@ class Assembler {
     for (size_t row = 0; row < c.rows; ++row)
       for (size_t column = 0; column < c.columns; ++column) {
         const float value = c.defaults[row * c.columns + column];
-        if (c.parameterClass == kMatrixColumns)
+        if (c.parameterClass == ParameterClass::MatrixColumns)
           registers[column * 4 + row] = value;
         else
           registers[row * 4 + column] = value;
@@ -653,8 +657,8 @@ class Assembler {
     const Content::Bytes table = ConstantTable();
     Content::ByteWriter file;
     file.U32(version_);
-    file.U32(kCommentOpcode | uint32_t(1 + table.size() / 4) << 16);
-    file.FourCc("CTAB");
+    file.U32(kComment | ShaderBytecode::kCommentLengthField.Write(uint32_t(1 + table.size() / 4)));
+    file.U32(ShaderBytecode::kConstantTableMark);
     Content::Bytes bytes = file.Take();
     bytes.insert(bytes.end(), table.begin(), table.end());
     Content::ByteWriter code;

@@ -1,5 +1,7 @@
 #include "ShaderBytecode/ShaderBytecode.h"
 
+#include <array>
+
 namespace ShaderBytecode {
 namespace {
 
@@ -17,115 +19,29 @@ constexpr bool R = true, A = true, N = false;  // read, assembled; neither
 constexpr Emitter V = Emitter::Vector, S = Emitter::Scalar, M = Emitter::Matrix;
 constexpr Stages VertexOnly = Stages::VertexOnly, PixelOnly = Stages::PixelOnly;
 
-// The opcodes 0..48 in their order (a row's index is its number).
-// clang-format off
-constexpr OpcodeRow kArithmetic[] = {
-    {kNop, "nop", P, 0, 0, R, A},
-    {kMov, "mov", P, 1, 1, R, A, V, "$a"},
-    {kAdd, "add", P, 1, 2, R, A, V, "$a + $b"},
-    {kSub, "sub", P, 1, 2, R, A, V, "$a - $b"},
-    {kMad, "mad", P, 1, 3, R, A, V, "$a * $b + $c"},
-    {kMul, "mul", P, 1, 2, R, A, V, "$a * $b"},
-    {kRcp, "rcp", P, 1, 1, R, A, S, "1.0 / $a.x"},
-    {kRsq, "rsq", P, 1, 1, R, A, S, "inversesqrt(abs($a.x))"},
-    {kDp3, "dp3", P, 1, 2, R, A, S, "dot($a.xyz, $b.xyz)"},
-    {kDp4, "dp4", P, 1, 2, R, A, S, "dot($a, $b)"},
-    {kMin, "min", P, 1, 2, R, A, V, "min($a, $b)"},
-    {kMax, "max", P, 1, 2, R, A, V, "max($a, $b)"},
-    {kSlt, "slt", P, 1, 2, R, A, V, "vec4(lessThan($a, $b))"},
-    {kSge, "sge", P, 1, 2, R, A, V, "vec4(greaterThanEqual($a, $b))"},
-    {kExp, "exp", P, 1, 1, R, A, S, "exp2($a.x)"},
-    {kLog, "log", P, 1, 1, R, A, S, "log2(abs($a.x))"},
-    // lit and dst as well: the real API refuses them in a pixel program (tests/windows_e2e).
-    {kLit, "lit", P, 1, 1, R, A, V, "vec4(1.0, max($a.x, 0.0), ($a.x > 0.0 && $a.y > 0.0) ? "
-                                    "pow($a.y, clamp($a.w, -127.99609375, 127.99609375)) : 0.0, "
-                                    "1.0)", VertexOnly},
-    {kDst, "dst", P, 1, 2, R, A, V, "vec4(1.0, $a.y * $b.y, $a.z, $b.w)", VertexOnly},
-    {kLrp, "lrp", P, 1, 3, R, A, V, "mix($c, $b, $a)"},
-    {kFrc, "frc", P, 1, 1, R, A, V, "fract($a)"},
-    {kM4x4, "m4x4", P, 1, 2, R, A, M, "dot($a, $b)", Stages::Both, 0, 4},
-    {kM4x3, "m4x3", P, 1, 2, R, A, M, "dot($a, $b)", Stages::Both, 0, 3},
-    {kM3x4, "m3x4", P, 1, 2, R, A, M, "dot($a.xyz, $b.xyz)", Stages::Both, 0, 4},
-    {kM3x3, "m3x3", P, 1, 2, R, A, M, "dot($a.xyz, $b.xyz)", Stages::Both, 0, 3},
-    {kM3x2, "m3x2", P, 1, 2, R, A, M, "dot($a.xyz, $b.xyz)", Stages::Both, 0, 2},
-    {kCall, "call", P, 0, 1, N, A},
-    {kCallNz, "callnz", P, 0, 2, N, A},
-    {kLoop, "loop", P, 0, 2, R, A, Emitter::Loop},
-    {kRet, "ret", P, 0, 0, N, A},
-    {kEndLoop, "endloop", P, 0, 0, R, A, Emitter::EndBlock},
-    {kLabel, "label", P, 0, 1, N, A},
-    {kDcl, "dcl", Dcl, 1, 0, R, A},
-    {kPow, "pow", P, 1, 2, R, A, S, "pow(abs($a.x), $b.x)"},
-    {kCrs, "crs", P, 1, 2, R, A, V, "vec4(cross($a.xyz, $b.xyz), 0.0)"},
-    {kSgn, "sgn", P, 1, 3, R, A, V, "sign($a)"},
-    {kAbs, "abs", P, 1, 1, R, A, V, "abs($a)"},
-    {kNrm, "nrm", P, 1, 1, R, A, V, "$a * inversesqrt(dot($a.xyz, $a.xyz))"},
-    {kSinCos, "sincos", P, 1, 1, R, A, V, "vec4(cos($a.x), sin($a.x), 0.0, 0.0)", Stages::Both, 2},
-    {kRep, "rep", P, 0, 1, R, A, Emitter::Loop},
-    {kEndRep, "endrep", P, 0, 0, R, A, Emitter::EndBlock},
-    {kIf, "if", P, 0, 1, R, A, Emitter::If},
-    {kIfc, "ifc", P, 0, 2, R, N, Emitter::IfCompare},
-    {kElse, "else", P, 0, 0, R, A, Emitter::Else},
-    {kEndIf, "endif", P, 0, 0, R, A, Emitter::EndBlock},
-    {kBreak, "break", P, 0, 0, R, A, Emitter::Break},
-    {kBreakc, "breakc", P, 0, 2, R, N, Emitter::BreakCompare},
-    {kMova, "mova", P, 1, 1, R, A, V, "$a", VertexOnly},
-    {kDefb, "defb", DefB, 1, 0, R, A},
-    {kDefi, "defi", Def, 1, 0, R, A},
-};
-// The texture and pixel opcodes 64..96 (shader model 1's own are neither read nor
-// assembled here: their operands are left out).
-constexpr OpcodeRow kTexture[] = {
-    {kTexCoord, "texcoord", P, 0, 0, N, N},
-    {kTexKill, "texkill", P, 1, 0, R, A, Emitter::Discard, "", PixelOnly},
-    {kTex, "texld", P, 1, 2, R, A, Emitter::Texture, "", PixelOnly},
-    {kTexBem, "texbem", P, 0, 0, N, N},
-    {kTexBemL, "texbeml", P, 0, 0, N, N},
-    {kTexReg2Ar, "texreg2ar", P, 0, 0, N, N},
-    {kTexReg2Gb, "texreg2gb", P, 0, 0, N, N},
-    {kTexM3x2Pad, "texm3x2pad", P, 0, 0, N, N},
-    {kTexM3x2Tex, "texm3x2tex", P, 0, 0, N, N},
-    {kTexM3x3Pad, "texm3x3pad", P, 0, 0, N, N},
-    {kTexM3x3Tex, "texm3x3tex", P, 0, 0, N, N},
-    {kReserved0, "reserved0", P, 0, 0, N, N},
-    {kTexM3x3Spec, "texm3x3spec", P, 0, 0, N, N},
-    {kTexM3x3VSpec, "texm3x3vspec", P, 0, 0, N, N},
-    {kExpp, "expp", P, 1, 1, N, A},
-    {kLogp, "logp", P, 1, 1, N, A},
-    {kCnd, "cnd", P, 1, 3, N, A},
-    {kDef, "def", Def, 1, 0, R, A},
-    {kTexReg2Rgb, "texreg2rgb", P, 0, 0, N, N},
-    {kTexDp3Tex, "texdp3tex", P, 0, 0, N, N},
-    {kTexM3x2Depth, "texm3x2depth", P, 0, 0, N, N},
-    {kTexDp3, "texdp3", P, 0, 0, N, N},
-    {kTexM3x3, "texm3x3", P, 0, 0, N, N},
-    {kTexDepth, "texdepth", P, 0, 0, N, N},
-    {kCmp, "cmp", P, 1, 3, R, A, V, "mix($c, $b, greaterThanEqual($a, vec4(0.0)))"},
-    {kBem, "bem", P, 1, 2, N, A},
-    {kDp2Add, "dp2add", P, 1, 3, R, A, S, "dot($a.xy, $b.xy) + $c.x"},
-    {kDsx, "dsx", P, 1, 1, R, A, V, "dFdx($a)", PixelOnly},
-    // The picture lies upside down: GL's rows go down the screen too.
-    {kDsy, "dsy", P, 1, 1, R, A, V, "dFdy($a)", PixelOnly},
-    {kTexLdd, "texldd", P, 1, 4, N, A},
-    {kSetp, "setp", P, 1, 2, N, A},
-    {kTexLdl, "texldl", P, 1, 2, R, A, Emitter::Texture},
-    {kBreakp, "breakp", P, 0, 1, N, A},
-};
-// clang-format on
-constexpr OpcodeRow kPhaseRow = {kPhase, "phase", P, 0, 0, N, N};
-constexpr size_t kArithmeticCount = sizeof kArithmetic / sizeof kArithmetic[0];
-constexpr size_t kTextureCount = sizeof kTexture / sizeof kTexture[0];
-static_assert(kArithmeticCount == kDefi + 1 && kTextureCount == kBreakp - kTexCoord + 1);
+#define SHADER_BYTECODE_ROW(name, number, ...) {k##name, __VA_ARGS__},
+constexpr OpcodeRow kOpcodes[] = {SHADER_BYTECODE_OPCODES(SHADER_BYTECODE_ROW)};
+#undef SHADER_BYTECODE_ROW
+constexpr size_t kOpcodeCount = sizeof kOpcodes / sizeof kOpcodes[0];
 
-// Each row at its opcode's place, so that FindOpcode can index.
-constexpr bool RowsInPlace() {
-  for (size_t n = 0; n < kArithmeticCount; ++n)
-    if (kArithmetic[n].opcode != n) return false;
-  for (size_t n = 0; n < kTextureCount; ++n)
-    if (kTexture[n].opcode != kTexCoord + n) return false;
+// Rows in rising order of number, so that no number has two.
+constexpr bool RowsInOrder() {
+  for (size_t n = 1; n < kOpcodeCount; ++n)
+    if (kOpcodes[n].opcode <= kOpcodes[n - 1].opcode) return false;
   return true;
 }
-static_assert(RowsInPlace(), "a row of the opcode table is out of its opcode's place");
+static_assert(RowsInOrder(), "the opcode rows are out of their numbers' order");
+
+// The row of each number below 256, where every instruction's lies, for the readers'
+// one lookup per instruction.
+constexpr uint16_t kNoRow = UINT16_MAX;
+constexpr std::array<uint16_t, 256> kRowOfNumber = [] {
+  std::array<uint16_t, 256> rows{};
+  for (uint16_t& row : rows) row = kNoRow;
+  for (size_t n = 0; n < kOpcodeCount; ++n)
+    if (kOpcodes[n].opcode < rows.size()) rows[kOpcodes[n].opcode] = uint16_t(n);
+  return rows;
+}();
 
 using Named = RegisterNameRow::Programs;
 const RegisterNameRow kRegisterNames[] = {
@@ -190,18 +106,16 @@ const char* SamplerTypeName(uint32_t samplerType) {
 }
 
 const OpcodeRow* FindOpcode(uint16_t opcode) {
-  if (opcode < kArithmeticCount) return &kArithmetic[opcode];
-  if (opcode >= kTexCoord && size_t(opcode - kTexCoord) < kTextureCount)
-    return &kTexture[opcode - kTexCoord];
-  return opcode == kPhase ? &kPhaseRow : nullptr;
+  if (opcode < kRowOfNumber.size())
+    return kRowOfNumber[opcode] == kNoRow ? nullptr : &kOpcodes[kRowOfNumber[opcode]];
+  for (const OpcodeRow& row : kOpcodes)  // phase
+    if (row.opcode == opcode) return &row;
+  return nullptr;
 }
 
 const OpcodeRow* FindMnemonic(const std::string& mnemonic) {
-  for (const OpcodeRow* rows : {kArithmetic, kTexture}) {
-    const size_t count = rows == kArithmetic ? kArithmeticCount : kTextureCount;
-    for (size_t n = 0; n < count; ++n)
-      if (rows[n].assembled && mnemonic == rows[n].mnemonic) return &rows[n];
-  }
+  for (const OpcodeRow& row : kOpcodes)
+    if (row.assembled && mnemonic == row.mnemonic) return &row;
   return nullptr;
 }
 

@@ -2,7 +2,7 @@
 // Lua runs them, and Lua's positions take the system's form.
 #include "Engine/LuaMessages.h"
 #include "Engine/LuaSandbox.h"
-#include "tests/PrecompiledChunk.h"
+#include "tests/support/PrecompiledChunk.h"
 
 #include <lua5.2/lua.hpp>
 

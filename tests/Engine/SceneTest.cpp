@@ -1,8 +1,8 @@
 #include "Game/SceneObjects.h"
 
-#include "AllocationLog.h"
-#include "Fakes.h"
-#include "SceneFixture.h"
+#include "tests/support/AllocationLog.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

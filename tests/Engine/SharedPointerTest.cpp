@@ -1,6 +1,6 @@
 #include "Engine/SharedPointer.h"
 
-#include "AllocationLog.h"
+#include "tests/support/AllocationLog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

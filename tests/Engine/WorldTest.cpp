@@ -1,7 +1,7 @@
 #include "Engine/World.h"
 
 #include "Engine/ActorController.h"
-#include "SceneFixture.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

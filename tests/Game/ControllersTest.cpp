@@ -1,8 +1,8 @@
 #include "Game/Controllers.h"
 
 #include "Engine/World.h"
-#include "Fakes.h"
-#include "SceneFixture.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Graphics/Device.h"
 #include "Graphics/RenderList.h"
 #include "Platform/Internal.h"
-#include "ShellFixture.h"
+#include "tests/support/ShellFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //
 // The level uses the program-wide scene objects, so it is built once for the
 // whole suite and released at its end.
-#include "AssetFixture.h"
+#include "tests/support/AssetFixture.h"
 
 #include "Engine/Actor.h"
 #include "Engine/Scene.h"

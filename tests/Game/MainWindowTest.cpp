@@ -1,7 +1,7 @@
 #include "Engine/WindowsError.h"
 #include "Game/MainWindow.h"
 #include "Platform/WindowsStandIn/Icons.h"
-#include "ShellFixture.h"
+#include "tests/support/ShellFixture.h"
 
 #include <gmock/gmock.h>
 

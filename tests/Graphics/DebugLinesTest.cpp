@@ -1,6 +1,6 @@
 // Debug lines: what the load makes on each kind of device, the box of each
 // failing step, the release order, and sharing the set with the graphics side.
-#include "AssetFixture.h"
+#include "tests/support/AssetFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -11,8 +11,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "ErrorBoxCheck.h"
 #include "tests/support/DeviceSetup.h"
+#include "tests/support/ErrorBoxCheck.h"
 
 #include <algorithm>
 #include <cstdio>

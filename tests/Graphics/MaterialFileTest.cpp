@@ -1,12 +1,12 @@
 // Material files: what the loader writes on standard error for each wrong file,
 // what it takes from a good one, and the order in which a material's programs
 // and load-time constants reach the device.
-#include "AssetFixture.h"
+#include "tests/support/AssetFixture.h"
 
 #include "Graphics/DirectionalLight.h"
 #include "Graphics/Material.h"
-#include "tests/PrecompiledChunk.h"
 #include "tests/support/LuaFaults.h"
+#include "tests/support/PrecompiledChunk.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 // Mesh files: the buffers a file makes, their usage on each kind of device, the
 // box of each failing device step, and files that do not hold what they promise.
-#include "AssetFixture.h"
+#include "tests/support/AssetFixture.h"
 
 #include "Graphics/Mesh.h"
 

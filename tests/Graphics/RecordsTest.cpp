@@ -2,7 +2,7 @@
 #include "Graphics/Material.h"
 #include "Graphics/Mesh.h"
 
-#include "Fakes.h"
+#include "tests/support/Fakes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // How a loaded mesh draws (its 60-byte vertices, a triangle list) is checked
-// where it draws, with the real device: tests/assets/RenderTest.cpp.
+// where it draws, with the real device: tests/Graphics/RenderTest.cpp.
 TEST(MeshRecord, AnUnloadedMeshDoesNotCallTheDevice) {
   CallLog log;
   FakeDevice device(log);

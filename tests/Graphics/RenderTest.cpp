@@ -1,6 +1,6 @@
 // Drawing an actor and rendering a frame: the order of the device calls, actors
 // whose programs failed, the sprite pass and its states, and the picture.
-#include "AssetFixture.h"
+#include "tests/support/AssetFixture.h"
 
 #include "Engine/Actor.h"
 #include "Graphics/Camera.h"

@@ -1,7 +1,7 @@
 // Shader program files: ReadShaderFile's messages and what it hands back, and
 // the procedure that makes a program, its table, handles and sampler bindings.
 #include "Graphics/ShaderFile.h"
-#include "tests/TempPath.h"
+#include "tests/support/TempPath.h"
 
 #include "Engine/WindowsError.h"
 #include "Graphics/Device.h"
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ErrorBoxCheck.h"
 #include "tests/support/DeviceSetup.h"
+#include "tests/support/ErrorBoxCheck.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

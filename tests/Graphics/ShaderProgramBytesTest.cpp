@@ -2,15 +2,15 @@
 // the procedure that creates a shader from its file.
 #include "Graphics/ShaderFile.h"
 #include "Graphics/ShaderProgramBytes.h"
-#include "tests/TempPath.h"
+#include "tests/support/TempPath.h"
 
 #include "Graphics/Device.h"
 #include "Platform/Harness/TestSeam.h"
 
 #include <gtest/gtest.h>
 
-#include "ErrorBoxCheck.h"
 #include "tests/support/DeviceSetup.h"
+#include "tests/support/ErrorBoxCheck.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,6 +1,6 @@
 // Sprites: the rectangle fitted to the logo's pixels, the load's calls and
 // usages, the box of each failing step, a missing logo, and the release order.
-#include "AssetFixture.h"
+#include "tests/support/AssetFixture.h"
 
 #include "Graphics/Render.h"
 

@@ -1,6 +1,6 @@
-#include "ShellFixture.h"
+#include "tests/support/ShellFixture.h"
 
-#include "tests/PrecompiledChunk.h"
+#include "tests/support/PrecompiledChunk.h"
 
 #include <lua.hpp>
 

@@ -1,4 +1,4 @@
-#include "AllocationLog.h"
+#include "tests/support/AllocationLog.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "FrameDifference.h"
+#include "tests/support/FrameDifference.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // build's frames are compared with the Linux build's by.
 #pragma once
 
-#include "../e2e/GameRun.h"
+#include "tests/support/GameRun.h"
 
 #include <string>
 

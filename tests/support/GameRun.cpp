@@ -1,4 +1,4 @@
-#include "GameRun.h"
+#include "tests/support/GameRun.h"
 
 #include <stb/stb_image.h>
 

@@ -2,7 +2,7 @@
 // and the instruction words to find and damage in them.
 #pragma once
 
-#include "tests/TempPath.h"
+#include "tests/support/TempPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "tests/support/ShellFixture.h"
 
 #include <cstdlib>
 #include <filesystem>

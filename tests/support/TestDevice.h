@@ -6,8 +6,8 @@
 #include "Platform/GlStateFilter.h"
 #include "Platform/Harness/AutomationImage.h"
 #include "Platform/Harness/TestSeam.h"
-#include "tests/TempPath.h"
 #include "tests/support/DeviceSetup.h"
+#include "tests/support/TempPath.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // things those tests ask of it.
 #pragma once
 
-#include "GameRun.h"
+#include "tests/support/GameRun.h"
 
 #include <chrono>
 #include <cstdio>

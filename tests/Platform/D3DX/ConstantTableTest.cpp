@@ -1,10 +1,10 @@
 // Constant tables: the table a program carries, names to registers, writes into the device's
-// registers as D3DX fills them (the figures measured under Wine's D3DX, tests/wine), and
+// registers as D3DX fills them (the figures measured under Wine's D3DX, tests/Platform/Win32), and
 // refusal of any table that does not fit in the bytes read.
 #include "Assembler.h"
 #include "Platform/D3DX/ConstantTableReader.h"
-#include "TestDevice.h"
 #include "tests/support/ConstantTableWriter.h"
+#include "tests/support/TestDevice.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "Platform/D3DX/TextureDecoder.h"
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/DxtBlocks.h"
-#include "TestDevice.h"
-#include "tests/TempPath.h"
+#include "tests/support/TempPath.h"
+#include "tests/support/TestDevice.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Direct3D 9 bytecode through the stand-in: damaged programs are refused with
 // their reason, and small programs, one per instruction family, draw the pixels
 // Direct3D 9 would.
-#include "TestDevice.h"
+#include "tests/support/TestDevice.h"
 
 #include "Platform/Direct3D9/BytecodeToGlsl.h"
 #include "tests/support/BytecodeCases.h"

@@ -1,8 +1,8 @@
-// What tests/wine/Conformance.cpp judges against the real API under Wine, here where no
+// What tests/Platform/Win32/Conformance.cpp judges against the real API under Wine, here where no
 // Wine runs (the sanitizer suite): the integer and boolean registers and the flow control
 // that reads them, vertex inputs matched by semantic, and Clear's rectangles.
-#include "tests/direct3d/TestDevice.h"
 #include "tests/support/BytecodeCases.h"
+#include "tests/support/TestDevice.h"
 
 #include <type_traits>
 

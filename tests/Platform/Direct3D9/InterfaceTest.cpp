@@ -1,5 +1,5 @@
 // The interface and device creation: the version, the window, the processing mode.
-#include "TestDevice.h"
+#include "tests/support/TestDevice.h"
 
 using namespace D3dTest;
 

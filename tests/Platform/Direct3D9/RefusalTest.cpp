@@ -1,7 +1,7 @@
 // Why the layer refuses what it refuses: each refusal names its reason in the
 // device-call log, GL errors are found and told, and a program is checked against
 // the bytes its file really had.
-#include "TestDevice.h"
+#include "tests/support/TestDevice.h"
 
 #include <GLES3/gl3.h>
 

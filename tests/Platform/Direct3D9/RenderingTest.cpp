@@ -1,7 +1,7 @@
 // Pictures drawn through the stand-in, read back from the back buffer: the
 // Direct3D conventions (winding, depth range, texture rows, D3DCOLOR, blending)
 // must come out as they would on Direct3D.
-#include "TestDevice.h"
+#include "tests/support/TestDevice.h"
 
 #include "Graphics/MeshVertex.h"
 

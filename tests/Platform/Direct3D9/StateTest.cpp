@@ -1,9 +1,9 @@
 // Render and sampler states beyond the game's own: every value the layer takes is
 // drawn as the real API draws it, and every other is refused with its reason (the
 // real API under Wine takes any state and value and draws whatever follows; its
-// documentation refuses invalid arguments). tests/wine/InstructionCases.cpp has
+// documentation refuses invalid arguments). tests/Platform/Win32/InstructionCases.cpp has
 // the real API judge the drawn ones.
-#include "TestDevice.h"
+#include "tests/support/TestDevice.h"
 
 #include "tests/support/BytecodeCases.h"
 

@@ -1,7 +1,7 @@
 // The test seam of the layer: each named call can be made to fail, fails with a
 // failure code, and makes nothing; the device-call log names objects stably.
-#include "TestDevice.h"
-#include "tests/TempPath.h"
+#include "tests/support/TempPath.h"
+#include "tests/support/TestDevice.h"
 
 #include <functional>
 #include <stdexcept>

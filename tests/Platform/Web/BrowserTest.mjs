@@ -10,7 +10,7 @@ import path from "node:path";
 import {
   comparePictures, endingShown, isBuilt, launchBrowser, listenToSound, openGame, readGameFile,
   runNativeGame, serveSite, waitForExit, waitForFile,
-} from "./BrowserHarness.mjs";
+} from "../../support/BrowserHarness.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

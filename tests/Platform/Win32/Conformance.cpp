@@ -1,7 +1,7 @@
 // The conformance table: facts of the Direct3D 9 and D3DX subset the game's code may use, one
 // line each ("name: observed result") in conformance.txt, in the folder it runs in. The same
 // source is built against the stand-in and, with MinGW-w64, against the real API, so that a
-// test (tests/windows_e2e) compares the two programs' lines under Wine, fact by fact: the
+// test (WineGameTest.cpp) compares the two programs' lines under Wine, fact by fact: the
 // register files and their documented counts, static flow control on the device's integer and
 // boolean registers, what programs read and write, vertex declarations and inputs, Clear with
 // rectangles, the error codes of each, and D3DX's constant tables of every shape.
@@ -9,14 +9,14 @@
 // Drawn facts draw one quad over the whole 64 x 64 back buffer and read its middle pixel back.
 // Their values stay clear of the rounding between two 8-bit levels, so two translations of a
 // program give the same levels.
-#include "tests/wine/Conformance.h"
+#include "tests/Platform/Win32/Conformance.h"
 #include "Platform/D3DX9.h"
 #include "Platform/Direct3D9.h"
 #include "Platform/Windows.h"
+#include "tests/Platform/Win32/ProgramFile.h"
 #include "tests/support/ConstantTableWriter.h"
 #include "tests/support/DeviceSetup.h"
 #include "tests/support/ShaderTokens.h"
-#include "tests/wine/ProgramFile.h"
 
 #include <cmath>
 #include <cstdio>

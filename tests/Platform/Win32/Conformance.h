@@ -1,4 +1,4 @@
-// What the conformance program (tests/wine/Conformance.cpp) needs of each API beyond the
+// What the conformance program (tests/Platform/Win32/Conformance.cpp) needs of each API beyond the
 // calls it judges: reading a drawn pixel back, which the stand-in offers its tests
 // (ConformanceReadbackStandIn.cpp) and the real API through its render-target copies
 // (ConformanceReadbackWindows.cpp).

@@ -1,6 +1,6 @@
 #include "Platform/BackBuffer.h"
 #include "Platform/Harness/AutomationImage.h"
-#include "tests/wine/Conformance.h"
+#include "tests/Platform/Win32/Conformance.h"
 
 namespace Conformance {
 

@@ -1,6 +1,6 @@
 // The real API's back buffer, copied into system memory (an X8R8G8B8 surface, bytes blue,
 // green, red, unused) and read there.
-#include "tests/wine/Conformance.h"
+#include "tests/Platform/Win32/Conformance.h"
 
 namespace Conformance {
 

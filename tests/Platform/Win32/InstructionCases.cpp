@@ -2,19 +2,19 @@
 // texture sampled with each sampler state the stand-in honours, and a tile drawn with each of
 // its render states, each into its own tile of one frame (InstructionCases.h), through
 // Direct3D 9 and D3DX alone: built against the stand-in, and with MinGW-w64 against the real
-// API, so that a test can compare what the two draw (tests/windows_e2e). The frame is taken by
+// API, so that a test can compare what the two draw (WineGameTest.cpp). The frame is taken by
 // the automation at its Present (QUILLON_CAPTURE=1:PATH), in either build.
 //
 // Exit status 0 when every program was created and drawn; each failure is a message box
 // named by the program's family, which the automation writes on standard error (it answers
 // boxes with QUILLON_MESSAGEBOX_ANSWER).
-#include "tests/wine/InstructionCases.h"
+#include "tests/Platform/Win32/InstructionCases.h"
 #include "Platform/D3DX9.h"
 #include "Platform/Direct3D9.h"
 #include "Platform/Windows.h"
+#include "tests/Platform/Win32/ProgramFile.h"
 #include "tests/support/BytecodeCases.h"
 #include "tests/support/DeviceSetup.h"
-#include "tests/wine/ProgramFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// What tests/wine/InstructionCases.cpp draws, and where: the programs of
+// What tests/Platform/Win32/InstructionCases.cpp draws, and where: the programs of
 // tests/support/BytecodeCases.h, then the sampler cases and the render-state cases
 // below, tile i of one frame for case i, in rows of kColumns tiles.
 #pragma once

@@ -3,7 +3,7 @@
 // nearbyint), and Lua chunks, run as the game runs them with no library, that
 // read numbers, each printed as one line "NAME = BITS VALUE" (BITS the double's bits
 // in hexadecimal, VALUE the result as text): built for Windows x86 and x64 with the
-// game's own flags and Lua, so that tests/windows can compare the lines of the
+// game's own flags and Lua, so that tests/Platform/Win32 can compare the lines of the
 // two builds under Wine.
 //
 // With the argument 24 the x87 unit is first set to 24-bit precision, as a

@@ -1,5 +1,6 @@
 # Checks against the real D3DX and Direct3D 9, under Wine: a 64-bit MinGW-w64 program that reads
-# the assembled programs back (tests/wine/ShaderProgramCheck.cpp). Only where both are installed.
+# the assembled programs back (ShaderProgramCheck.cpp), included by CMakeLists.txt. Only where
+# both are installed (a return() here returns to CMakeLists.txt).
 find_program(MINGW_CXX x86_64-w64-mingw32-g++)
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
 find_program(XVFB Xvfb)

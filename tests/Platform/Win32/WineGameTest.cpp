@@ -2,11 +2,11 @@
 // automation variables as the Linux build: what a player sees of the window and
 // its boxes and exit codes, and its frames against the Linux build's frames of
 // the same scripted run on a fixed clock.
-#include "../e2e/GameRun.h"
-#include "../e2e/XServer.h"
-#include "FrameDifference.h"
+#include "tests/Platform/Win32/InstructionCases.h"
 #include "tests/support/BytecodeCases.h"
-#include "tests/wine/InstructionCases.h"
+#include "tests/support/FrameDifference.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +199,7 @@ TEST_P(WindowsBuild, TheCloseButtonEndsTheGameWithCodeZero) {
   EXPECT_FALSE(fs::exists(game.File("too-late.png")));
 }
 
-// The settings' failures as the Linux build shows them (tests/shell's table, the
+// The settings' failures as the Linux build shows them (tests/UserSettings/'s table, the
 // ones a file can cause), at every getter; the game goes on with the defaults.
 TEST_P(WindowsBuild, EachSettingsFailureShowsItsBox) {
   struct Failure {
@@ -359,7 +359,7 @@ TEST_P(WindowsBuild, OwnD3dxFramesAgreeWithTheRealD3dxsFrames) {
 
 // The small programs of tests/support/BytecodeCases.h, one per instruction family,
 // each drawn into its own tile by the same source built against the stand-in and
-// against the real API (tests/wine/InstructionCases.cpp). Their values are exact in
+// against the real API (InstructionCases.cpp). Their values are exact in
 // binary or nearly so, and each is a few operations: two float translations round
 // them to the same 8-bit level or, where a result lies on a rounding boundary (a
 // quarter of 255), one level apart. The tiles' edges lie on pixel centres, so they
@@ -484,7 +484,7 @@ std::vector<std::pair<std::string, std::string>> ReadFacts(const std::string& pa
   return facts;
 }
 
-// The conformance table (tests/wine/Conformance.cpp), built against the stand-in and against
+// The conformance table (Conformance.cpp), built against the stand-in and against
 // the real API: every fact the same, but the listed ones, which are printed at the end.
 TEST_P(WindowsBuild, TheConformanceTableAgreesWithTheRealApi) {
   const fs::path program =

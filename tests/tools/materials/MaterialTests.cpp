@@ -1,4 +1,4 @@
-#include "BuiltFiles.h"
+#include "tests/support/BuiltFiles.h"
 
 #include <gtest/gtest.h>
 #include <lua5.2/lua.hpp>

@@ -1,6 +1,6 @@
-#include "BuiltFiles.h"
 #include "CharacterAtlas.h"
 #include "Mesh.h"
+#include "tests/support/BuiltFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The shader assembler: the token encoding of each kind of operand, the constant table's
 // layout, and a clear line-numbered error for every fault in a source. That the real D3DX
-// reads the game's programs back is checked under Wine (tests/wine).
+// reads the game's programs back is checked under Wine (tests/Platform/Win32).
 #include "Assembler.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "BuiltFiles.h"
 #include "Music.h"
+#include "tests/support/BuiltFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "Bricks.h"
-#include "BuiltFiles.h"
 #include "CharacterTexture.h"
 #include "Dds.h"
 #include "Logo.h"
 #include "NormalMap.h"
 #include "Textures.h"
+#include "tests/support/BuiltFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -113,6 +113,9 @@ class Level : public ::testing::Test {
     music.Stop();
     ReleaseFrontToBack(actorList);
     ReleaseGraphicsHolders();
+    // The program-wide camera and light as the game makes them, for the suites after.
+    *sceneCamera = Graphics::Camera();
+    *sceneLight = Graphics::DirectionalLight();
     Graphics::ShutDown();
     DestroyWindow(window);
     delete workingDirectory;

@@ -1,5 +1,7 @@
 // A small scene on the program-wide lists for one test, with scripted keys and
 // a set frame time; everything the test puts in the lists is released after it.
+// The scene's camera and light are the fixture's own for the test, so that the
+// engine's tests need none of the objects the game makes before its entry point.
 #pragma once
 
 #include "Engine/Actor.h"
@@ -16,17 +18,17 @@ class SceneFixture : public ::testing::Test {
   void SetUp() override {
     TestSeam::Reset();
     Time::ResetForTesting();
-    savedCamera = *sceneCamera;
-    savedLight = *sceneLight;
-    *sceneCamera = Graphics::Camera();
-    *sceneLight = Graphics::DirectionalLight();
+    savedCamera = sceneCamera;
+    savedLight = sceneLight;
+    sceneCamera = &camera;
+    sceneLight = &light;
   }
 
   void TearDown() override {
     ReleaseFrontToBack(actorList);
     ReleaseFrontToBack(Graphics::renderList);
-    *sceneCamera = savedCamera;
-    *sceneLight = savedLight;
+    sceneCamera = savedCamera;
+    sceneLight = savedLight;
     Time::ResetForTesting();
   }
 
@@ -58,6 +60,8 @@ class SceneFixture : public ::testing::Test {
   }
 
  private:
-  Graphics::Camera savedCamera;
-  Graphics::DirectionalLight savedLight;
+  Graphics::Camera camera;
+  Graphics::DirectionalLight light;
+  Graphics::Camera* savedCamera = nullptr;
+  Graphics::DirectionalLight* savedLight = nullptr;
 };

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 # The seam's and the log's functions as `nm -C` names them, and texts only they hold.
 seam_names='TestSeam::|SeamInput|(Direct3D9|D3DX)::(IsLogging|LogCall|LabelOf|RegisterLabel|ForgetLabel)[[(]|ForcedToFail|Platform::CallFails'
-seam_texts='made to fail by the test seam|missing from kFailableCalls|the layer cannot fail'
+seam_texts='made to fail by the test seam'
 # A function every build of the game defines: without it the file names no
 # functions at all (stripped), and finding none of the seam's would prove nothing.
 known_name='^T D3DXGetShaderConstantTable([(@]|$)'

@@ -37,10 +37,11 @@ check "ShaderBytecode/ includes only itself" \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(Engine|Graphics|UserSettings|Game|Platform|tools)/' \
   ShaderBytecode
 
-# D3DX sees the public headers, its own folder, the DXT decoder and the call log's line
-# composer, so that it builds over the real Direct3D 9 too; StandInServices.cpp alone reaches the stand-in's call
-# log, test seam and file reads. The device knows nothing of D3DX.
-check "D3DX sees only the public headers, its own folder, Platform/DxtBlocks.h and Platform/CallLog.h" \
+# D3DX sees the public headers, its own folder, the DXT decoder, the call log's line
+# composer, the refusals' table and the failable calls' list, so that it builds over the
+# real Direct3D 9 too; StandInServices.cpp alone reaches the stand-in's call log, test
+# seam and file reads. The device knows nothing of D3DX.
+check "D3DX sees only the public headers, its own folder and Platform/'s standard C++ headers (DxtBlocks.h, CallLog.h, Refusals.h, FailableCalls.h)" \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Platform/((Direct3D9|WindowsStandIn|Harness|Web|Win32)/|Internal\.h|Variant\.h|BackBuffer\.h|GlStateFilter\.h|WindowsApi\.h)' \
   $(git ls-files Platform/D3DX | grep -v '/StandInServices\.cpp$')
 check "the device does not include D3DX" \

@@ -9,14 +9,12 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace D3DX {
 namespace {
 
 int nextTableNumber = 0;
-
-constexpr const char* kNotThisTablesHandle =
-    "null, a handle of another table, or no constant's name";
 
 // A value's component at row, column of one element, as the caller gave it.
 using ValueAt = std::function<float(UINT row, UINT column)>;
@@ -32,10 +30,10 @@ class ConstantTable final : public ID3DXConstantTable {
   HRESULT WINAPI QueryInterface(REFIID iid, void** object) override {
     constexpr const char* call = "QueryInterface";
     Log(call, label_);
-    if (object == nullptr) return Refuse(call, kNullArgument, E_POINTER);
+    if (object == nullptr) return Refuse(call, Refusal::NullArgument, E_POINTER);
     *object = nullptr;
     if (!(iid == IID_IUnknown || iid == IID_ID3DXBuffer || iid == IID_ID3DXConstantTable))
-      return Refuse(call, "not an interface of a constant table", E_NOINTERFACE);
+      return Refuse(call, Refusal::NotAConstantTableInterface, E_NOINTERFACE);
     AddRef();
     *object = static_cast<ID3DXConstantTable*>(this);
     return S_OK;
@@ -59,7 +57,7 @@ class ConstantTable final : public ID3DXConstantTable {
 
   HRESULT WINAPI GetDesc(D3DXCONSTANTTABLE_DESC* description) override {
     Log("GetDesc", label_);
-    if (description == nullptr) return Refuse("GetDesc", kNullArgument);
+    if (description == nullptr) return Refuse("GetDesc", Refusal::NullArgument);
     description->Creator = contents_.creator.c_str();
     description->Version = contents_.version;
     description->Constants = UINT(contents_.constants.size());
@@ -72,8 +70,8 @@ class ConstantTable final : public ID3DXConstantTable {
     constexpr const char* call = "GetConstantDesc";
     if (IsLogging()) Log(call, label_, HandleName(constant));
     const ConstantDescription* c = Find(constant);
-    if (c == nullptr) return Refuse(call, kNotThisTablesHandle);
-    if (count == nullptr) return Refuse(call, kNullArgument);
+    if (c == nullptr) return Refuse(call, Refusal::NotThisTablesHandle);
+    if (count == nullptr) return Refuse(call, Refusal::NullArgument);
     if (descriptions != nullptr && *count >= 1) descriptions[0] = Describe(*c);
     *count = 1;
     return D3D_OK;
@@ -93,16 +91,16 @@ class ConstantTable final : public ID3DXConstantTable {
     Log(call, label_, constant ? "parent" : "null", index);
     if (constant == nullptr) {
       if (index >= contents_.constants.size())
-        return RefuseHandle(call, "no constant at the index");
+        return RefuseHandle(call, Refusal::NoConstantAtIndex);
       return contents_.constants[index].name.c_str();
     }
     const ConstantDescription* parent = Find(constant);
-    if (parent == nullptr) return RefuseHandle(call, kNotThisTablesHandle);
+    if (parent == nullptr) return RefuseHandle(call, Refusal::NotThisTablesHandle);
     if (parent->elements > 1) {
-      if (index >= parent->elements) return RefuseHandle(call, "no element at the index");
+      if (index >= parent->elements) return RefuseHandle(call, Refusal::NoElementAtIndex);
       return Element(*parent, index)->name.c_str();
     }
-    if (index >= parent->members.size()) return RefuseHandle(call, "no member at the index");
+    if (index >= parent->members.size()) return RefuseHandle(call, Refusal::NoMemberAtIndex);
     return parent->members[index].name.c_str();
   }
 
@@ -111,10 +109,10 @@ class ConstantTable final : public ID3DXConstantTable {
   D3DXHANDLE WINAPI GetConstantByName(D3DXHANDLE constant, LPCSTR name) override {
     constexpr const char* call = "GetConstantByName";
     Log(call, label_, constant ? "parent" : "null", name);
-    if (name == nullptr) return RefuseHandle(call, kNullArgument);
+    if (name == nullptr) return RefuseHandle(call, Refusal::NullArgument);
     const ConstantDescription* parent = nullptr;
     if (constant != nullptr && (parent = Find(constant)) == nullptr)
-      return RefuseHandle(call, kNotThisTablesHandle);
+      return RefuseHandle(call, Refusal::NotThisTablesHandle);
     const ConstantDescription* c = ByPath(name, parent);
     return c ? c->name.c_str() : nullptr;
   }
@@ -124,15 +122,15 @@ class ConstantTable final : public ID3DXConstantTable {
     constexpr const char* call = "GetConstantElement";
     if (IsLogging()) Log(call, label_, HandleName(constant), index);
     const ConstantDescription* c = Find(constant);
-    if (c == nullptr) return RefuseHandle(call, kNotThisTablesHandle);
-    if (index >= c->elements) return RefuseHandle(call, "no element at the index");
+    if (c == nullptr) return RefuseHandle(call, Refusal::NotThisTablesHandle);
+    if (index >= c->elements) return RefuseHandle(call, Refusal::NoElementAtIndex);
     return c->elements == 1 ? c->name.c_str() : Element(*c, index)->name.c_str();
   }
 
   HRESULT WINAPI SetDefaults(IDirect3DDevice9* device) override {
     constexpr const char* call = "SetDefaults";
     Log(call, label_);
-    if (device == nullptr) return Refuse(call, kNullArgument);
+    if (device == nullptr) return Refuse(call, Refusal::NullArgument);
     for (const ConstantDescription& c : contents_.constants) {
       if (!c.defaults.empty()) WriteRegisters(device, c, c.defaults.data(), c.registerCount);
       if (!c.integerDefaults.empty())
@@ -146,8 +144,8 @@ class ConstantTable final : public ID3DXConstantTable {
                           UINT bytes) override {
     constexpr const char* call = "SetValue";
     if (IsLogging()) Log(call, label_, HandleName(constant), bytes);
-    if (data == nullptr) return Refuse(call, kNullArgument);
-    if (bytes % 4 != 0) return Refuse(call, "the size is not a whole number of floats");
+    if (data == nullptr) return Refuse(call, Refusal::NullArgument);
+    if (bytes % 4 != 0) return Refuse(call, Refusal::SizeNotWholeFloats);
     return WriteFloats(call, device, constant, static_cast<const float*>(data), bytes / 4);
   }
 
@@ -160,7 +158,7 @@ class ConstantTable final : public ID3DXConstantTable {
                               UINT count) override {
     constexpr const char* call = "SetBoolArray";
     if (IsLogging()) Log(call, label_, HandleName(constant), count);
-    if (values == nullptr) return Refuse(call, kNullArgument);
+    if (values == nullptr) return Refuse(call, Refusal::NullArgument);
     std::vector<float> floats(count);
     std::transform(values, values + count, floats.begin(),
                    [](BOOL value) { return value ? 1.0f : 0.0f; });
@@ -175,7 +173,7 @@ class ConstantTable final : public ID3DXConstantTable {
                              UINT count) override {
     constexpr const char* call = "SetIntArray";
     if (IsLogging()) Log(call, label_, HandleName(constant), count);
-    if (values == nullptr) return Refuse(call, kNullArgument);
+    if (values == nullptr) return Refuse(call, Refusal::NullArgument);
     std::vector<float> floats(values, values + count);
     return WriteFloats(call, device, constant, floats.data(), count);
   }
@@ -188,7 +186,7 @@ class ConstantTable final : public ID3DXConstantTable {
                                UINT count) override {
     constexpr const char* call = "SetFloatArray";
     if (IsLogging()) Log(call, label_, HandleName(constant), count);
-    if (values == nullptr) return Refuse(call, kNullArgument);
+    if (values == nullptr) return Refuse(call, Refusal::NullArgument);
     return WriteFloats(call, device, constant, values, count);
   }
 
@@ -203,12 +201,11 @@ class ConstantTable final : public ID3DXConstantTable {
     constexpr const char* call = "SetVectorArray";
     if (IsLogging()) Log(call, label_, HandleName(constant), count);
     const ConstantDescription* c = Find(constant);
-    if (device == nullptr || vectors == nullptr) return Refuse(call, kNullArgument);
-    if (const char* reason = WhyNotWritable(c)) return Refuse(call, reason);
+    if (device == nullptr || vectors == nullptr) return Refuse(call, Refusal::NullArgument);
+    if (const auto reason = WhyNotWritable(c)) return Refuse(call, *reason);
     // D3DX takes vectors for a struct and writes none of its members.
     if (c->parameterClass == ParameterClass::Struct) return D3D_OK;
-    if (c->parameterClass > ParameterClass::Vector)
-      return Refuse(call, "vectors into a matrix are not offered");
+    if (c->parameterClass > ParameterClass::Vector) return Refuse(call, Refusal::VectorsIntoMatrix);
     for (UINT e = 0; e < std::min<UINT>(count, c->elements); ++e) {
       const float components[4] = {vectors[e].x, vectors[e].y, vectors[e].z, vectors[e].w};
       WriteElement(device, *c, e, [&](UINT, UINT column) { return components[column]; });
@@ -264,7 +261,7 @@ class ConstantTable final : public ID3DXConstantTable {
     return tables;
   }
 
-  static D3DXHANDLE RefuseHandle(const char* call, const char* reason) {
+  static D3DXHANDLE RefuseHandle(const char* call, Refusal reason) {
     Refuse(call, reason);
     return nullptr;
   }
@@ -376,12 +373,11 @@ class ConstantTable final : public ID3DXConstantTable {
     return ByPath(handle, nullptr);
   }
 
-  static const char* WhyNotWritable(const ConstantDescription* c) {
-    if (c == nullptr) return kNotThisTablesHandle;
-    if (c->registerSet == RegisterSetKind::Sampler) return "the constant is a sampler";
-    if (c->parameterClass == ParameterClass::Object)
-      return "the constant is not a number, vector, matrix or struct";
-    return nullptr;
+  static std::optional<Refusal> WhyNotWritable(const ConstantDescription* c) {
+    if (c == nullptr) return Refusal::NotThisTablesHandle;
+    if (c->registerSet == RegisterSetKind::Sampler) return Refusal::ConstantIsSampler;
+    if (c->parameterClass == ParameterClass::Object) return Refusal::ConstantNotNumeric;
+    return std::nullopt;
   }
 
   // Built only while the call log records: a name is a string, and these calls
@@ -396,8 +392,8 @@ class ConstantTable final : public ID3DXConstantTable {
   HRESULT WriteFloats(const char* call, IDirect3DDevice9* device, D3DXHANDLE constant,
                       const float* values, UINT count) const {
     const ConstantDescription* c = Find(constant);
-    if (device == nullptr) return Refuse(call, kNullArgument);
-    if (const char* reason = WhyNotWritable(c)) return Refuse(call, reason);
+    if (device == nullptr) return Refuse(call, Refusal::NullArgument);
+    if (const auto reason = WhyNotWritable(c)) return Refuse(call, *reason);
     WriteWholeElements(device, *c, values, count);
     return D3D_OK;
   }
@@ -439,7 +435,7 @@ class ConstantTable final : public ID3DXConstantTable {
 
   HRESULT WriteMatrixArray(const char* call, IDirect3DDevice9* device, D3DXHANDLE constant,
                            const D3DXMATRIX* matrices, UINT count, bool transpose) const {
-    if (matrices == nullptr) return Refuse(call, kNullArgument);
+    if (matrices == nullptr) return Refuse(call, Refusal::NullArgument);
     std::vector<const D3DXMATRIX*> pointers(count);
     for (UINT i = 0; i < count; ++i) pointers[i] = matrices + i;
     return WriteMatrices(call, device, constant, pointers.data(), count, transpose);
@@ -452,15 +448,15 @@ class ConstantTable final : public ID3DXConstantTable {
   HRESULT WriteMatrices(const char* call, IDirect3DDevice9* device, D3DXHANDLE constant,
                         const D3DXMATRIX* const* matrices, UINT count, bool transpose) const {
     const ConstantDescription* c = Find(constant);
-    if (device == nullptr || matrices == nullptr) return Refuse(call, kNullArgument);
-    if (const char* reason = WhyNotWritable(c)) return Refuse(call, reason);
+    if (device == nullptr || matrices == nullptr) return Refuse(call, Refusal::NullArgument);
+    if (const auto reason = WhyNotWritable(c)) return Refuse(call, *reason);
     if (c->parameterClass == ParameterClass::Struct)
       return WriteMatricesIntoStruct(call, device, *c, matrices, count, transpose);
     const bool spreadsRows = c->parameterClass <= ParameterClass::Vector;
     const UINT perMatrix = spreadsRows ? 4 : 1;
     const UINT used = std::min<UINT>(count, (c->elements + perMatrix - 1) / perMatrix);
     for (UINT k = 0; k < used; ++k)
-      if (matrices[k] == nullptr) return Refuse(call, kNullArgument);
+      if (matrices[k] == nullptr) return Refuse(call, Refusal::NullArgument);
     for (UINT k = 0; k < used; ++k) {
       const D3DXMATRIX& matrix = *matrices[k];
       const auto at = [&](UINT row, UINT column) {
@@ -485,7 +481,7 @@ class ConstantTable final : public ID3DXConstantTable {
     std::vector<float> values;
     values.reserve(size_t(used) * 16);
     for (UINT k = 0; k < used; ++k) {
-      if (matrices[k] == nullptr) return Refuse(call, kNullArgument);
+      if (matrices[k] == nullptr) return Refuse(call, Refusal::NullArgument);
       for (UINT row = 0; row < 4; ++row)
         for (UINT column = 0; column < 4; ++column)
           values.push_back(transpose ? matrices[k]->m[column][row] : matrices[k]->m[row][column]);
@@ -588,15 +584,15 @@ HRESULT WINAPI D3DXGetShaderConstantTable(const DWORD* function, ID3DXConstantTa
   constexpr const char* call = "D3DXGetShaderConstantTable";
   Log(call, function ? "code" : "null");
   if (table != nullptr) *table = nullptr;
-  if (ForcedToFail(call)) return Refuse(call, kForcedByTestSeam, D3DXERR_INVALIDDATA);
-  if (function == nullptr || table == nullptr) return Refuse(call, kNullArgument);
+  if (ForcedToFail(FailableCall::D3DXGetShaderConstantTable))
+    return Refuse(call, Refusal::ForcedByTestSeam, D3DXERR_INVALIDDATA);
+  if (function == nullptr || table == nullptr) return Refuse(call, Refusal::NullArgument);
   size_t bytes = 0;
   if (!KnownProgramBytes(function, bytes))
-    return Refuse(call, "the program is not a file's contents as ReadFile read them",
-                  D3DXERR_INVALIDDATA);
+    return Refuse(call, Refusal::ProgramNotRead, D3DXERR_INVALIDDATA);
   ConstantTableContents contents;
   if (const char* reason = ReadConstantTable(function, bytes, contents))
-    return Refuse(call, reason, D3DXERR_INVALIDDATA);
+    return Refuse(call, Refusal::ConstantTableFault, reason, D3DXERR_INVALIDDATA);
   *table = new ConstantTable(std::move(contents));
   return D3D_OK;
 }

@@ -6,9 +6,12 @@
 
 #include "Platform/CallLog.h"
 #include "Platform/D3DX9.h"
+#include "Platform/FailableCalls.h"
+#include "Platform/Refusals.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,26 +28,26 @@ using CallLog::RegisterLabel;
 
 #ifdef QUILLON_TEST_SEAM
 // True when the test seam makes this call fail.
-bool ForcedToFail(const char* call);
+bool ForcedToFail(FailableCall call);
 #else
-constexpr bool ForcedToFail(const char*) { return false; }
+constexpr bool ForcedToFail(FailableCall) { return false; }
 #endif
 
-// Every failure D3DX returns: "refused CALL: REASON" in the log, and told once on
-// standard error where the build tells refusals. Both texts are string literals.
-HRESULT Refuse(const char* call, const char* reason, HRESULT code = D3DERR_INVALIDCALL);
+// Every failure D3DX returns: "refused CALL: REASON" in the log (Platform/Refusals.h),
+// and told once on standard error where the build tells refusals. `call` is a string
+// literal; a detail (the constant-table reader's sentence) follows the reason's text.
+HRESULT Refuse(const char* call, Refusal reason, HRESULT code = D3DERR_INVALIDCALL);
+HRESULT Refuse(const char* call, Refusal reason, const std::string& detail,
+               HRESULT code = D3DERR_INVALIDCALL);
 
 // How many bytes from `program` on are known to be the caller's: the stand-in's
 // ReadFile remembers where it put what it read; Windows asks which pages are readable.
 bool KnownProgramBytes(const void* program, size_t& bytes);
 
-// The file's bytes, whole. Null when read; else why not.
+// The file's bytes, whole. Nothing when read; else why not.
 // Anything but a regular file, and files over 1 GiB, are refused before reading,
 // and opening never waits (a named pipe in a texture's place must not hang the load).
-const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
-
-constexpr const char* kForcedByTestSeam = "made to fail by the test seam";
-constexpr const char* kNullArgument = "a required pointer is null";
+std::optional<Refusal> ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
 
 // A device object or table, written by its label.
 using CallLog::Ref;

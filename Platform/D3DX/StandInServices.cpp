@@ -29,32 +29,36 @@ struct OpenFile {
 }  // namespace
 
 #ifdef QUILLON_TEST_SEAM
-bool ForcedToFail(const char* call) { return TestSeam::ShouldFail(call); }
+bool ForcedToFail(FailableCall call) { return TestSeam::ShouldFail(call); }
 #endif
 
-HRESULT Refuse(const char* call, const char* reason, HRESULT code) {
+HRESULT Refuse(const char* call, Refusal reason, HRESULT code) {
   return Direct3D9::Refuse(call, reason, code);
+}
+
+HRESULT Refuse(const char* call, Refusal reason, const std::string& detail, HRESULT code) {
+  return Direct3D9::Refuse(call, reason, detail, code);
 }
 
 bool KnownProgramBytes(const void* program, size_t& bytes) {
   return Platform::BytesReadInto(program, bytes);
 }
 
-const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
+std::optional<Refusal> ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
   const OpenFile file(path);
   struct stat status;
   if (file.descriptor < 0 || fstat(file.descriptor, &status) != 0)
-    return "the file cannot be opened";
-  if (!S_ISREG(status.st_mode)) return "not a regular file";
-  if (status.st_size > kMaxFileSize) return "the file is larger than 1 GiB";
+    return Refusal::FileCannotBeOpened;
+  if (!S_ISREG(status.st_mode)) return Refusal::NotARegularFile;
+  if (status.st_size > kMaxFileSize) return Refusal::FileBeyond1GiB;
   bytes.resize(size_t(status.st_size));
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = read(file.descriptor, bytes.data() + done, bytes.size() - done);
-    if (got <= 0) return "the file cannot be read";  // an error, or it shrank under us
+    if (got <= 0) return Refusal::FileCannotBeRead;  // an error, or it shrank under us
     done += size_t(got);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 }  // namespace D3DX

@@ -193,7 +193,7 @@ HRESULT MakeTexture(IDirect3DDevice9* device, const DecodedTexture& decoded,
   IDirect3DTexture9* made = nullptr;
   const HRESULT created = device->CreateTexture(top.width, top.height, UINT(decoded.levels.size()),
                                                 0, decoded.format, D3DPOOL_MANAGED, &made, nullptr);
-  if (FAILED(created)) return Refuse(call, "the device refused the texture", created);
+  if (FAILED(created)) return Refuse(call, Refusal::DeviceRefusedTexture, created);
   for (UINT i = 0; i < decoded.levels.size(); ++i) {
     D3DLOCKED_RECT locked;
     HRESULT result = made->LockRect(i, &locked, nullptr, 0);
@@ -203,7 +203,7 @@ HRESULT MakeTexture(IDirect3DDevice9* device, const DecodedTexture& decoded,
     }
     if (FAILED(result)) {
       made->Release();
-      return Refuse(call, "the device refused a level", result);
+      return Refuse(call, Refusal::DeviceRefusedLevel, result);
     }
   }
   *texture = made;
@@ -218,17 +218,18 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR sourc
   using namespace D3DX;
   constexpr const char* call = "D3DXCreateTextureFromFileA";
   Log(call, Ref{device}, sourceFile);
-  if (ForcedToFail(call)) return Refuse(call, kForcedByTestSeam, D3DXERR_INVALIDDATA);
+  if (ForcedToFail(FailableCall::D3DXCreateTextureFromFileA))
+    return Refuse(call, Refusal::ForcedByTestSeam, D3DXERR_INVALIDDATA);
   if (device == nullptr || sourceFile == nullptr || texture == nullptr)
-    return Refuse(call, kNullArgument);
+    return Refuse(call, Refusal::NullArgument);
   *texture = nullptr;
   std::vector<uint8_t> bytes;
   // A file that cannot be opened or read is invalid data to D3DX, as a damaged one is.
-  if (const char* reason = ReadWholeFile(sourceFile, bytes))
-    return Refuse(call, reason, D3DXERR_INVALIDDATA);
+  if (const auto reason = ReadWholeFile(sourceFile, bytes))
+    return Refuse(call, *reason, D3DXERR_INVALIDDATA);
   DecodedTexture decoded;
   if (!DecodeTexture(bytes.data(), bytes.size(), TextureLimits{}, decoded))
-    return Refuse(call, "not an image D3DX can decode within its limits", D3DXERR_INVALIDDATA);
+    return Refuse(call, Refusal::NotDecodable, D3DXERR_INVALIDDATA);
   bytes = {};  // the pixels are in `decoded` now; do not hold both
   SizeAsD3dxDoes(decoded);
   MakeMipChain(decoded);

@@ -15,7 +15,7 @@
 
 #include <mutex>
 #include <set>
-#include <utility>
+#include <string>
 
 namespace D3DX {
 namespace {
@@ -45,13 +45,17 @@ struct OpenFile {
 
 }  // namespace
 
-HRESULT Refuse(const char* call, const char* reason, HRESULT code) {
+HRESULT Refuse(const char* call, Refusal reason, const std::string& detail, HRESULT code) {
   static std::mutex lock;
-  static std::set<std::pair<const char*, const char*>> told;
+  static std::set<std::string> told;
+  const std::string line = RefusalLine(call, reason, detail);
   const std::lock_guard<std::mutex> guard(lock);
-  if (told.emplace(call, reason).second)
-    OutputDebugStringA((std::string("D3DX: refused ") + call + ": " + reason + "\n").c_str());
+  if (told.insert(line).second) OutputDebugStringA(("D3DX: " + line + "\n").c_str());
   return code;
+}
+
+HRESULT Refuse(const char* call, Refusal reason, HRESULT code) {
+  return Refuse(call, reason, std::string(), code);
 }
 
 bool KnownProgramBytes(const void* program, size_t& bytes) {
@@ -69,23 +73,23 @@ bool KnownProgramBytes(const void* program, size_t& bytes) {
   return bytes > 0;
 }
 
-const char* ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
+std::optional<Refusal> ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
   const OpenFile file(path);
   LARGE_INTEGER size;
   if (file.handle == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.handle, &size))
-    return "the file cannot be opened";
-  if (GetFileType(file.handle) != FILE_TYPE_DISK) return "not a regular file";
-  if (size.QuadPart > kMaxFileSize) return "the file is larger than 1 GiB";
+    return Refusal::FileCannotBeOpened;
+  if (GetFileType(file.handle) != FILE_TYPE_DISK) return Refusal::NotARegularFile;
+  if (size.QuadPart > kMaxFileSize) return Refusal::FileBeyond1GiB;
   bytes.resize(size_t(size.QuadPart));
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD got = 0;
     if (!ReadFile(file.handle, bytes.data() + done, DWORD(bytes.size() - done), &got, nullptr) ||
         got == 0)
-      return "the file cannot be read";
+      return Refusal::FileCannotBeRead;
     done += got;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 }  // namespace D3DX

@@ -91,8 +91,8 @@ HRESULT Device::Create(HWND window, const D3DPRESENT_PARAMETERS& parameters,
                        const D3DDEVICE_CREATION_PARAMETERS& creation, Device** device) {
   constexpr const char* call = "CreateDevice";
   SDL_Window* sdlWindow = Platform::SdlWindowOf(window);
-  if (sdlWindow == nullptr) return Refuse(call, "not a window of this layer");
-  if (aDeviceIsLive) return Refuse(call, "another device is still alive", D3DERR_NOTAVAILABLE);
+  if (sdlWindow == nullptr) return Refuse(call, Refusal::ForeignWindow);
+  if (aDeviceIsLive) return Refuse(call, Refusal::AnotherDeviceAlive, D3DERR_NOTAVAILABLE);
   D3DPRESENT_PARAMETERS presentation = parameters;
   if (presentation.BackBufferWidth == 0 || presentation.BackBufferHeight == 0) {
     // As on Direct3D: a zero size means the window's client size.
@@ -120,14 +120,14 @@ void Device::SetGlStateFilteringForNewDevices(bool enabled) {
 HRESULT Device::CreateContext(SDL_Window* window) {
   constexpr const char* call = "CreateDevice";
   if (!presentation_.Windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
-    return Refuse(call, "the window cannot go full screen", D3DERR_NOTAVAILABLE);
+    return Refuse(call, Refusal::NoFullScreen, D3DERR_NOTAVAILABLE);
   context_ = SDL_GL_CreateContext(window);
-  if (context_ == nullptr) return Refuse(call, "no OpenGL ES 3.0 context", D3DERR_NOTAVAILABLE);
+  if (context_ == nullptr) return Refuse(call, Refusal::NoGlContext, D3DERR_NOTAVAILABLE);
   GLint major = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   if (major < 3) {
     DestroyContext();
-    return Refuse(call, "no OpenGL ES 3.0 context", D3DERR_NOTAVAILABLE);
+    return Refuse(call, Refusal::NoGlContext, D3DERR_NOTAVAILABLE);
   }
   headless_ = Platform::IsHeadless();
   textureSupport_ = QueryTextureSupport();
@@ -137,7 +137,7 @@ HRESULT Device::CreateContext(SDL_Window* window) {
         Platform::FrameSwap::Create(window, WaitsForRetrace(presentation_.PresentationInterval));
   if (!CreateBackBuffer()) {
     DestroyContext();
-    return Refuse(call, "no back buffer of that size", D3DERR_OUTOFVIDEOMEMORY);
+    return Refuse(call, Refusal::NoBackBuffer, D3DERR_OUTOFVIDEOMEMORY);
   }
   gl_.CreateObjects(samplerSupport_);
   // Direct3D's front faces run clockwise on screen; GL draws the picture upside
@@ -235,8 +235,9 @@ void Device::ReleaseChild() {
 HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
   constexpr const char* call = "GetCreationParameters";
   Log(call);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
-  if (parameters == nullptr) return Refuse(call, kNullArgument);
+  if (TestSeam::ShouldFail(FailableCall::GetCreationParameters))
+    return Refuse(call, Refusal::ForcedByTestSeam);
+  if (parameters == nullptr) return Refuse(call, Refusal::NullArgument);
   *parameters = creation_;
   return D3D_OK;
 }
@@ -245,11 +246,11 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
                       DWORD stencil) {
   constexpr const char* call = "Clear";
   Log(call, rectCount, Ref{rects}, flags, color, z, stencil);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   if ((flags & D3DCLEAR_ZBUFFER) && depthBuffer_ == 0)
-    return Refuse(call, "no depth buffer to clear");
+    return Refuse(call, Refusal::NoDepthBufferToClear);
   // Documented to fail; Wine clears the rest (tests/windows_e2e's conformance table).
-  if (flags & D3DCLEAR_STENCIL) return Refuse(call, "no stencil buffer to clear");
+  if (flags & D3DCLEAR_STENCIL) return Refuse(call, Refusal::NoStencilBufferToClear);
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     gl_.ClearColor({float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
@@ -287,8 +288,8 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
 HRESULT Device::BeginScene() {
   constexpr const char* call = "BeginScene";
   Log(call);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (inScene_) return Refuse(call, "a scene has begun already");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (inScene_) return Refuse(call, Refusal::SceneAlreadyBegun);
   inScene_ = true;
   return D3D_OK;
 }
@@ -296,8 +297,8 @@ HRESULT Device::BeginScene() {
 HRESULT Device::EndScene() {
   constexpr const char* call = "EndScene";
   Log(call);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (!inScene_) return Refuse(call, "no scene has begun");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (!inScene_) return Refuse(call, Refusal::NoSceneBegun);
   inScene_ = false;
   return D3D_OK;
 }
@@ -307,8 +308,8 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
   constexpr const char* call = "Present";
   Log(call, Ref{sourceRect}, Ref{destRect}, Ref{destWindowOverride}, Ref{dirtyRegion});
   SDL_Window* window = Platform::SdlWindowOf(destWindowOverride ? destWindowOverride : window_);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (window == nullptr) return Refuse(call, "not a window of this layer");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (window == nullptr) return Refuse(call, Refusal::ForeignWindow);
   if (headless_) {
     // Nothing can see a window without a display: skip the copy and the swap
     // (a full-screen blit is most of an empty frame's cost), and wait for the

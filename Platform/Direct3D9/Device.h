@@ -15,12 +15,15 @@
 #include "Platform/Direct3D9/Gl.h"
 #include "Platform/Direct3D9/ShaderModel.h"
 #include "Platform/Direct3D9/Shaders.h"
+#include "Platform/FailableCalls.h"
 #include "Platform/Internal.h"
+#include "Platform/Refusals.h"
 #include "Platform/Variant.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 struct SDL_Window;
@@ -122,24 +125,25 @@ class Device final : public IDirect3DDevice9 {
   bool CreateBackBuffer();
   void SetDefaultStates();
   // Null when the layer samples `value` of sampler state `type` as the real API does; else why not.
-  const char* SamplerStateRefusal(D3DSAMPLERSTATETYPE type, DWORD value) const;
+  std::optional<Refusal> SamplerStateRefusal(D3DSAMPLERSTATETYPE type, DWORD value) const;
   void DestroyContext();
   void CopyBackBufferTo(SDL_Window* window);
   template <class Shader>
-  HRESULT CreateShader(const char* call, const DWORD* function, ProgramKind kind, Shader** shader);
+  HRESULT CreateShader(FailableCall call, const DWORD* function, ProgramKind kind, Shader** shader);
 
   // Drawing (DeviceDraw.cpp).
   struct DrawnVertices {
     INT baseVertexIndex;
     uint64_t first;  // the first vertex read, the base vertex index included
     UINT count;
-    const char* pastTheEnd;  // the refusal when they run past a vertex buffer
+    Refusal pastTheEnd;  // when they run past a vertex buffer
   };
   HRESULT PrepareDraw(const char* call, const DrawnVertices& vertices);
   void ApplyRenderStates();
   BlendParameters BlendOf() const;
   void ApplySamplers(uint32_t samplerMask);
-  const char* VertexInputOf(INT baseVertexIndex, VertexInput& input, uint32_t& colorInputs) const;
+  std::optional<Refusal> VertexInputOf(INT baseVertexIndex, VertexInput& input,
+                                       uint32_t& colorInputs) const;
   bool VerticesFit(uint64_t firstVertex, UINT vertexCount) const;
 
   ULONG references_ = 1;

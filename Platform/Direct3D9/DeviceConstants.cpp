@@ -16,11 +16,11 @@ namespace {
 // Registers [start, start + count) that lie inside the file; false when none can.
 bool FlowRange(const char* call, UINT start, const void* data, UINT& count, HRESULT& refusal) {
   if (data == nullptr) {
-    refusal = Refuse(call, kNullArgument);
+    refusal = Refuse(call, Refusal::NullArgument);
     return false;
   }
   if (start >= kFlowRegisterCount) {
-    refusal = Refuse(call, "a register past the 16th");
+    refusal = Refuse(call, Refusal::RegisterPast16th);
     return false;
   }
   count = std::min<UINT>(count, kFlowRegisterCount - start);
@@ -40,7 +40,7 @@ HRESULT Device::SetVertexShaderConstantI(UINT startRegister, const int* data, UI
   if (IsLogging())
     Log(call, startRegister, data ? FormatIntegers(data, 4 * vector4iCount) : "null",
         vector4iCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   HRESULT refusal;
   if (!FlowRange(call, startRegister, data, vector4iCount, refusal)) return refusal;
   vertexFlow_.WriteIntegers(startRegister, data, vector4iCount);
@@ -52,7 +52,7 @@ HRESULT Device::SetPixelShaderConstantI(UINT startRegister, const int* data, UIN
   if (IsLogging())
     Log(call, startRegister, data ? FormatIntegers(data, 4 * vector4iCount) : "null",
         vector4iCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   HRESULT refusal;
   if (!FlowRange(call, startRegister, data, vector4iCount, refusal)) return refusal;
   pixelFlow_.WriteIntegers(startRegister, data, vector4iCount);
@@ -63,7 +63,7 @@ HRESULT Device::SetVertexShaderConstantB(UINT startRegister, const BOOL* data, U
   constexpr const char* call = "SetVertexShaderConstantB";
   if (IsLogging())
     Log(call, startRegister, data ? FormatIntegers(data, boolCount) : "null", boolCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   HRESULT refusal;
   if (!FlowRange(call, startRegister, data, boolCount, refusal)) return refusal;
   vertexFlow_.WriteBooleans(startRegister, data, boolCount);
@@ -74,7 +74,7 @@ HRESULT Device::SetPixelShaderConstantB(UINT startRegister, const BOOL* data, UI
   constexpr const char* call = "SetPixelShaderConstantB";
   if (IsLogging())
     Log(call, startRegister, data ? FormatIntegers(data, boolCount) : "null", boolCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   HRESULT refusal;
   if (!FlowRange(call, startRegister, data, boolCount, refusal)) return refusal;
   pixelFlow_.WriteBooleans(startRegister, data, boolCount);
@@ -85,8 +85,8 @@ namespace {
 
 HRESULT ReadFloats(const char* call, const ConstantRegisters& registers, UINT start, float* data,
                    UINT count) {
-  if (data == nullptr) return Refuse(call, kNullArgument);
-  if (uint64_t(start) + count > registers.Count()) return Refuse(call, "registers past the last");
+  if (data == nullptr) return Refuse(call, Refusal::NullArgument);
+  if (uint64_t(start) + count > registers.Count()) return Refuse(call, Refusal::RegistersPastLast);
   for (UINT i = 0; i < count; ++i) std::memcpy(data + 4 * i, registers.At(start + i), 16);
   return D3D_OK;
 }
@@ -112,42 +112,42 @@ HRESULT ReadBooleans(const char* call, const FlowRegisters& registers, UINT star
 HRESULT Device::GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) {
   constexpr const char* call = "GetVertexShaderConstantF";
   Log(call, startRegister, vector4fCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   return ReadFloats(call, vertexRegisters_, startRegister, data, vector4fCount);
 }
 
 HRESULT Device::GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) {
   constexpr const char* call = "GetPixelShaderConstantF";
   Log(call, startRegister, vector4fCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   return ReadFloats(call, pixelRegisters_, startRegister, data, vector4fCount);
 }
 
 HRESULT Device::GetVertexShaderConstantI(UINT startRegister, int* data, UINT vector4iCount) {
   constexpr const char* call = "GetVertexShaderConstantI";
   Log(call, startRegister, vector4iCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   return ReadIntegers(call, vertexFlow_, startRegister, data, vector4iCount);
 }
 
 HRESULT Device::GetPixelShaderConstantI(UINT startRegister, int* data, UINT vector4iCount) {
   constexpr const char* call = "GetPixelShaderConstantI";
   Log(call, startRegister, vector4iCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   return ReadIntegers(call, pixelFlow_, startRegister, data, vector4iCount);
 }
 
 HRESULT Device::GetVertexShaderConstantB(UINT startRegister, BOOL* data, UINT boolCount) {
   constexpr const char* call = "GetVertexShaderConstantB";
   Log(call, startRegister, boolCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   return ReadBooleans(call, vertexFlow_, startRegister, data, boolCount);
 }
 
 HRESULT Device::GetPixelShaderConstantB(UINT startRegister, BOOL* data, UINT boolCount) {
   constexpr const char* call = "GetPixelShaderConstantB";
   Log(call, startRegister, boolCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   return ReadBooleans(call, pixelFlow_, startRegister, data, boolCount);
 }
 

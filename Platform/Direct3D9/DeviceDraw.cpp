@@ -213,25 +213,25 @@ void Device::ApplySamplers(uint32_t samplerMask) {
 // and index, at the input register's location; an input the declaration lacks reads GL's
 // (0, 0, 0, 1), and an element no input reads needs no buffer. Every element read is
 // worked out at every draw; the state cache keeps a vertex array per distinct input.
-// Null, or why it cannot draw.
-const char* Device::VertexInputOf(INT baseVertexIndex, VertexInput& input,
-                                  uint32_t& colorInputs) const {
+// Nothing, or why it cannot draw.
+std::optional<Refusal> Device::VertexInputOf(INT baseVertexIndex, VertexInput& input,
+                                             uint32_t& colorInputs) const {
   for (const VertexInputRegister& reg : vertexShader_->inputs) {
     const VertexElement* element = declaration_->Find(reg.usage, reg.usageIndex);
     if (element == nullptr) continue;
-    if (element->stream >= streams_.size()) return "an element the program reads is past stream 15";
+    if (element->stream >= streams_.size()) return Refusal::ElementPastStream15;
     const StreamSource& stream = streams_[element->stream];
-    if (stream.buffer == nullptr) return "a stream the program reads has no vertex buffer";
+    if (stream.buffer == nullptr) return Refusal::StreamWithoutBuffer;
     const int64_t offset =
         int64_t(stream.offset) + element->offset + int64_t(baseVertexIndex) * stream.stride;
-    if (offset < 0) return "the base vertex index moves an element before its buffer";
+    if (offset < 0) return Refusal::ElementBeforeBuffer;
     input.pointers[reg.number] =
         AttributePointer{stream.buffer->storage.Name(), element->size,          element->type,
                          element->normalized,           GLsizei(stream.stride), uintptr_t(offset)};
     input.enabled |= 1u << reg.number;
     if (element->color) colorInputs |= 1u << reg.number;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // Reading past the end of a vertex buffer would read someone else's memory. The
@@ -251,19 +251,18 @@ bool Device::VerticesFit(uint64_t firstVertex, UINT vertexCount) const {
 // Everything is checked before GL hears of the draw: a refused draw leaves GL's
 // state as it was.
 HRESULT Device::PrepareDraw(const char* call, const DrawnVertices& vertices) {
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (vertexShader_ == nullptr || pixelShader_ == nullptr)
-    return Refuse(call, "no vertex or no pixel shader is set");
-  if (declaration_ == nullptr) return Refuse(call, "no vertex declaration is set");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (vertexShader_ == nullptr || pixelShader_ == nullptr) return Refuse(call, Refusal::NoShaders);
+  if (declaration_ == nullptr) return Refuse(call, Refusal::NoDeclaration);
   VertexInput input;
   uint32_t colorInputs = 0;
-  if (const char* reason = VertexInputOf(vertices.baseVertexIndex, input, colorInputs))
-    return Refuse(call, reason);
+  if (const auto reason = VertexInputOf(vertices.baseVertexIndex, input, colorInputs))
+    return Refuse(call, *reason);
   if (!VerticesFit(vertices.first, vertices.count)) return Refuse(call, vertices.pastTheEnd);
   LinkedProgram* program =
       shaders_.Link(vertexShader_->compiled, colorInputs, pixelShader_->compiled, gl_,
                     presentation_.BackBufferWidth, presentation_.BackBufferHeight);
-  if (program == nullptr) return Refuse(call, "GL cannot link the two shaders");
+  if (program == nullptr) return Refuse(call, Refusal::NoLink);
   gl_.BindVertexInput(input);
   gl_.UseProgram(program->name);
   gl_.UploadRegisters(program->vertexRegisters, vertexRegisters_);
@@ -281,9 +280,9 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex,
   Log(call, primitiveType, startVertex, primitiveCount);
   GLenum mode = GL_TRIANGLES;
   const UINT vertexCount = VertexCountOf(primitiveType, primitiveCount, mode);
-  if (vertexCount == 0) return Refuse(call, "no primitives, or an unknown type");
-  const HRESULT prepared = PrepareDraw(
-      call, {0, startVertex, vertexCount, "the vertices run past the end of a vertex buffer"});
+  if (vertexCount == 0) return Refuse(call, Refusal::UnknownPrimitive);
+  const HRESULT prepared =
+      PrepareDraw(call, {0, startVertex, vertexCount, Refusal::VerticesPastEnd});
   if (FAILED(prepared)) return prepared;
   gl_.DrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
   CheckGlErrors(call);
@@ -300,17 +299,16 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVer
       primitiveCount);
   GLenum mode = GL_TRIANGLES;
   const UINT indexCount = VertexCountOf(primitiveType, primitiveCount, mode);
-  if (indexCount == 0) return Refuse(call, "no primitives, or an unknown type");
-  if (indices_ == nullptr) return Refuse(call, "no index buffer is set");
+  if (indexCount == 0) return Refuse(call, Refusal::UnknownPrimitive);
+  if (indices_ == nullptr) return Refuse(call, Refusal::NoIndexBuffer);
   // Reading past the index buffer would be reading someone else's memory.
   if (uint64_t(startIndex) + indexCount > indices_->storage.Length() / indices_->indexSize)
-    return Refuse(call, "the indices run past the end of the index buffer");
-  if (numVertices == 0) return Refuse(call, "NumVertices is 0");
+    return Refuse(call, Refusal::IndicesPastEnd);
+  if (numVertices == 0) return Refuse(call, Refusal::NoVertices);
   const int64_t firstVertex = int64_t(baseVertexIndex) + minVertexIndex;
-  if (firstVertex < 0) return Refuse(call, "BaseVertexIndex + MinVertexIndex is negative");
+  if (firstVertex < 0) return Refuse(call, Refusal::NegativeFirstVertex);
   const HRESULT prepared = PrepareDraw(
-      call, {baseVertexIndex, uint64_t(firstVertex), numVertices,
-             "BaseVertexIndex + MinVertexIndex + NumVertices run past a vertex buffer's end"});
+      call, {baseVertexIndex, uint64_t(firstVertex), numVertices, Refusal::IndexedVerticesPastEnd});
   if (FAILED(prepared)) return prepared;
   gl_.BindElementBuffer(indices_->storage.Name());
   gl_.DrawElements(mode, GLsizei(indexCount), indices_->indexType,

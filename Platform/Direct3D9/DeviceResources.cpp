@@ -127,11 +127,9 @@ bool BufferStorage::TakeOwnContents() {
 }
 
 HRESULT BufferStorage::Lock(const char* call, UINT offset, UINT size, void** data) {
-  if (data == nullptr) return Refuse(call, kNullArgument);
-  if (offset > Length() || size > Length() - offset)
-    return Refuse(call, "the range runs past the end of the buffer");
-  if (!TakeOwnContents())
-    return Refuse(call, "GL cannot make the buffer a copy of its own", D3DERR_OUTOFVIDEOMEMORY);
+  if (data == nullptr) return Refuse(call, Refusal::NullArgument);
+  if (offset > Length() || size > Length() - offset) return Refuse(call, Refusal::RangePastEnd);
+  if (!TakeOwnContents()) return Refuse(call, Refusal::NoBufferCopy, D3DERR_OUTOFVIDEOMEMORY);
   locked_ = true;
   *data = contents_->bytes.data() + offset;
   return D3D_OK;
@@ -142,9 +140,9 @@ HRESULT BufferStorage::Lock(const char* call, UINT offset, UINT size, void** dat
 // dynamic buffer is written again and again: sharing would cost a copy of its
 // own at every Lock, so it never takes part.
 HRESULT BufferStorage::Unlock(const char* call) {
-  if (!locked_) return Refuse(call, "the buffer is not locked");
+  if (!locked_) return Refuse(call, Refusal::BufferNotLocked);
   locked_ = false;
-  if (!device_.IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!device_.IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   if (!(usage_ & D3DUSAGE_DYNAMIC)) {
     if (auto equal = device_.ShareBufferContents(contents_)) {
       contents_ = std::move(equal);
@@ -159,21 +157,23 @@ HRESULT BufferStorage::Unlock(const char* call) {
 
 namespace {
 
-// A buffer's Lock and Unlock as the log and the test seam see them; `call` is the
-// buffer kind's own name for it.
+// A buffer's Lock and Unlock as the log and the test seam see them: `call` is the
+// buffer kind's own one, named as the log writes it.
 template <class Buffer>
-HRESULT LockBuffer(Buffer& buffer, const char* call, UINT offset, UINT size, void** data,
+HRESULT LockBuffer(Buffer& buffer, FailableCall call, UINT offset, UINT size, void** data,
                    DWORD flags) {
-  Log(call, buffer.Label(), offset, size, flags);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
-  return buffer.storage.Lock(call, offset, size, data);
+  const char* name = NameOf(call);
+  Log(name, buffer.Label(), offset, size, flags);
+  if (TestSeam::ShouldFail(call)) return Refuse(name, Refusal::ForcedByTestSeam);
+  return buffer.storage.Lock(name, offset, size, data);
 }
 
 template <class Buffer>
-HRESULT UnlockBuffer(Buffer& buffer, const char* call) {
-  Log(call, buffer.Label());
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
-  return buffer.storage.Unlock(call);
+HRESULT UnlockBuffer(Buffer& buffer, FailableCall call) {
+  const char* name = NameOf(call);
+  Log(name, buffer.Label());
+  if (TestSeam::ShouldFail(call)) return Refuse(name, Refusal::ForcedByTestSeam);
+  return buffer.storage.Unlock(name);
 }
 
 }  // namespace
@@ -182,10 +182,10 @@ VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage)
     : DeviceChild(device, "vb"), storage(device, length, usage, GL_ARRAY_BUFFER) {}
 
 HRESULT VertexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
-  return LockBuffer(*this, "VertexBuffer::Lock", offsetToLock, sizeToLock, data, flags);
+  return LockBuffer(*this, FailableCall::VertexBufferLock, offsetToLock, sizeToLock, data, flags);
 }
 
-HRESULT VertexBuffer::Unlock() { return UnlockBuffer(*this, "VertexBuffer::Unlock"); }
+HRESULT VertexBuffer::Unlock() { return UnlockBuffer(*this, FailableCall::VertexBufferUnlock); }
 
 IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format)
     : DeviceChild(device, "ib"),
@@ -194,26 +194,26 @@ IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT for
       indexSize(format == D3DFMT_INDEX32 ? 4 : 2) {}
 
 HRESULT IndexBuffer::Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) {
-  return LockBuffer(*this, "IndexBuffer::Lock", offsetToLock, sizeToLock, data, flags);
+  return LockBuffer(*this, FailableCall::IndexBufferLock, offsetToLock, sizeToLock, data, flags);
 }
 
-HRESULT IndexBuffer::Unlock() { return UnlockBuffer(*this, "IndexBuffer::Unlock"); }
+HRESULT IndexBuffer::Unlock() { return UnlockBuffer(*this, FailableCall::IndexBufferUnlock); }
 
 namespace {
 
 // Direct3D refuses empty buffers; so do we, and buffers beyond what GL can address.
 constexpr UINT kMaxBufferLength = 1u << 30;
 
-// Why a buffer cannot be made as asked; null when it can.
+// Why a buffer cannot be made as asked; nothing when it can.
 template <class Buffer>
-const char* BufferRequestFault(bool deviceAlive, Buffer** buffer, HANDLE* sharedHandle,
-                               UINT length) {
-  if (!deviceAlive) return kDeviceReleased;
-  if (buffer == nullptr) return kNullArgument;
-  if (sharedHandle != nullptr) return "shared handles are not offered";
-  if (length == 0) return "the length is 0";
-  if (length > kMaxBufferLength) return "the length is beyond 1 GiB";
-  return nullptr;
+std::optional<Refusal> BufferRequestFault(bool deviceAlive, Buffer** buffer, HANDLE* sharedHandle,
+                                          UINT length) {
+  if (!deviceAlive) return Refusal::DeviceReleased;
+  if (buffer == nullptr) return Refusal::NullArgument;
+  if (sharedHandle != nullptr) return Refusal::SharedHandle;
+  if (length == 0) return Refusal::LengthZero;
+  if (length > kMaxBufferLength) return Refusal::LengthBeyond1GiB;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -222,13 +222,14 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
                                    IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) {
   constexpr const char* call = "CreateVertexBuffer";
   Log(call, length, usage, fvf, pool);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
-  if (const char* reason = BufferRequestFault(IsAlive(), buffer, sharedHandle, length))
-    return Refuse(call, reason);
+  if (TestSeam::ShouldFail(FailableCall::CreateVertexBuffer))
+    return Refuse(call, Refusal::ForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
+  if (const auto reason = BufferRequestFault(IsAlive(), buffer, sharedHandle, length))
+    return Refuse(call, *reason);
   auto* created = new VertexBuffer(*this, length, usage);
   if (!created->storage.Create()) {
     created->Release();
-    return Refuse(call, "GL cannot make the buffer", D3DERR_OUTOFVIDEOMEMORY);
+    return Refuse(call, Refusal::NoGlBuffer, D3DERR_OUTOFVIDEOMEMORY);
   }
   *buffer = created;
   return D3D_OK;
@@ -238,15 +239,16 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
                                   IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) {
   constexpr const char* call = "CreateIndexBuffer";
   Log(call, length, usage, format, pool);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
-  if (const char* reason = BufferRequestFault(IsAlive(), buffer, sharedHandle, length))
-    return Refuse(call, reason);
+  if (TestSeam::ShouldFail(FailableCall::CreateIndexBuffer))
+    return Refuse(call, Refusal::ForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
+  if (const auto reason = BufferRequestFault(IsAlive(), buffer, sharedHandle, length))
+    return Refuse(call, *reason);
   if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)
-    return Refuse(call, "the format is neither D3DFMT_INDEX16 nor D3DFMT_INDEX32");
+    return Refuse(call, Refusal::NotAnIndexFormat);
   auto* created = new IndexBuffer(*this, length, usage, format);
   if (!created->storage.Create()) {
     created->Release();
-    return Refuse(call, "GL cannot make the buffer", D3DERR_OUTOFVIDEOMEMORY);
+    return Refuse(call, Refusal::NoGlBuffer, D3DERR_OUTOFVIDEOMEMORY);
   }
   *buffer = created;
   return D3D_OK;
@@ -318,10 +320,11 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
     ++count;
   constexpr const char* call = "CreateVertexDeclaration";
   Log(call, count);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, E_OUTOFMEMORY);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (elements == nullptr || declaration == nullptr) return Refuse(call, kNullArgument);
-  if (count > kMaxElements) return Refuse(call, "more than 64 elements, or no D3DDECL_END");
+  if (TestSeam::ShouldFail(FailableCall::CreateVertexDeclaration))
+    return Refuse(call, Refusal::ForcedByTestSeam, E_OUTOFMEMORY);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (elements == nullptr || declaration == nullptr) return Refuse(call, Refusal::NullArgument);
+  if (count > kMaxElements) return Refuse(call, Refusal::TooManyElements);
   std::vector<VertexElement> converted;
   for (size_t i = 0; i < count; ++i) {
     const D3DVERTEXELEMENT9& element = elements[i];
@@ -329,11 +332,9 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
         element.Stream, element.Offset, element.Usage, element.UsageIndex, 0, 0, GL_FALSE, 0,
         false};
     if (element.Type > D3DDECLTYPE_FLOAT16_4)
-      return Refuse(call, "an element's type is not a Direct3D 9 type", E_FAIL);
-    if (element.Offset % 4 != 0)
-      return Refuse(call, "an element's offset is not a multiple of 4", E_FAIL);
-    if (!AttributeFormat(element.Type, out))
-      return Refuse(call, "an element's type (UDEC3 or DEC3N) is not drawn");
+      return Refuse(call, Refusal::NotADeclarationType, E_FAIL);
+    if (element.Offset % 4 != 0) return Refuse(call, Refusal::OffsetNotMultipleOf4, E_FAIL);
+    if (!AttributeFormat(element.Type, out)) return Refuse(call, Refusal::PackedElementType);
     converted.push_back(out);
   }
   *declaration = new VertexDeclaration(*this, std::move(converted));
@@ -596,9 +597,9 @@ DWORD Texture::GetLevelCount() {
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description) {
   constexpr const char* call = "GetLevelDesc";
   Log(call, Label(), level);
-  if (description == nullptr) return Refuse(call, kNullArgument);
+  if (description == nullptr) return Refuse(call, Refusal::NullArgument);
   const TextureShape& shape = contents_->shape;
-  if (level >= shape.levels) return Refuse(call, "no such level");
+  if (level >= shape.levels) return Refuse(call, Refusal::NoSuchLevel);
   *description = D3DSURFACE_DESC{};
   description->Format = shape.format;
   description->Type = D3DRTYPE_SURFACE;
@@ -613,30 +614,30 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description) {
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
   constexpr const char* call = "LockRect";
   Log(call, Label(), level, rect ? "rect" : "null", flags);
-  if (lockedRect == nullptr) return Refuse(call, kNullArgument);
+  if (lockedRect == nullptr) return Refuse(call, Refusal::NullArgument);
   *lockedRect = D3DLOCKED_RECT{};
-  if (!device_.IsAlive()) return Refuse(call, kDeviceReleased);
+  if (!device_.IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   const TextureShape& shape = contents_->shape;
-  if (level >= shape.levels) return Refuse(call, "no such level");
+  if (level >= shape.levels) return Refuse(call, Refusal::NoSuchLevel);
   if (shape.pool == D3DPOOL_DEFAULT && !(shape.usage & D3DUSAGE_DYNAMIC))
-    return Refuse(call, "a texture of the default pool is locked only with D3DUSAGE_DYNAMIC");
+    return Refuse(call, Refusal::DefaultPoolLock);
   const uint32_t bit = uint32_t(1) << level;
-  if (locked_ & bit) return Refuse(call, "the level is already locked");
+  if (locked_ & bit) return Refuse(call, Refusal::LevelAlreadyLocked);
   const TextureContents::Level& whole = contents_->levels[level];
   const bool blocks = IsDxt(shape.format);
   LONG left = 0, top = 0;
   if (rect != nullptr) {
     if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
         UINT(rect->right) > whole.width || UINT(rect->bottom) > whole.height)
-      return Refuse(call, "the rectangle is empty or outside the level");
+      return Refuse(call, Refusal::RectangleOutsideLevel);
     if (blocks && (rect->left % 4 != 0 || rect->top % 4 != 0))
-      return Refuse(call, "a DXT rectangle must start on a block's corner");
+      return Refuse(call, Refusal::DxtRectangleOffBlock);
     left = rect->left;
     top = rect->top;
   }
   const bool readOnly = (flags & D3DLOCK_READONLY) != 0;
   if (!readOnly && !TakeOwnContents())
-    return Refuse(call, "GL refused a texture of its own", D3DERR_OUTOFVIDEOMEMORY);
+    return Refuse(call, Refusal::NoTextureCopy, D3DERR_OUTOFVIDEOMEMORY);
   TextureContents::Level& locked = contents_->levels[level];
   const size_t column = blocks ? size_t(left / 4) * DxtBlocks::BlockBytes(BlockKind(shape.format))
                                : size_t(left) * TexelBytes(shape.format);
@@ -654,7 +655,7 @@ HRESULT Texture::UnlockRect(UINT level) {
   constexpr const char* call = "UnlockRect";
   Log(call, Label(), level);
   const uint32_t bit = level < 32 ? uint32_t(1) << level : 0;
-  if (!(locked_ & bit)) return Refuse(call, "the level is not locked");
+  if (!(locked_ & bit)) return Refuse(call, Refusal::LevelNotLocked);
   locked_ &= ~bit;
   if (lockedReadOnly_ & bit) return D3D_OK;
   TextureContents& contents = *contents_;
@@ -672,25 +673,25 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
                               D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) {
   constexpr const char* call = "CreateTexture";
   Log(call, width, height, levels, usage, format, pool);
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
-  if (texture == nullptr) return Refuse(call, kNullArgument);
+  if (TestSeam::ShouldFail(FailableCall::CreateTexture))
+    return Refuse(call, Refusal::ForcedByTestSeam, D3DERR_OUTOFVIDEOMEMORY);
+  if (texture == nullptr) return Refuse(call, Refusal::NullArgument);
   *texture = nullptr;
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (sharedHandle != nullptr) return Refuse(call, "shared resources are not offered");
-  if (!IsTexelFormat(format) && !IsDxt(format))
-    return Refuse(call, "not a texture format of this layer");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (sharedHandle != nullptr) return Refuse(call, Refusal::SharedResource);
+  if (!IsTexelFormat(format) && !IsDxt(format)) return Refuse(call, Refusal::NotATextureFormat);
   if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED)
-    return Refuse(call, "only the default and the managed pool hold textures to draw");
-  if (usage & ~DWORD(D3DUSAGE_DYNAMIC)) return Refuse(call, "a usage other than D3DUSAGE_DYNAMIC");
+    return Refuse(call, Refusal::PoolNotDrawn);
+  if (usage & ~DWORD(D3DUSAGE_DYNAMIC)) return Refuse(call, Refusal::UsageOtherThanDynamic);
   if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED)
-    return Refuse(call, "a dynamic texture cannot be managed");
+    return Refuse(call, Refusal::ManagedDynamic);
   if (width == 0 || height == 0 || width > textureSupport_.maxSize ||
       height > textureSupport_.maxSize)
-    return Refuse(call, "a side is 0 or larger than the device's largest texture");
+    return Refuse(call, Refusal::SideOutOfRange);
   if (uint64_t(width) * height * 4 > kMaxTextureLevelBytes)
-    return Refuse(call, "the top level is larger than 256 MiB", D3DERR_OUTOFVIDEOMEMORY);
+    return Refuse(call, Refusal::TopLevelBeyond256MiB, D3DERR_OUTOFVIDEOMEMORY);
   const UINT fullChain = FullChainLength(width, height);
-  if (levels > fullChain) return Refuse(call, "more levels than the chain down to 1 x 1");
+  if (levels > fullChain) return Refuse(call, Refusal::TooManyLevels);
   const TextureShape shape{width, height, levels == 0 ? fullChain : levels, usage, format, pool};
   const bool uploadsBlocks = IsDxt(format) && Samples(textureSupport_, format) && BlocksFit(shape);
   *texture = new Texture(*this, std::make_shared<TextureContents>(*this, shape, uploadsBlocks));

@@ -6,40 +6,39 @@
 
 #include <cstring>
 #include <iomanip>
+#include <optional>
 #include "Platform/Harness/TestSeamHooks.h"
 
 namespace Direct3D9 {
 namespace {
 
-constexpr const char* kUnknownRenderState = "a render state the layer does not draw with";
+// What the layer draws as the real API does.
+constexpr std::optional<Refusal> kHonoured = std::nullopt;
 
-// Every factor OpenGL ES 3.0 blends with, for `state`; null when honoured.
-const char* BlendFactorRefusal(D3DRENDERSTATETYPE state, DWORD value) {
+// Every factor OpenGL ES 3.0 blends with, for `state`; nothing when honoured.
+std::optional<Refusal> BlendFactorRefusal(D3DRENDERSTATETYPE state, DWORD value) {
   if (value == D3DBLEND_SRCCOLOR2 || value == D3DBLEND_INVSRCCOLOR2)
-    return "D3DBLEND_SRCCOLOR2 and INVSRCCOLOR2 blend with a second colour output, which the "
-           "layer does not draw";
+    return Refusal::SecondColourBlend;
   if (value == D3DBLEND_BOTHSRCALPHA || value == D3DBLEND_BOTHINVSRCALPHA)
-    return state == D3DRS_SRCBLEND ? nullptr
-                                   : "D3DBLEND_BOTHSRCALPHA and BOTHINVSRCALPHA set both "
-                                     "factors, from D3DRS_SRCBLEND alone";
+    return state == D3DRS_SRCBLEND ? kHonoured : Refusal::BothAlphaAsDestination;
   if (value == D3DBLEND_SRCALPHASAT && (state == D3DRS_DESTBLEND || state == D3DRS_DESTBLENDALPHA))
-    return "D3DBLEND_SRCALPHASAT is a source factor alone in OpenGL ES 3.0";
-  return value >= D3DBLEND_ZERO && value <= D3DBLEND_INVBLENDFACTOR ? nullptr
-                                                                    : "not a D3DBLEND value";
+    return Refusal::SaturatedAlphaAsDestination;
+  return value >= D3DBLEND_ZERO && value <= D3DBLEND_INVBLENDFACTOR ? kHonoured
+                                                                    : Refusal::NotABlend;
 }
 
-// Null when the layer draws `value` of render state `state` as the real API does;
+// Nothing when the layer draws `value` of render state `state` as the real API does;
 // else why not. Boolean states take any value, as TRUE or FALSE.
-const char* RenderStateRefusal(D3DRENDERSTATETYPE state, DWORD value) {
+std::optional<Refusal> RenderStateRefusal(D3DRENDERSTATETYPE state, DWORD value) {
   switch (state) {
     case D3DRS_ZENABLE:
-      if (value == 2) return "D3DZB_USEW: the layer has no w-buffer";
-      return value <= D3DZB_TRUE ? nullptr : "not a D3DZBUFFERTYPE value";
+      if (value == 2) return Refusal::WBuffer;
+      return value <= D3DZB_TRUE ? kHonoured : Refusal::NotAZBufferType;
     case D3DRS_ZWRITEENABLE:
     case D3DRS_ALPHABLENDENABLE:
     case D3DRS_SEPARATEALPHABLENDENABLE:
     case D3DRS_BLENDFACTOR:
-      return nullptr;
+      return kHonoured;
     case D3DRS_SRCBLEND:
     case D3DRS_DESTBLEND:
     case D3DRS_SRCBLENDALPHA:
@@ -47,33 +46,28 @@ const char* RenderStateRefusal(D3DRENDERSTATETYPE state, DWORD value) {
       return BlendFactorRefusal(state, value);
     case D3DRS_BLENDOP:
     case D3DRS_BLENDOPALPHA:
-      return value >= D3DBLENDOP_ADD && value <= D3DBLENDOP_MAX ? nullptr
-                                                                : "not a D3DBLENDOP value";
+      return value >= D3DBLENDOP_ADD && value <= D3DBLENDOP_MAX ? kHonoured
+                                                                : Refusal::NotABlendOperation;
     case D3DRS_CULLMODE:
-      return value >= D3DCULL_NONE && value <= D3DCULL_CCW ? nullptr : "not a D3DCULL value";
+      return value >= D3DCULL_NONE && value <= D3DCULL_CCW ? kHonoured : Refusal::NotACullMode;
     case D3DRS_ZFUNC:
-      return value >= D3DCMP_NEVER && value <= D3DCMP_ALWAYS ? nullptr : "not a D3DCMPFUNC value";
+      return value >= D3DCMP_NEVER && value <= D3DCMP_ALWAYS ? kHonoured
+                                                             : Refusal::NotACompareFunction;
   }
-  return kUnknownRenderState;
+  return Refusal::UnknownRenderState;
 }
 
-const char* AddressRefusal(DWORD value, const SamplerSupport& support) {
-  if (value == D3DTADDRESS_MIRRORONCE && !support.mirrorOnce)
-    return "D3DTADDRESS_MIRRORONCE, which this GL context cannot sample (no "
-           "GL_EXT_texture_mirror_clamp_to_edge)";
-  if (value == D3DTADDRESS_BORDER && !support.borderClamp)
-    return "D3DTADDRESS_BORDER, which this GL context cannot sample (no "
-           "GL_EXT_texture_border_clamp)";
-  return value >= D3DTADDRESS_WRAP && value <= D3DTADDRESS_MIRRORONCE
-             ? nullptr
-             : "not a D3DTEXTUREADDRESS value";
+std::optional<Refusal> AddressRefusal(DWORD value, const SamplerSupport& support) {
+  if (value == D3DTADDRESS_MIRRORONCE && !support.mirrorOnce) return Refusal::NoMirrorOnce;
+  if (value == D3DTADDRESS_BORDER && !support.borderClamp) return Refusal::NoBorder;
+  return value >= D3DTADDRESS_WRAP && value <= D3DTADDRESS_MIRRORONCE ? kHonoured
+                                                                      : Refusal::NotAnAddressMode;
 }
 
-const char* FilterRefusal(DWORD value) {
-  if (value == D3DTEXF_NONE) return "D3DTEXF_NONE filters mip levels alone";
-  return value >= D3DTEXF_POINT && value <= D3DTEXF_ANISOTROPIC
-             ? nullptr
-             : "a filter other than POINT, LINEAR or ANISOTROPIC";
+std::optional<Refusal> FilterRefusal(DWORD value) {
+  if (value == D3DTEXF_NONE) return Refusal::NoneFilter;
+  return value >= D3DTEXF_POINT && value <= D3DTEXF_ANISOTROPIC ? kHonoured
+                                                                : Refusal::UnknownFilter;
 }
 
 }  // namespace
@@ -88,38 +82,35 @@ std::string FormatRegisters(const float* data, UINT count) {
   return text.str();
 }
 
-const char* Device::SamplerStateRefusal(D3DSAMPLERSTATETYPE type, DWORD value) const {
+std::optional<Refusal> Device::SamplerStateRefusal(D3DSAMPLERSTATETYPE type, DWORD value) const {
   switch (type) {
     case D3DSAMP_ADDRESSU:
     case D3DSAMP_ADDRESSV:
       return AddressRefusal(value, samplerSupport_);
     case D3DSAMP_BORDERCOLOR:
     case D3DSAMP_MAXMIPLEVEL:  // past the last level: the last level, as on the real API
-      return nullptr;
+      return kHonoured;
     case D3DSAMP_MAGFILTER:
     case D3DSAMP_MINFILTER:
       return FilterRefusal(value);
     case D3DSAMP_MIPFILTER:
-      return value <= D3DTEXF_LINEAR ? nullptr : "a mip filter other than NONE, POINT or LINEAR";
+      return value <= D3DTEXF_LINEAR ? kHonoured : Refusal::UnknownMipFilter;
     case D3DSAMP_MIPMAPLODBIAS:  // a float's bits: 0 and -0 alone
-      return (value & 0x7FFFFFFF) == 0 ? nullptr
-                                       : "a mip LOD bias other than 0, which the layer does not "
-                                         "sample with";
+      return (value & 0x7FFFFFFF) == 0 ? kHonoured : Refusal::MipLodBias;
     case D3DSAMP_MAXANISOTROPY:
-      if (value == 0) return "an anisotropy below 1";
-      return value <= DWORD(samplerSupport_.maxAnisotropy)
-                 ? nullptr
-                 : "an anisotropy above the largest this GL context offers";
+      if (value == 0) return Refusal::AnisotropyBelowOne;
+      return value <= DWORD(samplerSupport_.maxAnisotropy) ? kHonoured
+                                                           : Refusal::AnisotropyAboveLargest;
     default:
-      return "a sampler state the layer does not draw with";
+      return Refusal::UnknownSamplerState;
   }
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   constexpr const char* call = "SetRenderState";
   Log(call, state, value);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (const char* reason = RenderStateRefusal(state, value)) return Refuse(call, reason);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (const auto reason = RenderStateRefusal(state, value)) return Refuse(call, *reason);
   renderStates_[state] = value;
   return D3D_OK;
 }
@@ -127,11 +118,11 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
   constexpr const char* call = "GetRenderState";
   Log(call, state);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (value == nullptr) return Refuse(call, kNullArgument);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (value == nullptr) return Refuse(call, Refusal::NullArgument);
   // Every value kept is one the layer draws: a refusal here is an unknown state's.
   if (state >= renderStates_.size() || RenderStateRefusal(state, renderStates_[state]))
-    return Refuse(call, kUnknownRenderState);
+    return Refuse(call, Refusal::UnknownRenderState);
   *value = renderStates_[state];
   return D3D_OK;
 }
@@ -139,9 +130,9 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   constexpr const char* call = "SetSamplerState";
   Log(call, sampler, type, value);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (sampler >= kTextureUnits) return Refuse(call, "sampler beyond 15");
-  if (const char* reason = SamplerStateRefusal(type, value)) return Refuse(call, reason);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (sampler >= kTextureUnits) return Refuse(call, Refusal::SamplerBeyond15);
+  if (const auto reason = SamplerStateRefusal(type, value)) return Refuse(call, *reason);
   samplerStates_[sampler][type] = value;
   return D3D_OK;
 }
@@ -149,10 +140,10 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   constexpr const char* call = "SetTexture";
   Log(call, stage, Ref{texture});
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (stage >= kTextureUnits) return Refuse(call, "stage beyond 15");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (stage >= kTextureUnits) return Refuse(call, Refusal::StageBeyond15);
   auto* ours = AsOurs<Texture>(texture);
-  if (texture != nullptr && ours == nullptr) return Refuse(call, "not a texture of this layer");
+  if (texture != nullptr && ours == nullptr) return Refuse(call, Refusal::ForeignTexture);
   textures_[stage] = ours;
   return D3D_OK;
 }
@@ -161,9 +152,8 @@ HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
   constexpr const char* call = "SetVertexShader";
   Log(call, Ref{shader});
   auto* ours = AsOurs<VertexShader>(shader);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (shader != nullptr && ours == nullptr)
-    return Refuse(call, "not a vertex shader of this layer");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (shader != nullptr && ours == nullptr) return Refuse(call, Refusal::ForeignVertexShader);
   vertexShader_ = ours;
   return D3D_OK;
 }
@@ -172,8 +162,8 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
   constexpr const char* call = "SetPixelShader";
   Log(call, Ref{shader});
   auto* ours = AsOurs<PixelShader>(shader);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (shader != nullptr && ours == nullptr) return Refuse(call, "not a pixel shader of this layer");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (shader != nullptr && ours == nullptr) return Refuse(call, Refusal::ForeignPixelShader);
   pixelShader_ = ours;
   return D3D_OK;
 }
@@ -181,11 +171,11 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   constexpr const char* call = "SetVertexDeclaration";
   Log(call, Ref{declaration});
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
+  if (TestSeam::ShouldFail(FailableCall::SetVertexDeclaration))
+    return Refuse(call, Refusal::ForcedByTestSeam);
   auto* ours = AsOurs<VertexDeclaration>(declaration);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (declaration != nullptr && ours == nullptr)
-    return Refuse(call, "not a vertex declaration of this layer");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (declaration != nullptr && ours == nullptr) return Refuse(call, Refusal::ForeignDeclaration);
   declaration_ = ours;
   return D3D_OK;
 }
@@ -195,10 +185,9 @@ HRESULT Device::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* buffe
   constexpr const char* call = "SetStreamSource";
   Log(call, streamNumber, Ref{buffer}, offsetInBytes, stride);
   auto* ours = AsOurs<VertexBuffer>(buffer);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (streamNumber >= streams_.size()) return Refuse(call, "stream beyond 15");
-  if (buffer != nullptr && ours == nullptr)
-    return Refuse(call, "not a vertex buffer of this layer");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (streamNumber >= streams_.size()) return Refuse(call, Refusal::StreamBeyond15);
+  if (buffer != nullptr && ours == nullptr) return Refuse(call, Refusal::ForeignVertexBuffer);
   streams_[streamNumber] = StreamSource{ours, offsetInBytes, stride};
   return D3D_OK;
 }
@@ -207,9 +196,8 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indexData) {
   constexpr const char* call = "SetIndices";
   Log(call, Ref{indexData});
   auto* ours = AsOurs<IndexBuffer>(indexData);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (indexData != nullptr && ours == nullptr)
-    return Refuse(call, "not an index buffer of this layer");
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (indexData != nullptr && ours == nullptr) return Refuse(call, Refusal::ForeignIndexBuffer);
   indices_ = ours;
   return D3D_OK;
 }
@@ -220,10 +208,10 @@ HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* data,
   if (IsLogging())
     Log(call, startRegister, data ? FormatRegisters(data, vector4fCount) : std::string("null"),
         vector4fCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (data == nullptr) return Refuse(call, kNullArgument);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (data == nullptr) return Refuse(call, Refusal::NullArgument);
   if (uint64_t(startRegister) + vector4fCount > kVertexRegisterCount)
-    return Refuse(call, "registers beyond the 256 of vertex programs");
+    return Refuse(call, Refusal::VertexRegistersBeyond256);
   vertexRegisters_.Write(startRegister, data, vector4fCount);
   return D3D_OK;
 }
@@ -233,10 +221,10 @@ HRESULT Device::SetPixelShaderConstantF(UINT startRegister, const float* data, U
   if (IsLogging())
     Log(call, startRegister, data ? FormatRegisters(data, vector4fCount) : std::string("null"),
         vector4fCount);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (data == nullptr) return Refuse(call, kNullArgument);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (data == nullptr) return Refuse(call, Refusal::NullArgument);
   if (uint64_t(startRegister) + vector4fCount > kPixelRegisterCount)
-    return Refuse(call, "registers beyond the 224 of pixel programs");
+    return Refuse(call, Refusal::PixelRegistersBeyond224);
   pixelRegisters_.Write(startRegister, data, vector4fCount);
   return D3D_OK;
 }

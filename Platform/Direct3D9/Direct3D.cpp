@@ -49,24 +49,25 @@ class Direct3D final : public IDirect3D9 {
                        D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override {
     constexpr const char* call = "CreateDevice";
     Log(call, adapter, deviceType, focusWindow ? "window" : "null", behaviorFlags);
-    if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam, D3DERR_NOTAVAILABLE);
-    if (parameters == nullptr || device == nullptr) return Refuse(call, kNullArgument);
-    if (adapter != D3DADAPTER_DEFAULT) return Refuse(call, "only the default adapter is offered");
+    if (TestSeam::ShouldFail(FailableCall::CreateDevice))
+      return Refuse(call, Refusal::ForcedByTestSeam, D3DERR_NOTAVAILABLE);
+    if (parameters == nullptr || device == nullptr) return Refuse(call, Refusal::NullArgument);
+    if (adapter != D3DADAPTER_DEFAULT) return Refuse(call, Refusal::NotDefaultAdapter);
     *device = nullptr;
     if (deviceType != D3DDEVTYPE_HAL)
-      return Refuse(call, "only D3DDEVTYPE_HAL is offered", D3DERR_NOTAVAILABLE);
+      return Refuse(call, Refusal::NotHalDevice, D3DERR_NOTAVAILABLE);
     if (parameters->MultiSampleType != D3DMULTISAMPLE_NONE)
-      return Refuse(call, "multisampling is not offered", D3DERR_NOTAVAILABLE);
+      return Refuse(call, Refusal::Multisampling, D3DERR_NOTAVAILABLE);
     const HWND window = parameters->hDeviceWindow ? parameters->hDeviceWindow : focusWindow;
-    if (window == nullptr) return Refuse(call, "no window");
+    if (window == nullptr) return Refuse(call, Refusal::NoWindow);
     if (!IsOneVertexProcessingMode(behaviorFlags))
-      return Refuse(call, "not exactly one vertex processing mode");
+      return Refuse(call, Refusal::NotOneVertexProcessingMode);
     if (!IsBackBufferFormatKnown(parameters->BackBufferFormat))
-      return Refuse(call, "a back buffer format other than X8R8G8B8 or A8R8G8B8");
+      return Refuse(call, Refusal::BackBufferFormat);
     if (!IsPresentationIntervalOffered(parameters->PresentationInterval))
-      return Refuse(call, "a presentation interval other than DEFAULT, ONE or IMMEDIATE");
+      return Refuse(call, Refusal::PresentationInterval);
     if (parameters->EnableAutoDepthStencil && parameters->AutoDepthStencilFormat != D3DFMT_D16)
-      return Refuse(call, "a depth format other than D3DFMT_D16");
+      return Refuse(call, Refusal::DepthFormat);
     const D3DDEVICE_CREATION_PARAMETERS creation{adapter, deviceType, focusWindow, behaviorFlags};
     Device* created = nullptr;
     const HRESULT result = Device::Create(window, *parameters, creation, &created);
@@ -85,7 +86,8 @@ class Direct3D final : public IDirect3D9 {
 IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
   constexpr const char* call = "Direct3DCreate9";
   Direct3D9::Log(call, sdkVersion);
-  if (TestSeam::ShouldFail(call) || sdkVersion != D3D_SDK_VERSION) return nullptr;
+  if (TestSeam::ShouldFail(FailableCall::Direct3DCreate9) || sdkVersion != D3D_SDK_VERSION)
+    return nullptr;
   // Windows are SDL windows with GL surfaces: without video there is no device.
   if (!Platform::InitializeVideo()) return nullptr;
   return new Direct3D9::Direct3D();

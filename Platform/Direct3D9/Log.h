@@ -4,6 +4,7 @@
 
 #include "Platform/CallLog.h"
 #include "Platform/Direct3D9.h"
+#include "Platform/Refusals.h"
 
 #include <string>
 
@@ -27,16 +28,12 @@ void Log(const char* name, const Arguments&... arguments) {
 }
 
 // Every failure the layer returns goes through here: the call log gets
-// "refused CALL: REASON" and, with QUILLON_GL_CHECKS, standard error gets it the
-// first time that call fails for that reason. Both texts are string literals.
-HRESULT Refuse(const char* call, const char* reason, HRESULT code = D3DERR_INVALIDCALL);
-// A reason composed at the call (a program's own fault): told once per text.
-HRESULT Refuse(const char* call, const std::string& reason, HRESULT code = D3DERR_INVALIDCALL);
-
-// Reasons several calls share.
-constexpr const char* kDeviceReleased = "the device has been released";
-constexpr const char* kForcedByTestSeam = "made to fail by the test seam";
-constexpr const char* kNullArgument = "a required pointer is null";
+// "refused CALL: REASON" (Platform/Refusals.h) and, with QUILLON_GL_CHECKS, standard
+// error gets it the first time that call fails for that reason. `call` is a string
+// literal; a detail (a program checker's sentence) follows the reason's text.
+HRESULT Refuse(const char* call, Refusal reason, HRESULT code = D3DERR_INVALIDCALL);
+HRESULT Refuse(const char* call, Refusal reason, const std::string& detail,
+               HRESULT code = D3DERR_INVALIDCALL);
 
 // "{1, 0, 0, 1}, {...}": register values as written.
 std::string FormatRegisters(const float* data, UINT count);

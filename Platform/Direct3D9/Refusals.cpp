@@ -6,27 +6,21 @@
 
 #include <set>
 #include <string>
-#include <utility>
 
 namespace Direct3D9 {
 
-HRESULT Refuse(const char* call, const char* reason, HRESULT code) {
-  if (IsLogging()) LogCall(std::string("refused ") + call + ": " + reason);
-  if (kGlChecks) {
-    // Literals: the pointers name the pair; a refusal repeated every frame is told once.
-    static std::set<std::pair<const char*, const char*>> told;
-    if (told.emplace(call, reason).second)
-      Platform::WriteLineToStandardError(std::string("Direct3D: refused ") + call + ": " + reason);
-  }
-  return code;
+HRESULT Refuse(const char* call, Refusal reason, HRESULT code) {
+  return Refuse(call, reason, std::string(), code);
 }
 
-HRESULT Refuse(const char* call, const std::string& reason, HRESULT code) {
-  if (IsLogging()) LogCall(std::string("refused ") + call + ": " + reason);
+HRESULT Refuse(const char* call, Refusal reason, const std::string& detail, HRESULT code) {
+  if (!IsLogging() && !kGlChecks) return code;
+  const std::string line = RefusalLine(call, reason, detail);
+  if (IsLogging()) LogCall(line);
   if (kGlChecks) {
+    // A refusal repeated every frame is told once.
     static std::set<std::string> told;
-    const std::string line = std::string("Direct3D: refused ") + call + ": " + reason;
-    if (told.insert(line).second) Platform::WriteLineToStandardError(line);
+    if (told.insert(line).second) Platform::WriteLineToStandardError("Direct3D: " + line);
   }
   return code;
 }

@@ -138,40 +138,37 @@ void ShaderCache::Clear(bool contextAlive) {
   lastProgram_ = nullptr;
 }
 
-namespace {
-
-constexpr const char* kNotRead = "the program is not a file's contents as ReadFile read them";
-
-}  // namespace
-
-std::string ShaderSourceOf(const DWORD* function, ShaderSource& source) {
+std::optional<Refusal> ShaderSourceOf(const DWORD* function, ShaderSource& source,
+                                      std::string& detail) {
   size_t bytes = 0;
-  if (function == nullptr) return kNullArgument;
-  if (!Platform::BytesReadInto(function, bytes)) return kNotRead;
+  if (function == nullptr) return Refusal::NullArgument;
+  if (!Platform::BytesReadInto(function, bytes)) return Refusal::ProgramNotRead;
   GlslProgram glsl;
-  std::string reason = TranslateBytecode(function, bytes, glsl);
-  if (!reason.empty()) return reason;
+  detail = TranslateBytecode(function, bytes, glsl);
+  if (!detail.empty()) return Refusal::ProgramFault;
   source =
       ShaderSource{glsl.isPixel ? ProgramKind::Pixel : ProgramKind::Vertex, std::move(glsl.text),
                    glsl.registerCount, glsl.samplerMask, std::move(glsl.inputs)};
-  return "";
+  return std::nullopt;
 }
 
 // The program arrives as a pointer only, like Direct3D's token stream: the file's
 // contents as the game read them, whose size the layer's ReadFile remembers, so
 // the stream's end token must lie inside them.
 template <class Shader>
-HRESULT Device::CreateShader(const char* call, const DWORD* function, ProgramKind kind,
+HRESULT Device::CreateShader(FailableCall failable, const DWORD* function, ProgramKind kind,
                              Shader** shader) {
-  if (TestSeam::ShouldFail(call)) return Refuse(call, kForcedByTestSeam);
-  if (!IsAlive()) return Refuse(call, kDeviceReleased);
-  if (shader == nullptr) return Refuse(call, kNullArgument);
+  const char* call = NameOf(failable);
+  if (TestSeam::ShouldFail(failable)) return Refuse(call, Refusal::ForcedByTestSeam);
+  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+  if (shader == nullptr) return Refuse(call, Refusal::NullArgument);
   ShaderSource source;
-  const std::string reason = ShaderSourceOf(function, source);
-  if (!reason.empty()) return Refuse(call, reason);
-  if (source.kind != kind) return Refuse(call, "a program of the other kind");
+  std::string detail;
+  if (const auto reason = ShaderSourceOf(function, source, detail))
+    return Refuse(call, *reason, detail);
+  if (source.kind != kind) return Refuse(call, Refusal::ProgramOfOtherKind);
   const CompiledShader* compiled = shaders_.Compile(source);
-  if (compiled == nullptr) return Refuse(call, "GL cannot compile the program");
+  if (compiled == nullptr) return Refuse(call, Refusal::NoGlCompile);
   // The pair is linked at its first draw.
   if constexpr (std::is_same_v<Shader, VertexShader>)
     *shader = new Shader(*this, compiled, std::move(source.inputs));
@@ -185,7 +182,8 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
   constexpr const char* call = "CreateVertexShader";
   Log(call, function ? "code" : "null");
   VertexShader* created = nullptr;
-  const HRESULT result = CreateShader(call, function, ProgramKind::Vertex, &created);
+  const HRESULT result =
+      CreateShader(FailableCall::CreateVertexShader, function, ProgramKind::Vertex, &created);
   if (SUCCEEDED(result)) *shader = created;
   return result;
 }
@@ -194,7 +192,8 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
   constexpr const char* call = "CreatePixelShader";
   Log(call, function ? "code" : "null");
   PixelShader* created = nullptr;
-  const HRESULT result = CreateShader(call, function, ProgramKind::Pixel, &created);
+  const HRESULT result =
+      CreateShader(FailableCall::CreatePixelShader, function, ProgramKind::Pixel, &created);
   if (SUCCEEDED(result)) *shader = created;
   return result;
 }

@@ -7,9 +7,11 @@
 #include "Platform/Direct3D9/DeviceChild.h"
 #include "Platform/Direct3D9/Gl.h"
 #include "Platform/Direct3D9/ShaderModel.h"
+#include "Platform/Refusals.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -84,8 +86,10 @@ class ShaderCache {
 };
 
 // The GL source of a program handed to CreateVertexShader or CreatePixelShader:
-// its Direct3D 9 bytecode translated. Empty when it is bytecode the translator
-// takes, else why it is refused.
-std::string ShaderSourceOf(const DWORD* function, ShaderSource& source);
+// its Direct3D 9 bytecode translated. Nothing when it is bytecode the translator
+// takes, else why it is refused; a ProgramFault's sentence, the checker's or the
+// translator's, in `detail`.
+std::optional<Refusal> ShaderSourceOf(const DWORD* function, ShaderSource& source,
+                                      std::string& detail);
 
 }  // namespace Direct3D9

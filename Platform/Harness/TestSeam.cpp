@@ -1,10 +1,6 @@
 #include "Platform/Harness/TestSeam.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
-#include <stdexcept>
 
 namespace TestSeam {
 namespace {
@@ -17,8 +13,8 @@ struct Failure {
 
 struct State {
   bool testMode = false;
-  std::map<std::string, Failure> failures;
-  std::map<std::string, int> callCounts;
+  std::map<FailableCall, Failure> failures;
+  std::map<FailableCall, int> callCounts;
   std::vector<MessageBoxRecord> messageBoxes;
   int messageBoxAnswer = 0;  // 0: the default answer of the box's type
   bool keys[256] = {};
@@ -34,12 +30,6 @@ State& state() {
   return instance;
 }
 
-bool IsFailable(const char* name) {
-  for (const char* known : kFailableCalls)
-    if (std::strcmp(known, name) == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 void ResetState() {
@@ -49,21 +39,15 @@ void ResetState() {
 
 bool IsTestMode() { return state().testMode; }
 
-void FailCall(const std::string& name, DWORD errorCode, int times, int skip) {
-  if (!IsFailable(name.c_str()))
-    throw std::invalid_argument("TestSeam::FailCall: the layer cannot fail \"" + name + "\"");
-  state().failures[name] = Failure{errorCode, skip, times};
+void FailCall(FailableCall call, DWORD errorCode, int times, int skip) {
+  state().failures[call] = Failure{errorCode, skip, times};
 }
 
-bool ShouldFail(const char* name, DWORD* errorCode) {
+bool ShouldFail(FailableCall call, DWORD* errorCode) {
   State& s = state();
   if (!s.testMode) return false;
-  if (!IsFailable(name)) {
-    std::fprintf(stderr, "TestSeam::ShouldFail: \"%s\" is missing from kFailableCalls\n", name);
-    std::abort();
-  }
-  ++s.callCounts[name];
-  auto found = s.failures.find(name);
+  ++s.callCounts[call];
+  auto found = s.failures.find(call);
   if (found == s.failures.end()) return false;
   Failure& failure = found->second;
   if (failure.skip > 0) {
@@ -76,8 +60,8 @@ bool ShouldFail(const char* name, DWORD* errorCode) {
   return true;
 }
 
-int CallCount(const std::string& name) {
-  auto found = state().callCounts.find(name);
+int CallCount(FailableCall call) {
+  auto found = state().callCounts.find(call);
   return found == state().callCounts.end() ? 0 : found->second;
 }
 

@@ -30,32 +30,14 @@ void ResetState();
 
 // ---- Forced failures ---------------------------------------------------------
 
-// The calls FailCall can make fail: exactly the names the layer asks ShouldFail
-// (TestSeamHooks.h) about, the function names of Windows.h and Direct3D9.h
-// (buffer locks by kind).
-inline constexpr const char* kFailableCalls[] = {
-    // Windows
-    "CreateFileA", "GetFileSizeEx", "ReadFile", "CloseHandle", "GetFileAttributesA",
-    "FormatMessageA", "LocalFree", "RegisterClassExA", "UnregisterClassA", "CreateWindowExA",
-    "GetWindowRect", "GetClientRect", "MoveWindow", "ShowWindow", "DestroyWindow", "PeekMessageA",
-    "TranslateMessage", "DispatchMessageA", "GetAsyncKeyState", "MessageBoxA", "LoadIconA",
-    "LoadCursorA", "PlaySoundA", "QueryPerformanceFrequency", "QueryPerformanceCounter",
-    // Direct3D and D3DX
-    "Direct3DCreate9", "CreateDevice", "GetCreationParameters", "CreateVertexDeclaration",
-    "SetVertexDeclaration", "CreateVertexBuffer", "CreateIndexBuffer", "VertexBuffer::Lock",
-    "VertexBuffer::Unlock", "IndexBuffer::Lock", "IndexBuffer::Unlock", "CreateVertexShader",
-    "CreatePixelShader", "CreateTexture", "D3DXGetShaderConstantTable",
-    "D3DXCreateTextureFromFileA"};
+// Makes the platform call fail (Platform/FailableCalls.h lists those the layer asks
+// about): the calls numbered skip+1 .. skip+times from now on return their failure
+// value (times < 0: every call after `skip`). Windows calls set `errorCode` as the
+// last error.
+void FailCall(FailableCall call, DWORD errorCode = ERROR_GEN_FAILURE, int times = 1, int skip = 0);
 
-// Makes the platform call `name` fail: the calls numbered skip+1 .. skip+times
-// from now on return their failure value (times < 0: every call after `skip`).
-// Windows calls set `errorCode` as the last error. A name not in kFailableCalls
-// throws std::invalid_argument: a test of a failure nothing can cause is a mistake.
-void FailCall(const std::string& name, DWORD errorCode = ERROR_GEN_FAILURE, int times = 1,
-              int skip = 0);
-
-// How many times `name` has been asked through ShouldFail since Reset.
-int CallCount(const std::string& name);
+// How many times `call` has been asked through ShouldFail since Reset.
+int CallCount(FailableCall call);
 
 // ---- Message boxes -----------------------------------------------------------
 

@@ -5,6 +5,7 @@
 // are constants, so every site compiles to nothing and the game links no seam.
 #pragma once
 
+#include "Platform/FailableCalls.h"
 #include "Platform/Windows.h"
 
 #include <string>
@@ -13,17 +14,16 @@ namespace TestSeam {
 
 #ifdef QUILLON_TEST_SEAM
 
-// True when this call of `name` must fail; sets *errorCode (if not null) to the
-// code given to FailCall. In test mode it counts the call, and aborts for a name
-// missing from kFailableCalls; outside it answers false.
-bool ShouldFail(const char* name, DWORD* errorCode = nullptr);
+// True when this call of `call` must fail; sets *errorCode (if not null) to the
+// code given to FailCall. In test mode it counts the call; outside it answers false.
+bool ShouldFail(FailableCall call, DWORD* errorCode = nullptr);
 bool IsRecordingDeviceCalls();
 void RecordDeviceCall(const std::string& line);
 void RecordGlError(const std::string& line);
 
 #else
 
-constexpr bool ShouldFail(const char*, DWORD* = nullptr) { return false; }
+constexpr bool ShouldFail(FailableCall, DWORD* = nullptr) { return false; }
 constexpr bool IsRecordingDeviceCalls() { return false; }
 inline void RecordDeviceCall(const std::string&) {}
 inline void RecordGlError(const std::string&) {}

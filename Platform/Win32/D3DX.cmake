@@ -6,12 +6,13 @@
 # Compiled against the real <windows.h>, <d3d9.h> and <d3dx9.h> (the game's three
 # headers, GameHeaders/), so its constant table is the real ID3DXConstantTable and
 # the game's objects link it or the real d3dx9 alike. Of Platform/ it sees its own
-# folder and the DXT block decoder; the bytecode module (ShaderBytecode/) for the
+# folder, the DXT block decoder, the call log's composer, the refusals' table and the
+# list of calls the test seam can fail; the bytecode module (ShaderBytecode/) for the
 # constant-table reader; of /usr/include only stb.
 set(root ${CMAKE_BINARY_DIR}/include/D3DX)
 file(REMOVE_RECURSE ${root})
 file(MAKE_DIRECTORY ${root}/Platform)
-foreach(path D3DX DxtBlocks.h CallLog.h)
+foreach(path D3DX DxtBlocks.h CallLog.h Refusals.h FailableCalls.h)
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/Platform/${path} ${root}/Platform/${path} SYMBOLIC)
 endforeach()
 foreach(header ${PLATFORM_FOR_GAME})

@@ -19,12 +19,12 @@ namespace Platform {
 
 // Sets the last error and returns 0, the failure value of most calls.
 int FailWith(DWORD errorCode);
-// True when the test seam makes this call of `name` fail; the seam's error code
-// then becomes the last error. Every Windows call asks this first; in the
-// player's build, which has no seam, the question compiles to nothing.
-inline bool CallFails(const char* name) {
+// True when the test seam makes this call fail; the seam's error code then
+// becomes the last error. Every Windows call asks this first; in the player's
+// build, which has no seam, the question compiles to nothing.
+inline bool CallFails(FailableCall call) {
   DWORD code = ERROR_GEN_FAILURE;
-  if (!TestSeam::ShouldFail(name, &code)) return false;
+  if (!TestSeam::ShouldFail(call, &code)) return false;
   FailWith(code);
   return true;
 }

@@ -110,7 +110,7 @@ void WINAPI SetLastError(DWORD errorCode) { lastError = errorCode; }
 // inserts are never expanded (none of our texts has any).
 DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID /*source*/, DWORD messageId, DWORD /*languageId*/,
                             LPSTR buffer, DWORD size, void* /*arguments*/) {
-  if (Platform::CallFails("FormatMessageA")) return 0;
+  if (Platform::CallFails(FailableCall::FormatMessageA)) return 0;
   if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || buffer == nullptr) {
     return Platform::FailWith(ERROR_INVALID_PARAMETER);
   }
@@ -134,7 +134,7 @@ DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID /*source*/, DWORD messageId, DW
 
 // Frees what FormatMessageA allocated; null on success, as on Windows.
 HLOCAL WINAPI LocalFree(HLOCAL memory) {
-  if (Platform::CallFails("LocalFree")) return memory;
+  if (Platform::CallFails(FailableCall::LocalFree)) return memory;
   std::free(memory);
   return nullptr;
 }

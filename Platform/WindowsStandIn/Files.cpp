@@ -99,7 +99,7 @@ std::string Platform::NativePath(const char* path) {
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                           LPSECURITY_ATTRIBUTES /*securityAttributes*/, DWORD creationDisposition,
                           DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
-  if (Platform::CallFails("CreateFileA")) return INVALID_HANDLE_VALUE;
+  if (Platform::CallFails(FailableCall::CreateFileA)) return INVALID_HANDLE_VALUE;
   if (fileName == nullptr || *fileName == '\0') return Fail(ERROR_PATH_NOT_FOUND);
   const DWORD readAccess = GENERIC_READ | FILE_GENERIC_READ;
   if (creationDisposition != OPEN_EXISTING || (desiredAccess & ~readAccess) != 0) {
@@ -123,7 +123,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMod
 }
 
 BOOL WINAPI GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
-  if (Platform::CallFails("GetFileSizeEx")) return FALSE;
+  if (Platform::CallFails(FailableCall::GetFileSizeEx)) return FALSE;
   const int descriptor = DescriptorOf(file);
   if (descriptor < 0) return Platform::FailWith(ERROR_INVALID_HANDLE);
   if (size == nullptr) return Platform::FailWith(ERROR_INVALID_PARAMETER);
@@ -138,7 +138,7 @@ BOOL WINAPI GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
                      LPOVERLAPPED overlapped) {
   if (bytesRead) *bytesRead = 0;
-  if (Platform::CallFails("ReadFile")) return FALSE;
+  if (Platform::CallFails(FailableCall::ReadFile)) return FALSE;
   const int descriptor = DescriptorOf(file);
   if (descriptor < 0) return Platform::FailWith(ERROR_INVALID_HANDLE);
   if (overlapped != nullptr || (buffer == nullptr && bytesToRead > 0)) {
@@ -158,7 +158,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD byte
 }
 
 BOOL WINAPI CloseHandle(HANDLE object) {
-  if (Platform::CallFails("CloseHandle")) return FALSE;
+  if (Platform::CallFails(FailableCall::CloseHandle)) return FALSE;
   FileTable& table = files();
   auto found = table.descriptors.find(reinterpret_cast<uintptr_t>(object));
   if (found == table.descriptors.end()) return Platform::FailWith(ERROR_INVALID_HANDLE);
@@ -168,7 +168,7 @@ BOOL WINAPI CloseHandle(HANDLE object) {
 }
 
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
-  if (Platform::CallFails("GetFileAttributesA")) return INVALID_FILE_ATTRIBUTES;
+  if (Platform::CallFails(FailableCall::GetFileAttributesA)) return INVALID_FILE_ATTRIBUTES;
   if (fileName == nullptr || *fileName == '\0') {
     Platform::FailWith(ERROR_PATH_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;

@@ -94,7 +94,7 @@ void ApplyIconToWindow(HWND window, HICON handle) {
 // Only integer ids name icons here; the executable is the one module, so any
 // non-null instance finds its resources (a null one asks for system icons).
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-  if (Platform::CallFails("LoadIconA")) return nullptr;
+  if (Platform::CallFails(FailableCall::LoadIconA)) return nullptr;
   if (instance == nullptr || !IS_INTRESOURCE(name)) {
     Platform::FailWith(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;
@@ -108,7 +108,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  if (Platform::CallFails("LoadCursorA")) return nullptr;
+  if (Platform::CallFails(FailableCall::LoadCursorA)) return nullptr;
   if (instance != nullptr || name != IDC_ARROW) {
     Platform::FailWith(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;

@@ -130,6 +130,6 @@ bool IsDesktopCapsLockOn() { return IsVideoInitialized() && IsModifierDown(KMOD_
 }  // namespace Platform
 
 SHORT WINAPI GetAsyncKeyState(int virtualKey) {
-  if (Platform::CallFails("GetAsyncKeyState")) return 0;
+  if (Platform::CallFails(FailableCall::GetAsyncKeyState)) return 0;
   return Platform::Input().KeyState(virtualKey);
 }

@@ -39,7 +39,7 @@ int AskThePerson(const MessageBoxQuestion& question) {
 // The line on standard error comes whoever answers: the person, the automation,
 // a replay or the test seam.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  if (Platform::CallFails("MessageBoxA")) return 0;
+  if (Platform::CallFails(FailableCall::MessageBoxA)) return 0;
   const Platform::MessageBoxQuestion question{owner, text ? text : "", caption, type};
   WriteToStandardError(question.text, ShownCaption(caption), type);
   return Platform::Input().MessageBoxAnswer(question);

@@ -192,7 +192,7 @@ bool Platform::QuitMessageWasTaken() { return quitMessageTaken; }
 // Whoever answers (the desktop, a script, a replay), the quit message is seen here.
 BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax,
                          UINT removeMessage) {
-  if (Platform::CallFails("PeekMessageA")) return FALSE;
+  if (Platform::CallFails(FailableCall::PeekMessageA)) return FALSE;
   if (message == nullptr) return Platform::FailWith(ERROR_INVALID_PARAMETER);
   const BOOL found =
       Platform::Input().NextMessage(*message, {window, filterMin, filterMax, removeMessage});
@@ -203,7 +203,7 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
 // The character goes to the front of the queue: as on Windows, it is the next
 // message retrieved, ahead of the key's release.
 BOOL WINAPI TranslateMessage(const MSG* message) {
-  if (Platform::CallFails("TranslateMessage")) return FALSE;
+  if (Platform::CallFails(FailableCall::TranslateMessage)) return FALSE;
   if (message == nullptr || message->message != WM_KEYDOWN) return FALSE;
   const int character = Platform::CharacterOfKey(int(message->wParam), Platform::IsShiftDown(),
                                                  Platform::IsCapsLockOn());
@@ -213,7 +213,7 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* message) {
-  if (Platform::CallFails("DispatchMessageA")) return 0;
+  if (Platform::CallFails(FailableCall::DispatchMessageA)) return 0;
   if (message == nullptr || message->hwnd == nullptr) return 0;
   if (Platform::SdlWindowOf(message->hwnd) == nullptr) {
     return Platform::FailWith(ERROR_INVALID_WINDOW_HANDLE);

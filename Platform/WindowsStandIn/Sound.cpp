@@ -282,7 +282,7 @@ TestSeam::Sound TestSeam::PlayingSound() {
 // the first. Without SND_ASYNC the call returns when the sound has played once.
 // A file that cannot be played gives the chime, unless SND_NODEFAULT is given.
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE /*module*/, DWORD flags) {
-  if (Platform::CallFails("PlaySoundA")) return FALSE;
+  if (Platform::CallFails(FailableCall::PlaySoundA)) return FALSE;
   const bool async = (flags & SND_ASYNC) != 0;
   const bool looping = (flags & SND_LOOP) != 0;
   if (looping && !async) return Platform::FailWith(ERROR_INVALID_PARAMETER);

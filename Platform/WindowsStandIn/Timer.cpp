@@ -15,14 +15,14 @@ LONGLONG MonotonicNanoseconds() {
 }  // namespace Platform
 
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-  if (Platform::CallFails("QueryPerformanceFrequency")) return FALSE;
+  if (Platform::CallFails(FailableCall::QueryPerformanceFrequency)) return FALSE;
   if (frequency == nullptr) return Platform::FailWith(ERROR_INVALID_PARAMETER);
   frequency->QuadPart = Platform::Input().CountsPerSecond();
   return TRUE;
 }
 
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
-  if (Platform::CallFails("QueryPerformanceCounter")) return FALSE;
+  if (Platform::CallFails(FailableCall::QueryPerformanceCounter)) return FALSE;
   if (count == nullptr) return Platform::FailWith(ERROR_INVALID_PARAMETER);
   count->QuadPart = Platform::Input().Counter();
   return TRUE;

@@ -218,7 +218,7 @@ using Platform::CallFails;
 using Platform::FailWith;
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
-  if (CallFails("RegisterClassExA")) return 0;
+  if (CallFails(FailableCall::RegisterClassExA)) return 0;
   if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA) ||
       windowClass->lpszClassName == nullptr || IS_INTRESOURCE(windowClass->lpszClassName) ||
       windowClass->lpfnWndProc == nullptr) {
@@ -234,7 +234,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE /*instance: one module*/) {
-  if (CallFails("UnregisterClassA")) return FALSE;
+  if (CallFails(FailableCall::UnregisterClassA)) return FALSE;
   WindowClass* windowClass = FindClass(className);
   if (windowClass == nullptr) return FailWith(ERROR_CLASS_DOES_NOT_EXIST);
   if (windowClass->windowCount > 0) return FailWith(ERROR_CLASS_HAS_WINDOWS);
@@ -246,7 +246,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE /*instance: one module*
 HWND WINAPI CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowName, DWORD style,
                             int x, int y, int width, int height, HWND /*parent*/, HMENU /*menu*/,
                             HINSTANCE /*instance*/, LPVOID /*param*/) {
-  if (CallFails("CreateWindowExA")) return nullptr;
+  if (CallFails(FailableCall::CreateWindowExA)) return nullptr;
   WindowClass* windowClass = FindClass(className);
   if (windowClass == nullptr) {
     FailWith(ERROR_CANNOT_FIND_WND_CLASS);
@@ -278,7 +278,7 @@ HWND WINAPI CreateWindowExA(DWORD /*exStyle*/, LPCSTR className, LPCSTR windowNa
 }
 
 BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
-  if (CallFails("GetWindowRect")) return FALSE;
+  if (CallFails(FailableCall::GetWindowRect)) return FALSE;
   Window* window = FindWindow(handle);
   if (window == nullptr) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
   if (rect == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
@@ -287,7 +287,7 @@ BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
 }
 
 BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
-  if (CallFails("GetClientRect")) return FALSE;
+  if (CallFails(FailableCall::GetClientRect)) return FALSE;
   Window* window = FindWindow(handle);
   if (window == nullptr) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
   if (rect == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
@@ -296,7 +296,7 @@ BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
 }
 
 BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL /*repaint*/) {
-  if (CallFails("MoveWindow")) return FALSE;
+  if (CallFails(FailableCall::MoveWindow)) return FALSE;
   Window* window = FindWindow(handle);
   if (window == nullptr) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
   PlaceWindow(*window, RECT{x, y, x + width, y + height});
@@ -304,7 +304,7 @@ BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL /*
 }
 
 BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
-  if (CallFails("ShowWindow")) return FALSE;
+  if (CallFails(FailableCall::ShowWindow)) return FALSE;
   Window* window = FindWindow(handle);
   if (window == nullptr) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
   const bool wasVisible = window->visible;
@@ -315,7 +315,7 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
 // Hides the window, then sends WM_DESTROY and WM_NCDESTROY, the last message a
 // window receives, before the handle becomes invalid.
 BOOL WINAPI DestroyWindow(HWND handle) {
-  if (CallFails("DestroyWindow")) return FALSE;
+  if (CallFails(FailableCall::DestroyWindow)) return FALSE;
   Window* window = FindWindow(handle);
   if (window == nullptr) return FailWith(ERROR_INVALID_WINDOW_HANDLE);
   if (window->destroying) return TRUE;  // called again from its own WM_DESTROY

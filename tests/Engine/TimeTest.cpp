@@ -44,16 +44,16 @@ TEST_F(Timer, WithoutACounterEverythingStandsStillAndInitialisationIsRetried) {
   TestSeam::SetPerformanceCounter(9000);
   Time::OnNewFrame();
   EXPECT_EQ(Time::GetSecondsElapsedThisFrame(), 0.0f);
-  EXPECT_EQ(TestSeam::CallCount("QueryPerformanceFrequency"), 3);
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::QueryPerformanceFrequency), 3);
 
-  TestSeam::FailCall("QueryPerformanceFrequency", ERROR_GEN_FAILURE, -1);
+  TestSeam::FailCall(FailableCall::QueryPerformanceFrequency, ERROR_GEN_FAILURE, -1);
   TestSeam::SetPerformanceFrequency(1000);
   EXPECT_FALSE(Time::Initialize());
   EXPECT_EQ(Time::GetSecondsElapsedThisFrame(), 0.0f);
 }
 
 TEST_F(Timer, AFailedStartCountIsRetriedAtTheNextUse) {
-  TestSeam::FailCall("QueryPerformanceCounter");
+  TestSeam::FailCall(FailableCall::QueryPerformanceCounter);
   EXPECT_FALSE(Time::Initialize());
 
   // The next use initialises with the counter read then.
@@ -68,7 +68,7 @@ TEST_F(Timer, AFailedFrameReadCountsAsNoTimePassing) {
   ASSERT_TRUE(Time::Initialize());
   TestSeam::SetPerformanceCounter(6000);
   Time::OnNewFrame();
-  TestSeam::FailCall("QueryPerformanceCounter");
+  TestSeam::FailCall(FailableCall::QueryPerformanceCounter);
   TestSeam::SetPerformanceCounter(7000);
   Time::OnNewFrame();
   EXPECT_EQ(Time::GetSecondsElapsedThisFrame(), 0.0f);

@@ -89,9 +89,9 @@ TEST_F(Controllers, EachUpdateReadsEachOfItsKeysOnce) {
                {[&] { light.Update(&directional); }, 6},
                {[&] { camera.Update(&view); }, 4}};
   for (const auto& c : cases) {
-    const int before = TestSeam::CallCount("GetAsyncKeyState");
+    const int before = TestSeam::CallCount(FailableCall::GetAsyncKeyState);
     c.update();
-    EXPECT_EQ(TestSeam::CallCount("GetAsyncKeyState") - before, c.keys);
+    EXPECT_EQ(TestSeam::CallCount(FailableCall::GetAsyncKeyState) - before, c.keys);
   }
 }
 

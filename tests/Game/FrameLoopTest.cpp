@@ -109,7 +109,7 @@ TEST_F(FrameLoop, AWindowThatCannotBeUndoneKeepsTheDevice) {
   exitCode = 0;
   EXPECT_EXIT(
       {
-        TestSeam::FailCall("UnregisterClassA", ERROR_CLASS_HAS_WINDOWS);
+        TestSeam::FailCall(FailableCall::UnregisterClassA, ERROR_CLASS_HAS_WINDOWS);
         const int code = ShutDownApplication(instance);
         const bool kept = Graphics::device != nullptr && mainWindow == nullptr &&
                           TestSeam::MessageBoxes().size() == 1;
@@ -122,7 +122,7 @@ TEST(StartUp, WithoutGraphicsTheProcessEndsWithCodeZeroBeforeTheLevel) {
   EXPECT_EXIT(
       {
         TestSeam::Reset();
-        TestSeam::FailCall("Direct3DCreate9");
+        TestSeam::FailCall(FailableCall::Direct3DCreate9);
         WinMain(instance, nullptr, nullptr, SW_SHOWNORMAL);
         std::exit(99);  // not reached: start-up ends the process
       },
@@ -134,7 +134,7 @@ TEST(StartUp, WithoutAWindowClassGraphicsGetsNoWindowAndTheProcessEndsWithZero) 
   EXPECT_EXIT(
       {
         TestSeam::Reset();
-        TestSeam::FailCall("RegisterClassExA", ERROR_ACCESS_DENIED);
+        TestSeam::FailCall(FailableCall::RegisterClassExA, ERROR_ACCESS_DENIED);
         WinMain(instance, nullptr, nullptr, SW_SHOWNORMAL);
         std::exit(99);
       },

@@ -43,7 +43,7 @@ struct MusicWatch {
         if (pipe >= 0) {
           // The game's thread waits in its open until this one lets go.
           opened = true;
-          playSoundCalls = TestSeam::CallCount("PlaySoundA");
+          playSoundCalls = TestSeam::CallCount(FailableCall::PlaySoundA);
           loadFinishedFirst =
               Graphics::debugLineSet.object && Graphics::debugLineSet->fragmentShader;
           close(pipe);  // an empty file: the sound cannot play, and the level goes on
@@ -265,7 +265,7 @@ TEST_F(Level, TheMusicStartsOnceEverythingIsLoaded) {
   EXPECT_TRUE(music.opened) << "data/LevelOne.wav was never opened";
   EXPECT_TRUE(music.loadFinishedFirst);
   EXPECT_EQ(music.playSoundCalls, 1);
-  EXPECT_EQ(TestSeam::CallCount("PlaySoundA"), 1);
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::PlaySoundA), 1);
 }
 
 }  // namespace

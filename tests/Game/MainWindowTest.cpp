@@ -110,7 +110,7 @@ TEST(MainWindowIcons, BothCarryTheEightPicturesOfOneDesign) {
 }
 
 struct WindowFailure {
-  const char* call;
+  FailableCall call;
   const char* text;
   const char* caption;  // null: the box has no caption
 };
@@ -133,23 +133,24 @@ TEST_P(CreationFailure, ShowsTheWindowsErrorAndLeavesNoWindow) {
   EXPECT_EQ(boxes[0].owner, nullptr);
   EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
   // A window that was made and then could not be sized is destroyed again.
-  const bool windowWasMade = std::string(failure.call) != "CreateWindowExA";
+  const bool windowWasMade = failure.call != FailableCall::CreateWindowExA;
   EXPECT_EQ(DrainMessages(), windowWasMade ? std::optional<WPARAM>(0) : std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, CreationFailure,
     ::testing::Values(
-        WindowFailure{"CreateWindowExA",
+        WindowFailure{FailableCall::CreateWindowExA,
                       "Windows failed to create the main window: ", "No Main Window"},
-        WindowFailure{"GetWindowRect",
+        WindowFailure{FailableCall::GetWindowRect,
                       "Windows failed to get the coordinates of the main window: ", nullptr},
         WindowFailure{
-            "GetClientRect",
+            FailableCall::GetClientRect,
             "Windows failed to get the dimensions of the main window's client area: ", nullptr},
-        WindowFailure{"MoveWindow", "Windows failed to resize the main window: ", nullptr}),
+        WindowFailure{FailableCall::MoveWindow,
+                      "Windows failed to resize the main window: ", nullptr}),
     [](const ::testing::TestParamInfo<WindowFailure>& info) {
-      return std::string(info.param.call);
+      return std::string(NameOf(info.param.call));
     });
 
 // The window that cannot be destroyed stays behind with its class, so this runs
@@ -158,8 +159,8 @@ TEST_F(MainWindowTest, AHalfMadeWindowThatCannotBeDestroyedIsReportedToo) {
   EXPECT_EXIT(
       {
         RegisterMainWindowClass(instance);
-        TestSeam::FailCall("MoveWindow", ERROR_ACCESS_DENIED);
-        TestSeam::FailCall("DestroyWindow", ERROR_INVALID_WINDOW_HANDLE);
+        TestSeam::FailCall(FailableCall::MoveWindow, ERROR_ACCESS_DENIED);
+        TestSeam::FailCall(FailableCall::DestroyWindow, ERROR_INVALID_WINDOW_HANDLE);
         const bool noWindow = CreateMainWindow(instance, SW_SHOWNORMAL) == nullptr;
         const auto& boxes = TestSeam::MessageBoxes();
         const bool reported =
@@ -173,9 +174,9 @@ TEST_F(MainWindowTest, AHalfMadeWindowThatCannotBeDestroyedIsReportedToo) {
 }
 
 TEST_F(MainWindowTest, RegisteringAndUnregisteringTheClassReportFailures) {
-  TestSeam::FailCall("RegisterClassExA", ERROR_CLASS_ALREADY_EXISTS);
+  TestSeam::FailCall(FailableCall::RegisterClassExA, ERROR_CLASS_ALREADY_EXISTS);
   EXPECT_EQ(RegisterMainWindowClass(instance), 0);
-  TestSeam::FailCall("UnregisterClassA", ERROR_CLASS_DOES_NOT_EXIST);
+  TestSeam::FailCall(FailableCall::UnregisterClassA, ERROR_CLASS_DOES_NOT_EXIST);
   EXPECT_FALSE(UnregisterMainWindowClass(instance));
 
   const auto& boxes = TestSeam::MessageBoxes();
@@ -191,7 +192,7 @@ TEST_F(MainWindowTest, RegisteringAndUnregisteringTheClassReportFailures) {
 TEST_F(MainWindowTest, AWindowThatCannotBeDestroyedIsKept) {
   OpenWindow();
   HWND window = mainWindow;
-  TestSeam::FailCall("DestroyWindow", ERROR_ACCESS_DENIED);
+  TestSeam::FailCall(FailableCall::DestroyWindow, ERROR_ACCESS_DENIED);
   EXPECT_FALSE(DestroyMainWindow());
   EXPECT_EQ(mainWindow, window);
   ASSERT_EQ(TestSeam::MessageBoxes().size(), 1u);
@@ -213,9 +214,9 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheGameWithCodeZeroAndLeavesNothingTo
   EXPECT_EQ(mainWindow, nullptr);
   EXPECT_EQ(DrainMessages(), WPARAM(0));
 
-  const int destroyCalls = TestSeam::CallCount("DestroyWindow");
+  const int destroyCalls = TestSeam::CallCount(FailableCall::DestroyWindow);
   EXPECT_TRUE(DestroyMainWindow());
-  EXPECT_EQ(TestSeam::CallCount("DestroyWindow"), destroyCalls);
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::DestroyWindow), destroyCalls);
   EXPECT_TRUE(TestSeam::MessageBoxes().empty());
 }
 

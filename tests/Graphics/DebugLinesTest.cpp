@@ -50,7 +50,7 @@ TEST_F(DebugLineSet, LoadMakesA256ByteDynamicBufferBothProgramsAndTheTwoHandles)
 }
 
 struct FailingStep {
-  const char* call;
+  FailableCall call;
   const char* text;
   const char* caption;
   bool vertexBuffer, vertexShader, fragmentShader;
@@ -58,21 +58,22 @@ struct FailingStep {
 
 TEST_F(DebugLineSet, EachFailingStepShowsItsBoxAndTheLoadGoesOn) {
   const FailingStep steps[] = {
-      {"GetCreationParameters", "DirectX failed to get device creation parameters",
+      {FailableCall::GetCreationParameters, "DirectX failed to get device creation parameters",
        "No Vertex Buffer", false, true, true},
-      {"CreateVertexDeclaration", "DirectX failed to create a Direct3D9 vertex declaration",
-       "No Vertex Declaration", false, true, true},
-      {"SetVertexDeclaration", "DirectX failed to set the vertex declaration",
-       "No Vertex Declaration", false, true, true},
-      {"CreateVertexBuffer", "DirectX failed to create a vertex buffer", "No Vertex Buffer", false,
+      {FailableCall::CreateVertexDeclaration,
+       "DirectX failed to create a Direct3D9 vertex declaration", "No Vertex Declaration", false,
        true, true},
-      {"CreateVertexShader", "DirectX failed to create the vertex shader", "No Vertex Shader", true,
-       false, true},
-      {"CreatePixelShader", "DirectX failed to create the fragment shader", "No Fragment Shader",
-       true, true, false},
+      {FailableCall::SetVertexDeclaration, "DirectX failed to set the vertex declaration",
+       "No Vertex Declaration", false, true, true},
+      {FailableCall::CreateVertexBuffer, "DirectX failed to create a vertex buffer",
+       "No Vertex Buffer", false, true, true},
+      {FailableCall::CreateVertexShader, "DirectX failed to create the vertex shader",
+       "No Vertex Shader", true, false, true},
+      {FailableCall::CreatePixelShader, "DirectX failed to create the fragment shader",
+       "No Fragment Shader", true, true, false},
   };
   for (const FailingStep& step : steps) {
-    SCOPED_TRACE(step.call);
+    SCOPED_TRACE(NameOf(step.call));
     TestSeam::Reset();
     TestSeam::FailCall(step.call);
     Graphics::DebugLines lines;

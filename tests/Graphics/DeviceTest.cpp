@@ -56,7 +56,7 @@ TEST_F(GraphicsDeviceTest, MakesAHardwareDeviceOfTheSettingsSizeWithEightLinearS
   ASSERT_NE(Graphics::device, nullptr);
   EXPECT_EQ(Graphics::renderingWindow, window);
   EXPECT_TRUE(TestSeam::MessageBoxes().empty());
-  EXPECT_EQ(TestSeam::CallCount("QueryPerformanceFrequency"), 1);  // the timer started
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::QueryPerformanceFrequency), 1);  // the timer started
 
   std::vector<std::string> expected = {"Direct3DCreate9(32)", "CreateDevice(0, 1, window, 64)"};
   for (int stage = 0; stage < 8; ++stage)
@@ -78,15 +78,16 @@ TEST_F(GraphicsDeviceTest, MakesAHardwareDeviceOfTheSettingsSizeWithEightLinearS
 }
 
 TEST_F(GraphicsDeviceTest, NoInterfaceShowsItsBoxAndLeavesTheModuleEmpty) {
-  TestSeam::FailCall("Direct3DCreate9");
+  TestSeam::FailCall(FailableCall::Direct3DCreate9);
   EXPECT_FALSE(Graphics::Initialize(window));
   ExpectOneErrorBox("DirectX failed to create a Direct3D9 interface", "No D3D9 Interface");
   ExpectModuleEmpty();
-  EXPECT_EQ(TestSeam::CallCount("QueryPerformanceFrequency"), 1);  // started before anything else
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::QueryPerformanceFrequency),
+            1);  // started before anything else
 }
 
 TEST_F(GraphicsDeviceTest, NoDeviceShowsOneBoxAndReleasesTheInterface) {
-  TestSeam::FailCall("CreateDevice");
+  TestSeam::FailCall(FailableCall::CreateDevice);
   TestSeam::RecordDeviceCalls(true);
   EXPECT_FALSE(Graphics::Initialize(window));
   ExpectOneErrorBox("DirectX failed to create a Direct3D9 device", "No D3D9 Device");

@@ -81,7 +81,7 @@ TEST_F(MeshFile, ATriangleMakesItsDeclarationAndBothBuffersFilledFromTheFile) {
 }
 
 struct FailingStep {
-  const char* call;
+  FailableCall call;
   const char* text;
   const char* caption;
   bool declaration, vertexBuffer, indexBuffer;
@@ -90,28 +90,29 @@ struct FailingStep {
 
 TEST_F(MeshFile, EachFailingDeviceStepShowsItsBoxAndStopsTheLoad) {
   const FailingStep steps[] = {
-      {"GetCreationParameters", "DirectX failed to get device creation parameters",
+      {FailableCall::GetCreationParameters, "DirectX failed to get device creation parameters",
        "No Vertex Buffer", false, false, false, true},
-      {"CreateVertexDeclaration", "DirectX failed to create a Direct3D9 vertex declaration",
-       "No Vertex Declaration", false, false, false, true},
-      {"SetVertexDeclaration", "DirectX failed to set the vertex declaration",
-       "No Vertex Declaration", true, false, false, true},
-      {"CreateVertexBuffer", "DirectX failed to create a vertex buffer", "No Vertex Buffer", true,
+      {FailableCall::CreateVertexDeclaration,
+       "DirectX failed to create a Direct3D9 vertex declaration", "No Vertex Declaration", false,
        false, false, true},
-      {"VertexBuffer::Lock", "DirectX failed to lock the vertex buffer", "No Vertex Buffer", true,
-       true, false, true},
-      {"VertexBuffer::Unlock", "DirectX failed to unlock the vertex buffer", "No Vertex Buffer",
-       true, true, false, true},
-      {"CreateIndexBuffer", "DirectX failed to create an index buffer", "No Index Buffer", true,
-       true, false, true},
-      {"IndexBuffer::Lock", "DirectX failed to lock the index buffer", "No Index Buffer", true,
-       true, true, true},
-      {"IndexBuffer::Unlock", "DirectX failed to unlock the index buffer", "No Index Buffer", true,
-       true, true, false},
+      {FailableCall::SetVertexDeclaration, "DirectX failed to set the vertex declaration",
+       "No Vertex Declaration", true, false, false, true},
+      {FailableCall::CreateVertexBuffer, "DirectX failed to create a vertex buffer",
+       "No Vertex Buffer", true, false, false, true},
+      {FailableCall::VertexBufferLock, "DirectX failed to lock the vertex buffer",
+       "No Vertex Buffer", true, true, false, true},
+      {FailableCall::VertexBufferUnlock, "DirectX failed to unlock the vertex buffer",
+       "No Vertex Buffer", true, true, false, true},
+      {FailableCall::CreateIndexBuffer, "DirectX failed to create an index buffer",
+       "No Index Buffer", true, true, false, true},
+      {FailableCall::IndexBufferLock, "DirectX failed to lock the index buffer", "No Index Buffer",
+       true, true, true, true},
+      {FailableCall::IndexBufferUnlock, "DirectX failed to unlock the index buffer",
+       "No Index Buffer", true, true, true, false},
   };
   WriteFile("triangle.mesh.bin", triangle);
   for (const FailingStep& step : steps) {
-    SCOPED_TRACE(step.call);
+    SCOPED_TRACE(NameOf(step.call));
     TestSeam::Reset();
     TestSeam::FailCall(step.call);
     Graphics::Mesh mesh;

@@ -139,7 +139,7 @@ TEST_F(Drawing, AFrameClearsDrawsTheActorsThenTheSpritesBlendedAndRestoresTheSta
   Graphics::LoadAssets();
   ASSERT_TRUE(TestSeam::MessageBoxes().empty());
   TestSeam::RecordDeviceCalls(true);
-  const int countersBefore = TestSeam::CallCount("QueryPerformanceCounter");
+  const int countersBefore = TestSeam::CallCount(FailableCall::QueryPerformanceCounter);
   Graphics::Render();
 
   std::vector<std::string> expected = {"Clear(0, null, 3, 4278190080, 1, 0)", "BeginScene()"};
@@ -163,7 +163,7 @@ TEST_F(Drawing, AFrameClearsDrawsTheActorsThenTheSpritesBlendedAndRestoresTheSta
                                          "Present(null, null, null, null)"};
   expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_THAT(CallsWithoutRegisterWrites(), ElementsAreArray(expected));
-  EXPECT_EQ(TestSeam::CallCount("QueryPerformanceCounter"),
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::QueryPerformanceCounter),
             countersBefore + 1);  // the timer advanced
 }
 

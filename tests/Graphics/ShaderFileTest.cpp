@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -53,21 +54,22 @@ TEST_F(ReadShaderFileTest, ReadsTheWholeFileIntoABlockOfItsSize) {
 
 TEST_F(ReadShaderFileTest, EachFailingCallHasItsMessage) {
   struct Case {
-    const char* failingCall;
+    FailableCall failingCall;
     const char* message;
     bool contentsKept;
     int closes;
   };
   const Case cases[] = {
-      {"CreateFileA", "Windows failed to open the shader file: ", false, 0},
-      {"GetFileSizeEx", "Windows failed to get the size of shader: ", false, 1},
-      {"ReadFile", "Windows failed to read the contents of shader: ", false, 1},
-      {"CloseHandle", "Windows failed to close the shader file handle: ", true, 1},
+      {FailableCall::CreateFileA, "Windows failed to open the shader file: ", false, 0},
+      {FailableCall::GetFileSizeEx, "Windows failed to get the size of shader: ", false, 1},
+      {FailableCall::ReadFile, "Windows failed to read the contents of shader: ", false, 1},
+      {FailableCall::CloseHandle, "Windows failed to close the shader file handle: ", true, 1},
   };
   const std::string path = WriteFile("program.shd", "0123456789");
   for (const Case& c : cases) {
     for (bool withMessage : {true, false}) {
-      SCOPED_TRACE(std::string(c.failingCall) + (withMessage ? " with a message" : " without"));
+      SCOPED_TRACE(std::string(NameOf(c.failingCall)) +
+                   (withMessage ? " with a message" : " without"));
       TestSeam::Reset();
       TestSeam::FailCall(c.failingCall, ERROR_ACCESS_DENIED);
       void* contents = reinterpret_cast<void*>(1);
@@ -77,7 +79,7 @@ TEST_F(ReadShaderFileTest, EachFailingCallHasItsMessage) {
       EXPECT_EQ(message,
                 withMessage ? c.message + GetFormattedWindowsError(ERROR_ACCESS_DENIED) : "");
       EXPECT_EQ(contents != nullptr, c.contentsKept);
-      EXPECT_EQ(TestSeam::CallCount("CloseHandle"), c.closes);
+      EXPECT_EQ(TestSeam::CallCount(FailableCall::CloseHandle), c.closes);
       std::free(contents);
     }
   }
@@ -90,15 +92,15 @@ TEST_F(ReadShaderFileTest, AMissingFileIsNeitherMeasuredNorClosed) {
       Graphics::ReadShaderFile((testing::TempDir() + "missing.shd").c_str(), contents, &message));
   EXPECT_EQ(message, "Windows failed to open the shader file: " +
                          GetFormattedWindowsError(ERROR_FILE_NOT_FOUND));
-  EXPECT_EQ(TestSeam::CallCount("GetFileSizeEx"), 0);
-  EXPECT_EQ(TestSeam::CallCount("CloseHandle"), 0);
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::GetFileSizeEx), 0);
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::CloseHandle), 0);
   EXPECT_EQ(contents, nullptr);
 }
 
 TEST_F(ReadShaderFileTest, ACloseFailingAfterAnEarlierFailureAddsNoMessage) {
   const std::string path = WriteFile("program.shd", "0123456789");
-  TestSeam::FailCall("ReadFile", ERROR_READ_FAULT);
-  TestSeam::FailCall("CloseHandle", ERROR_INVALID_HANDLE);
+  TestSeam::FailCall(FailableCall::ReadFile, ERROR_READ_FAULT);
+  TestSeam::FailCall(FailableCall::CloseHandle, ERROR_INVALID_HANDLE);
   void* contents = nullptr;
   std::string message;
   EXPECT_FALSE(Graphics::ReadShaderFile(path.c_str(), contents, &message));
@@ -140,8 +142,8 @@ TEST_F(ReadShaderFileTest, NoMemoryNamesTheSizeAndThePath) {
   EXPECT_FALSE(read);
   EXPECT_EQ(message, "Failed to allocate 4026531840 bytes to read in the shader program " + path);
   EXPECT_EQ(contents, nullptr);
-  EXPECT_EQ(TestSeam::CallCount("ReadFile"), 0);
-  EXPECT_EQ(TestSeam::CallCount("CloseHandle"), 1);
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::ReadFile), 0);
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::CloseHandle), 1);
 }
 
 class CreateShaderTest : public ::testing::Test {
@@ -233,24 +235,24 @@ TEST_F(CreateShaderTest, AProgramWithoutTheNormalSamplerBindsOnlyTheColour) {
 
 TEST_F(CreateShaderTest, RefusedProgramsShowTheirBoxAndKeepTheTable) {
   struct Case {
-    const char* failingCall;
+    std::optional<FailableCall> failingCall;  // none: the file is missing
     const char* file;
     bool vertex;
     const char* text;
     const char* caption;
   };
   const Case cases[] = {
-      {"CreateVertexShader", "vertexShaderDebugLines", true,
+      {FailableCall::CreateVertexShader, "vertexShaderDebugLines", true,
        "DirectX failed to create the vertex shader", "No Vertex Shader"},
-      {"CreatePixelShader", "fragmentShaderSprite", false,
+      {FailableCall::CreatePixelShader, "fragmentShaderSprite", false,
        "DirectX failed to create the fragment shader", "No Fragment Shader"},
-      {nullptr, "missingProgram", true, "DirectX failed to create the vertex shader",
+      {std::nullopt, "missingProgram", true, "DirectX failed to create the vertex shader",
        "No Vertex Shader"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     TestSeam::ClearMessageBoxes();
-    if (c.failingCall) TestSeam::FailCall(c.failingCall);
+    if (c.failingCall) TestSeam::FailCall(*c.failingCall);
     ID3DXConstantTable* table = nullptr;
     D3DXHANDLE handle = nullptr;
     const std::string path = ProgramPath(c.file);
@@ -269,14 +271,14 @@ TEST_F(CreateShaderTest, RefusedProgramsShowTheirBoxAndKeepTheTable) {
     EXPECT_FALSE(created);
     ExpectOneErrorBox(c.text, c.caption);
     // The table comes from the file's bytes whatever the device said.
-    EXPECT_EQ(table != nullptr, c.failingCall != nullptr);
-    EXPECT_EQ(handle != nullptr, c.vertex && c.failingCall != nullptr);
+    EXPECT_EQ(table != nullptr, c.failingCall.has_value());
+    EXPECT_EQ(handle != nullptr, c.vertex && c.failingCall.has_value());
     if (table) table->Release();
   }
 }
 
 TEST_F(CreateShaderTest, WithoutATableNothingIsLookedUpOrBound) {
-  TestSeam::FailCall("D3DXGetShaderConstantTable");
+  TestSeam::FailCall(FailableCall::D3DXGetShaderConstantTable);
   MaterialFragment record;
   record.colorModifier = reinterpret_cast<D3DXHANDLE>(1);
   const std::string path = ProgramPath("fragmentShader");
@@ -299,7 +301,7 @@ TEST_F(CreateShaderTest, AProgramWithoutATableRequestedTakesNone) {
   ASSERT_TRUE(
       Graphics::CreateShaderFromFile(Graphics::ShaderFile{path.c_str(), device, window}, &shader));
   owned = {shader};
-  EXPECT_EQ(TestSeam::CallCount("D3DXGetShaderConstantTable"), 0);
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::D3DXGetShaderConstantTable), 0);
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ TEST_F(CutProgramTest, AProgramCutShortGoesNeitherToTheDeviceNorToD3dx) {
   EXPECT_EQ(shader, nullptr);
   EXPECT_EQ(table, nullptr);
   EXPECT_EQ(handle, nullptr);
-  EXPECT_EQ(TestSeam::CallCount("CreateVertexShader"), 0);
-  EXPECT_EQ(TestSeam::CallCount("D3DXGetShaderConstantTable"), 0);
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::CreateVertexShader), 0);
+  EXPECT_EQ(TestSeam::CallCount(FailableCall::D3DXGetShaderConstantTable), 0);
   GraphicsTest::ExpectOneErrorBox(window, "DirectX failed to create the vertex shader",
                                   "No Vertex Shader");
 }

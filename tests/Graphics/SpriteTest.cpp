@@ -110,7 +110,7 @@ TEST_F(SpriteLoad, MakesBufferTextureAndProgramsInOrderWithTheDevicesUsage) {
 }
 
 struct FailingStep {
-  const char* call;
+  FailableCall call;
   const char* text;
   const char* caption;
   bool declaration, vertexBuffer, vertexShader, fragmentShader, quadWritten;
@@ -118,25 +118,26 @@ struct FailingStep {
 
 TEST_F(SpriteLoad, EachFailingStepShowsItsBoxAndTheLoadGoesOn) {
   const FailingStep steps[] = {
-      {"GetCreationParameters", "DirectX failed to get device creation parameters",
+      {FailableCall::GetCreationParameters, "DirectX failed to get device creation parameters",
        "No Vertex Buffer", false, false, true, true, false},
-      {"CreateVertexDeclaration", "DirectX failed to create a Direct3D9 vertex declaration",
-       "No Vertex Declaration", false, false, true, true, false},
-      {"SetVertexDeclaration", "DirectX failed to set the vertex declaration",
-       "No Vertex Declaration", true, false, true, true, false},
-      {"CreateVertexBuffer", "DirectX failed to create a vertex buffer", "No Vertex Buffer", true,
+      {FailableCall::CreateVertexDeclaration,
+       "DirectX failed to create a Direct3D9 vertex declaration", "No Vertex Declaration", false,
        false, true, true, false},
-      {"CreateVertexShader", "DirectX failed to create the vertex shader", "No Vertex Shader", true,
-       true, false, true, true},
-      {"CreatePixelShader", "DirectX failed to create the fragment shader", "No Fragment Shader",
-       true, true, true, false, true},
-      {"VertexBuffer::Lock", "DirectX failed to lock the vertex buffer", "No Vertex Buffer", true,
-       true, true, true, false},
-      {"VertexBuffer::Unlock", "DirectX failed to unlock the vertex buffer", "No Vertex Buffer",
-       true, true, true, true, true},
+      {FailableCall::SetVertexDeclaration, "DirectX failed to set the vertex declaration",
+       "No Vertex Declaration", true, false, true, true, false},
+      {FailableCall::CreateVertexBuffer, "DirectX failed to create a vertex buffer",
+       "No Vertex Buffer", true, false, true, true, false},
+      {FailableCall::CreateVertexShader, "DirectX failed to create the vertex shader",
+       "No Vertex Shader", true, true, false, true, true},
+      {FailableCall::CreatePixelShader, "DirectX failed to create the fragment shader",
+       "No Fragment Shader", true, true, true, false, true},
+      {FailableCall::VertexBufferLock, "DirectX failed to lock the vertex buffer",
+       "No Vertex Buffer", true, true, true, true, false},
+      {FailableCall::VertexBufferUnlock, "DirectX failed to unlock the vertex buffer",
+       "No Vertex Buffer", true, true, true, true, true},
   };
   for (const FailingStep& step : steps) {
-    SCOPED_TRACE(step.call);
+    SCOPED_TRACE(NameOf(step.call));
     TestSeam::Reset();
     TestSeam::FailCall(step.call);
     Graphics::Sprite sprite(logoCorner, wholeTexture);

@@ -6,6 +6,7 @@
 #include "Platform/GlStateFilter.h"
 #include "Platform/Harness/AutomationImage.h"
 #include "Platform/Harness/TestSeam.h"
+#include "Platform/Refusals.h"
 #include "tests/support/DeviceSetup.h"
 #include "tests/support/TempPath.h"
 
@@ -32,7 +33,8 @@ inline void* ReadBlockOf(const std::vector<uint8_t>& bytes) {
   return ReadBlock(path);
 }
 
-// The refusals in the device-call log, "refused CALL: REASON".
+// The refusals in the device-call log, "refused CALL: REASON" (RefusalLine composes
+// the one expected).
 inline std::vector<std::string> Refusals() {
   std::vector<std::string> found;
   for (const std::string& line : TestSeam::DeviceCalls())

@@ -184,8 +184,9 @@ TEST_F(ConstantTableTest, TablesThatLeaveTheirBlockAreRefusedWithAReason) {
     TestSeam::ClearDeviceCalls();
     EXPECT_EQ(D3DXGetShaderConstantTable(static_cast<DWORD*>(block), &table), D3DXERR_INVALIDDATA);
     EXPECT_EQ(table, nullptr);
-    EXPECT_EQ(Refusals(), std::vector<std::string>{
-                              std::string("refused D3DXGetShaderConstantTable: ") + bad.reason});
+    EXPECT_EQ(Refusals(),
+              std::vector<std::string>{RefusalLine("D3DXGetShaderConstantTable",
+                                                   Refusal::ConstantTableFault, bad.reason)});
     std::free(block);
   }
   for (const std::vector<uint8_t>& bytes :

@@ -208,9 +208,10 @@ TEST_F(BytecodeTest, ADamagedProgramIsRefusedByTheDeviceWithItsReason) {
   std::free(block);
   EXPECT_EQ(pixel, nullptr);
   EXPECT_EQ(vertex, nullptr);
+  // The checker's sentence is the whole reason, as written.
   EXPECT_EQ(Refusals(), (std::vector<std::string>{
                             "refused CreatePixelShader: no end token inside the program's bytes",
-                            "refused CreateVertexShader: a program of the other kind"}));
+                            RefusalLine("CreateVertexShader", Refusal::ProgramOfOtherKind)}));
 }
 
 TEST_F(BytecodeTest, EachInstructionFamilyDrawsWhatDirect3DComputes) {

@@ -117,10 +117,10 @@ TEST_F(ConformanceTest, IntegerAndBooleanRangesAreCutAtTheSixteenthRegister) {
   float floatsBack[8] = {};
   EXPECT_EQ(device->GetPixelShaderConstantF(223, floatsBack, 2), D3DERR_INVALIDCALL);
   EXPECT_EQ(Refusals(), (std::vector<std::string>{
-                            "refused SetPixelShaderConstantI: a register past the 16th",
-                            "refused GetVertexShaderConstantB: a register past the 16th",
-                            "refused SetVertexShaderConstantB: a required pointer is null",
-                            "refused GetPixelShaderConstantF: registers past the last"}));
+                            RefusalLine("SetPixelShaderConstantI", Refusal::RegisterPast16th),
+                            RefusalLine("GetVertexShaderConstantB", Refusal::RegisterPast16th),
+                            RefusalLine("SetVertexShaderConstantB", Refusal::NullArgument),
+                            RefusalLine("GetPixelShaderConstantF", Refusal::RegistersPastLast)}));
 }
 
 // A vertex program's relative read of a register it defines reads the definition; shader
@@ -173,9 +173,7 @@ TEST_F(ConformanceTest, EachInputReadsTheElementOfItsUsageAndIndex) {
   EXPECT_EQ(Draw(reading(kTexcoordUsage, 1), ShowTexcoord(), elements, extra), D3D_OK);
   ExpectColor(BackBuffer(), 32, 32, {0, 128, 191});
   EXPECT_EQ(Draw(reading(kNormalUsage, 0), ShowTexcoord(), elements, extra), D3DERR_INVALIDCALL);
-  EXPECT_EQ(Refusals().back(),
-            "refused DrawPrimitive: a stream the program reads has no vertex "
-            "buffer");
+  EXPECT_EQ(Refusals().back(), RefusalLine("DrawPrimitive", Refusal::StreamWithoutBuffer));
 }
 
 // Any usage, index and stream is taken; a type Direct3D 9 lacks and an unaligned offset come

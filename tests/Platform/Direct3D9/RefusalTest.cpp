@@ -69,77 +69,79 @@ TEST_F(RefusalTest, EachRefusedCallSaysWhy) {
   const RECT offBlock{2, 0, 6, 4};
 
   struct Case {
-    const char* refusal;
-    std::function<HRESULT()> call;
+    const char* call;
+    Refusal reason;
+    std::function<HRESULT()> make;
   };
   const Case cases[] = {
-      {"refused CreateVertexBuffer: the length is 0",
+      {"CreateVertexBuffer", Refusal::LengthZero,
        [&] { return device->CreateVertexBuffer(0, 0, 0, D3DPOOL_DEFAULT, &buffer, nullptr); }},
-      {"refused VertexBuffer::Lock: the range runs past the end of the buffer",
-       [&] { return buffer->Lock(8, 16, &data, 0); }},
-      {"refused VertexBuffer::Unlock: the buffer is not locked", [&] { return buffer->Unlock(); }},
-      {"refused CreateVertexDeclaration: an element's type (UDEC3 or DEC3N) is not drawn",
+      {"VertexBuffer::Lock", Refusal::RangePastEnd, [&] { return buffer->Lock(8, 16, &data, 0); }},
+      {"VertexBuffer::Unlock", Refusal::BufferNotLocked, [&] { return buffer->Unlock(); }},
+      {"CreateVertexDeclaration", Refusal::PackedElementType,
        [&] { return device->CreateVertexDeclaration(packed, &declaration); }},
-      {"refused SetRenderState: a render state the layer does not draw with",
+      {"SetRenderState", Refusal::UnknownRenderState,
        [&] { return device->SetRenderState(D3DRENDERSTATETYPE(137), 0); }},
-      {"refused SetSamplerState: sampler beyond 15",
+      {"SetSamplerState", Refusal::SamplerBeyond15,
        [&] { return device->SetSamplerState(16, D3DSAMP_MINFILTER, D3DTEXF_LINEAR); }},
-      {"refused SetTexture: stage beyond 15", [&] { return device->SetTexture(16, nullptr); }},
-      {"refused SetTexture: not a texture of this layer",
+      {"SetTexture", Refusal::StageBeyond15, [&] { return device->SetTexture(16, nullptr); }},
+      {"SetTexture", Refusal::ForeignTexture,
        [&] { return device->SetTexture(0, &foreignTexture); }},
-      {"refused SetStreamSource: not a vertex buffer of this layer",
+      {"SetStreamSource", Refusal::ForeignVertexBuffer,
        [&] { return device->SetStreamSource(0, &foreignBuffer, 0, 16); }},
-      {"refused SetVertexShader: not a vertex shader of this layer",
+      {"SetVertexShader", Refusal::ForeignVertexShader,
        [&] { return device->SetVertexShader(&foreignVertexShader); }},
-      {"refused SetPixelShader: not a pixel shader of this layer",
+      {"SetPixelShader", Refusal::ForeignPixelShader,
        [&] { return device->SetPixelShader(&foreignPixelShader); }},
-      {"refused SetVertexDeclaration: not a vertex declaration of this layer",
+      {"SetVertexDeclaration", Refusal::ForeignDeclaration,
        [&] { return device->SetVertexDeclaration(&foreignDeclaration); }},
-      {"refused SetVertexShaderConstantF: registers beyond the 256 of vertex programs",
+      {"SetVertexShaderConstantF", Refusal::VertexRegistersBeyond256,
        [&] { return device->SetVertexShaderConstantF(255, registers, 2); }},
-      {"refused Clear: no stencil buffer to clear",
+      {"Clear", Refusal::NoStencilBufferToClear,
        [&] { return device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1, 0); }},
-      {"refused EndScene: no scene has begun", [&] { return device->EndScene(); }},
-      {"refused DrawPrimitive: no vertex or no pixel shader is set",
+      {"EndScene", Refusal::NoSceneBegun, [&] { return device->EndScene(); }},
+      {"DrawPrimitive", Refusal::NoShaders,
        [&] { return device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); }},
-      {"refused DrawIndexedPrimitive: no index buffer is set",
+      {"DrawIndexedPrimitive", Refusal::NoIndexBuffer,
        [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1); }},
-      {"refused CreateVertexShader: the program is not a file's contents as ReadFile read them",
+      {"CreateVertexShader", Refusal::ProgramNotRead,
        [&] { return device->CreateVertexShader(notReadFromAFile, &shader); }},
-      {"refused CreateTexture: more levels than the chain down to 1 x 1",
+      {"CreateTexture", Refusal::TooManyLevels,
        [&] {
          return device->CreateTexture(4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
                                       nullptr);
        }},
-      {"refused CreateTexture: not a texture format of this layer",
+      {"CreateTexture", Refusal::NotATextureFormat,
        [&] {
          return device->CreateTexture(4, 4, 1, 0, D3DFMT_R8G8B8, D3DPOOL_MANAGED, &texture,
                                       nullptr);
        }},
-      {"refused CreateTexture: a dynamic texture cannot be managed",
+      {"CreateTexture", Refusal::ManagedDynamic,
        [&] {
          return device->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_DXT1, D3DPOOL_MANAGED,
                                       &texture, nullptr);
        }},
-      {"refused LockRect: a texture of the default pool is locked only with D3DUSAGE_DYNAMIC",
+      {"LockRect", Refusal::DefaultPoolLock,
        [&] { return unlockable->LockRect(0, &locked, nullptr, 0); }},
-      {"refused LockRect: a DXT rectangle must start on a block's corner",
+      {"LockRect", Refusal::DxtRectangleOffBlock,
        [&] { return dxt->LockRect(0, &locked, &offBlock, 0); }},
-      {"refused LockRect: the rectangle is empty or outside the level",
+      {"LockRect", Refusal::RectangleOutsideLevel,
        [&] { return dxt->LockRect(1, &locked, &offBlock, 0); }},
-      {"refused UnlockRect: the level is not locked", [&] { return dxt->UnlockRect(0); }},
+      {"UnlockRect", Refusal::LevelNotLocked, [&] { return dxt->UnlockRect(0); }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.refusal);
+    const std::string refusal = RefusalLine(c.call, c.reason);
+    SCOPED_TRACE(refusal);
     TestSeam::ClearDeviceCalls();
-    EXPECT_EQ(c.call(), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Refusals(), std::vector<std::string>{c.refusal});
+    EXPECT_EQ(c.make(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Refusals(), std::vector<std::string>{refusal});
   }
 }
 
 TEST_F(RefusalTest, AFailureForcedByTheSeamSaysSo) {
-  TestSeam::FailCall("SetVertexDeclaration");
+  TestSeam::FailCall(FailableCall::SetVertexDeclaration);
   EXPECT_EQ(device->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
+  // The line as written: the table's text (Platform/Refusals.h) reaches the log unchanged.
   EXPECT_EQ(Refusals(), std::vector<std::string>{
                             "refused SetVertexDeclaration: made to fail by the test seam"});
 }

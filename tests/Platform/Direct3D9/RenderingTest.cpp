@@ -6,6 +6,7 @@
 #include "Graphics/MeshVertex.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using namespace D3dTest;
@@ -252,20 +253,18 @@ TEST_F(RenderingTest, IndexedDrawsWhoseVertexRangeLeavesTheBufferAreRefused) {
   struct Case {
     INT base;
     UINT min, count;
-    const char* refusal;  // null: drawn
+    std::optional<Refusal> refusal;  // none: drawn
   };
-  const char* const pastTheEnd =
-      "refused DrawIndexedPrimitive: BaseVertexIndex + MinVertexIndex + NumVertices run past a "
-      "vertex buffer's end";
+  const Refusal pastTheEnd = Refusal::IndexedVerticesPastEnd;
   const Case cases[] = {
-      {0, 0, 6, nullptr},
-      {3, 0, 3, nullptr},
-      {2, 0, 4, nullptr},
+      {0, 0, 6, std::nullopt},
+      {3, 0, 3, std::nullopt},
+      {2, 0, 4, std::nullopt},
       {3, 0, 4, pastTheEnd},
       {0, 1, 6, pastTheEnd},
       {4, 2, 1, pastTheEnd},
-      {-1, 0, 3, "refused DrawIndexedPrimitive: BaseVertexIndex + MinVertexIndex is negative"},
-      {0, 0, 0, "refused DrawIndexedPrimitive: NumVertices is 0"},
+      {-1, 0, 3, Refusal::NegativeFirstVertex},
+      {0, 0, 0, Refusal::NoVertices},
   };
   TestSeam::RecordDeviceCalls(true);
   for (const Case& c : cases) {
@@ -275,7 +274,8 @@ TEST_F(RenderingTest, IndexedDrawsWhoseVertexRangeLeavesTheBufferAreRefused) {
         device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.base, c.min, c.count, 0, 1);
     EXPECT_EQ(result, c.refusal ? D3DERR_INVALIDCALL : D3D_OK);
     EXPECT_EQ(Refusals(),
-              c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+              c.refusal ? std::vector<std::string>{RefusalLine("DrawIndexedPrimitive", *c.refusal)}
+                        : std::vector<std::string>{});
   }
 }
 

@@ -88,38 +88,31 @@ TEST_F(StateTest, EachValueTheLayerCannotDrawIsRefusedWithItsReasonAndKeepsTheOl
   auto sampler = [&](DWORD type, DWORD value) {
     return [=] { return device->SetSamplerState(0, D3DSAMPLERSTATETYPE(type), value); };
   };
-  const std::string r = "refused SetRenderState: ", s = "refused SetSamplerState: ";
+  auto r = [](Refusal reason) { return RefusalLine("SetRenderState", reason); };
+  auto s = [](Refusal reason) { return RefusalLine("SetSamplerState", reason); };
   const std::vector<std::pair<std::string, std::function<HRESULT()>>> cases = {
-      {r + "a render state the layer does not draw with", render(137 /* LIGHTING */, 0)},
+      {r(Refusal::UnknownRenderState), render(137 /* LIGHTING */, 0)},
       // The real API under Wine takes it and fails later, reading far outside its state.
-      {r + "a render state the layer does not draw with", render(0xFFFFFFFF, 0)},
-      {r + "not a D3DBLEND value", render(D3DRS_SRCBLEND, 0)},
-      {r + "not a D3DBLEND value", render(D3DRS_DESTBLENDALPHA, 99)},
-      {r + "D3DBLEND_SRCCOLOR2 and INVSRCCOLOR2 blend with a second colour output, which the "
-           "layer does not draw",
-       render(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR2)},
-      {r + "D3DBLEND_BOTHSRCALPHA and BOTHINVSRCALPHA set both factors, from D3DRS_SRCBLEND alone",
-       render(D3DRS_DESTBLEND, D3DBLEND_BOTHSRCALPHA)},
-      {r + "D3DBLEND_SRCALPHASAT is a source factor alone in OpenGL ES 3.0",
-       render(D3DRS_DESTBLEND, D3DBLEND_SRCALPHASAT)},
-      {r + "not a D3DBLENDOP value", render(D3DRS_BLENDOPALPHA, 6)},
-      {r + "not a D3DCULL value", render(D3DRS_CULLMODE, 0)},
-      {r + "not a D3DCMPFUNC value", render(D3DRS_ZFUNC, 9)},
-      {r + "D3DZB_USEW: the layer has no w-buffer", render(D3DRS_ZENABLE, 2)},
-      {s + "a sampler state the layer does not draw with", sampler(D3DSAMP_SRGBTEXTURE, 0)},
-      {s + "a sampler state the layer does not draw with", sampler(D3DSAMP_ADDRESSW, 1)},
-      {s + "not a D3DTEXTUREADDRESS value", sampler(D3DSAMP_ADDRESSV, 0)},
-      {s + "not a D3DTEXTUREADDRESS value", sampler(D3DSAMP_ADDRESSU, 6)},
-      {s + "D3DTEXF_NONE filters mip levels alone", sampler(D3DSAMP_MINFILTER, D3DTEXF_NONE)},
-      {s + "a filter other than POINT, LINEAR or ANISOTROPIC",
-       sampler(D3DSAMP_MAGFILTER, D3DTEXF_GAUSSIANQUAD)},
-      {s + "a mip filter other than NONE, POINT or LINEAR",
-       sampler(D3DSAMP_MIPFILTER, D3DTEXF_ANISOTROPIC)},
-      {s + "a mip LOD bias other than 0, which the layer does not sample with",
-       sampler(D3DSAMP_MIPMAPLODBIAS, FloatBits(-1.0f))},
-      {s + "an anisotropy below 1", sampler(D3DSAMP_MAXANISOTROPY, 0)},
-      {s + "an anisotropy above the largest this GL context offers",
-       sampler(D3DSAMP_MAXANISOTROPY, 1000)},
+      {r(Refusal::UnknownRenderState), render(0xFFFFFFFF, 0)},
+      {r(Refusal::NotABlend), render(D3DRS_SRCBLEND, 0)},
+      {r(Refusal::NotABlend), render(D3DRS_DESTBLENDALPHA, 99)},
+      {r(Refusal::SecondColourBlend), render(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR2)},
+      {r(Refusal::BothAlphaAsDestination), render(D3DRS_DESTBLEND, D3DBLEND_BOTHSRCALPHA)},
+      {r(Refusal::SaturatedAlphaAsDestination), render(D3DRS_DESTBLEND, D3DBLEND_SRCALPHASAT)},
+      {r(Refusal::NotABlendOperation), render(D3DRS_BLENDOPALPHA, 6)},
+      {r(Refusal::NotACullMode), render(D3DRS_CULLMODE, 0)},
+      {r(Refusal::NotACompareFunction), render(D3DRS_ZFUNC, 9)},
+      {r(Refusal::WBuffer), render(D3DRS_ZENABLE, 2)},
+      {s(Refusal::UnknownSamplerState), sampler(D3DSAMP_SRGBTEXTURE, 0)},
+      {s(Refusal::UnknownSamplerState), sampler(D3DSAMP_ADDRESSW, 1)},
+      {s(Refusal::NotAnAddressMode), sampler(D3DSAMP_ADDRESSV, 0)},
+      {s(Refusal::NotAnAddressMode), sampler(D3DSAMP_ADDRESSU, 6)},
+      {s(Refusal::NoneFilter), sampler(D3DSAMP_MINFILTER, D3DTEXF_NONE)},
+      {s(Refusal::UnknownFilter), sampler(D3DSAMP_MAGFILTER, D3DTEXF_GAUSSIANQUAD)},
+      {s(Refusal::UnknownMipFilter), sampler(D3DSAMP_MIPFILTER, D3DTEXF_ANISOTROPIC)},
+      {s(Refusal::MipLodBias), sampler(D3DSAMP_MIPMAPLODBIAS, FloatBits(-1.0f))},
+      {s(Refusal::AnisotropyBelowOne), sampler(D3DSAMP_MAXANISOTROPY, 0)},
+      {s(Refusal::AnisotropyAboveLargest), sampler(D3DSAMP_MAXANISOTROPY, 1000)},
   };
   for (const auto& [refusal, call] : cases) {
     SCOPED_TRACE(refusal);
@@ -134,8 +127,7 @@ TEST_F(StateTest, EachValueTheLayerCannotDrawIsRefusedWithItsReasonAndKeepsTheOl
     TestSeam::ClearDeviceCalls();
     EXPECT_EQ(device->GetRenderState(D3DRENDERSTATETYPE(unknown), &value), D3DERR_INVALIDCALL);
     EXPECT_EQ(Refusals(),
-              std::vector<std::string>{
-                  "refused GetRenderState: a render state the layer does not draw with"});
+              std::vector<std::string>{RefusalLine("GetRenderState", Refusal::UnknownRenderState)});
   }
   EXPECT_EQ(device->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, FloatBits(-0.0f)), D3D_OK);
   EXPECT_EQ(device->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 16), D3D_OK);

@@ -1,10 +1,9 @@
-// The test seam of the layer: each named call can be made to fail, fails with a
+// The test seam of the layer: each failable call can be made to fail, fails with a
 // failure code, and makes nothing; the device-call log names objects stably.
 #include "tests/support/TempPath.h"
 #include "tests/support/TestDevice.h"
 
 #include <functional>
-#include <stdexcept>
 
 using namespace D3dTest;
 
@@ -38,64 +37,65 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
   void* data = nullptr;
 
   struct Case {
-    const char* name;
+    FailableCall call;
     std::function<bool()> failsAndMakesNothing;
   };
   const std::vector<Case> cases = {
-      {"Direct3DCreate9",
+      {FailableCall::Direct3DCreate9,
        [] {
          IDirect3D9* made = Direct3DCreate9(D3D_SDK_VERSION);
          return FailedWithNothing(made ? D3D_OK : E_FAIL, &made);
        }},
-      {"GetCreationParameters",
+      {FailableCall::GetCreationParameters,
        [&] {
          D3DDEVICE_CREATION_PARAMETERS parameters{};
          return FAILED(device->GetCreationParameters(&parameters));
        }},
-      {"CreateVertexDeclaration",
+      {FailableCall::CreateVertexDeclaration,
        [&] {
          IDirect3DVertexDeclaration9* made = nullptr;
          return FailedWithNothing(device->CreateVertexDeclaration(kLayout, &made), &made);
        }},
-      {"SetVertexDeclaration", [&] { return FAILED(device->SetVertexDeclaration(nullptr)); }},
-      {"CreateVertexBuffer",
+      {FailableCall::SetVertexDeclaration,
+       [&] { return FAILED(device->SetVertexDeclaration(nullptr)); }},
+      {FailableCall::CreateVertexBuffer,
        [&] {
          IDirect3DVertexBuffer9* made = nullptr;
          return FailedWithNothing(
              device->CreateVertexBuffer(16, 0, 0, D3DPOOL_DEFAULT, &made, nullptr), &made);
        }},
-      {"CreateIndexBuffer",
+      {FailableCall::CreateIndexBuffer,
        [&] {
          IDirect3DIndexBuffer9* made = nullptr;
          return FailedWithNothing(
              device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &made, nullptr),
              &made);
        }},
-      {"VertexBuffer::Lock", [&] { return FAILED(buffer->Lock(0, 0, &data, 0)); }},
-      {"VertexBuffer::Unlock",
+      {FailableCall::VertexBufferLock, [&] { return FAILED(buffer->Lock(0, 0, &data, 0)); }},
+      {FailableCall::VertexBufferUnlock,
        [&] { return SUCCEEDED(buffer->Lock(0, 0, &data, 0)) && FAILED(buffer->Unlock()); }},
-      {"IndexBuffer::Lock", [&] { return FAILED(indices->Lock(0, 0, &data, 0)); }},
-      {"IndexBuffer::Unlock",
+      {FailableCall::IndexBufferLock, [&] { return FAILED(indices->Lock(0, 0, &data, 0)); }},
+      {FailableCall::IndexBufferUnlock,
        [&] { return SUCCEEDED(indices->Lock(0, 0, &data, 0)) && FAILED(indices->Unlock()); }},
-      {"CreateVertexShader",
+      {FailableCall::CreateVertexShader,
        [&] {
          IDirect3DVertexShader9* made = nullptr;
          return FailedWithNothing(device->CreateVertexShader(static_cast<DWORD*>(code), &made),
                                   &made);
        }},
-      {"CreatePixelShader",
+      {FailableCall::CreatePixelShader,
        [&] {
          IDirect3DPixelShader9* made = nullptr;
          return FailedWithNothing(device->CreatePixelShader(static_cast<DWORD*>(pixelCode), &made),
                                   &made);
        }},
-      {"D3DXGetShaderConstantTable",
+      {FailableCall::D3DXGetShaderConstantTable,
        [&] {
          ID3DXConstantTable* made = nullptr;
          return FailedWithNothing(D3DXGetShaderConstantTable(static_cast<DWORD*>(code), &made),
                                   &made);
        }},
-      {"D3DXCreateTextureFromFileA",
+      {FailableCall::D3DXCreateTextureFromFileA,
        [&] {
          IDirect3DTexture9* made = nullptr;
          return FailedWithNothing(D3DXCreateTextureFromFileA(device, texturePath.c_str(), &made),
@@ -103,21 +103,13 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
        }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestSeam::FailCall(c.name);
+    SCOPED_TRACE(NameOf(c.call));
+    TestSeam::FailCall(c.call);
     EXPECT_TRUE(c.failsAndMakesNothing());
     EXPECT_FALSE(c.failsAndMakesNothing());  // once only: the second call succeeds
   }
   std::free(code);
   std::free(pixelCode);
-}
-
-TEST_F(SeamTest, AskingToFailACallTheLayerCannotFailIsAMistake) {
-  for (const char* name : {"malloc", "luaL_newstate", "CreateVertexBufer", ""}) {
-    SCOPED_TRACE(name);
-    EXPECT_THROW(TestSeam::FailCall(name), std::invalid_argument);
-  }
-  for (const char* name : TestSeam::kFailableCalls) EXPECT_NO_THROW(TestSeam::FailCall(name, 0, 0));
 }
 
 // One device lives at a time, so the fixture's makes way for this one.
@@ -132,7 +124,7 @@ TEST_F(SeamTest, CreateDeviceFailsOnceAndMakesNothing) {
                                &parameters, &made),
         &made);
   };
-  TestSeam::FailCall("CreateDevice");
+  TestSeam::FailCall(FailableCall::CreateDevice);
   EXPECT_TRUE(failsAndMakesNothing());
   EXPECT_FALSE(failsAndMakesNothing());
 }

@@ -95,7 +95,7 @@ TEST_F(ServicesTest, FilesReadWholeAndReportWindowsErrors) {
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
   EXPECT_EQ(GetFileAttributesA((folder + "/data.bin").c_str()), DWORD(FILE_ATTRIBUTE_NORMAL));
 
-  TestSeam::FailCall("CreateFileA", ERROR_SHARING_VIOLATION);
+  TestSeam::FailCall(FailableCall::CreateFileA, ERROR_SHARING_VIOLATION);
   EXPECT_EQ(CreateFileA((folder + "/data.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                         nullptr),
             INVALID_HANDLE_VALUE);

@@ -215,21 +215,22 @@ TEST_F(WindowsTest, ForcedFailuresSetTheLastError) {
   RECT rect{};
   const DWORD code = ERROR_NOT_ENOUGH_MEMORY;
   struct Case {
-    const char* name;
+    FailableCall failing;
     bool (*call)(HWND, RECT*);
   } cases[] = {
-      {"GetWindowRect", [](HWND w, RECT* r) { return GetWindowRect(w, r) != FALSE; }},
-      {"GetClientRect", [](HWND w, RECT* r) { return GetClientRect(w, r) != FALSE; }},
-      {"MoveWindow", [](HWND w, RECT*) { return MoveWindow(w, 0, 0, 100, 100, TRUE) != FALSE; }},
-      {"DestroyWindow", [](HWND w, RECT*) { return DestroyWindow(w) != FALSE; }},
-      {"UnregisterClassA",
+      {FailableCall::GetWindowRect, [](HWND w, RECT* r) { return GetWindowRect(w, r) != FALSE; }},
+      {FailableCall::GetClientRect, [](HWND w, RECT* r) { return GetClientRect(w, r) != FALSE; }},
+      {FailableCall::MoveWindow,
+       [](HWND w, RECT*) { return MoveWindow(w, 0, 0, 100, 100, TRUE) != FALSE; }},
+      {FailableCall::DestroyWindow, [](HWND w, RECT*) { return DestroyWindow(w) != FALSE; }},
+      {FailableCall::UnregisterClassA,
        [](HWND, RECT*) { return UnregisterClassA(kClassName, nullptr) != FALSE; }},
-      {"CreateWindowExA",
+      {FailableCall::CreateWindowExA,
        [](HWND, RECT*) {
          return CreateWindowExA(0, kClassName, "", 0, 0, 0, 9, 9, nullptr, nullptr, nullptr,
                                 nullptr) != nullptr;
        }},
-      {"PeekMessageA",
+      {FailableCall::PeekMessageA,
        [](HWND w, RECT*) {
          PostQuitMessage(0);
          MSG m;
@@ -237,10 +238,10 @@ TEST_F(WindowsTest, ForcedFailuresSetTheLastError) {
        }},
   };
   for (const Case& c : cases) {
-    TestSeam::FailCall(c.name, code);
+    TestSeam::FailCall(c.failing, code);
     SetLastError(0);
-    EXPECT_FALSE(c.call(window, &rect)) << c.name;
-    EXPECT_EQ(GetLastError(), code) << c.name;
+    EXPECT_FALSE(c.call(window, &rect)) << NameOf(c.failing);
+    EXPECT_EQ(GetLastError(), code) << NameOf(c.failing);
   }
   EXPECT_NE(Platform::SdlWindowOf(window), nullptr);  // the failed destroy left it alone
 
@@ -248,7 +249,7 @@ TEST_F(WindowsTest, ForcedFailuresSetTheLastError) {
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = TestProcedure;
   windowClass.lpszClassName = "Another Class";
-  TestSeam::FailCall("RegisterClassExA", code);
+  TestSeam::FailCall(FailableCall::RegisterClassExA, code);
   EXPECT_EQ(RegisterClassExA(&windowClass), 0);
   EXPECT_EQ(GetLastError(), code);
   EXPECT_FALSE(UnregisterClassA("Another Class", nullptr));  // nothing was registered
@@ -268,7 +269,7 @@ TEST_F(WindowsTest, KeysAndCounterComeFromTheSeamInTestMode) {
   EXPECT_EQ(value.QuadPart, 1000);
   ASSERT_TRUE(QueryPerformanceCounter(&value));
   EXPECT_EQ(value.QuadPart, 123456789012LL);
-  TestSeam::FailCall("QueryPerformanceCounter", ERROR_INVALID_PARAMETER);
+  TestSeam::FailCall(FailableCall::QueryPerformanceCounter, ERROR_INVALID_PARAMETER);
   EXPECT_FALSE(QueryPerformanceCounter(&value));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }

@@ -190,10 +190,17 @@ const cases = {
       await waitForFile(run, "/ten.png");
       await run.page.keyboard.press("F12");
       await run.page.waitForFunction("window.quillonPicturesOffered === 1", { timeout: 600000 });
+      // Chromium holds the picture's name with an empty file while it writes the picture
+      // beside it (NAME.crdownload), and renames that over it when done: the picture is
+      // there once no .crdownload is left and the file has bytes.
       let names = [];
-      for (let tries = 0; tries < 100 && names.length === 0; ++tries) {
-        names = fs.readdirSync(folder).filter((name) => !name.endsWith(".crdownload"));
-        if (names.length === 0) await sleep(100);
+      for (let tries = 0; tries < 100; ++tries) {
+        const files = fs.readdirSync(folder);
+        names = files.filter((name) => !name.endsWith(".crdownload"));
+        const done = names.length > 0 && names.length === files.length &&
+          fs.statSync(path.join(folder, names[0])).size > 0;
+        if (done) break;
+        await sleep(100);
       }
       assert.equal(names.length, 1, `downloads: ${fs.readdirSync(folder)}`);
       assert.match(names[0], /^quillon-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.png$/);

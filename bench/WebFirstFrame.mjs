@@ -6,7 +6,7 @@
 // scripts/build-web.sh and scripts/web-test-driver.sh:
 //   QUILLON_WEB_SITE=$PWD/build/web/site QUILLON_WEB_DRIVER=$PWD/build/web-driver/node_modules \
 //     node bench/WebFirstFrame.mjs
-import { launchBrowser, serveSite } from "../tests/web/BrowserHarness.mjs";
+import { launchBrowser, serveSite } from "../tests/support/BrowserHarness.mjs";
 
 const rounds = 5;
 const connections = {

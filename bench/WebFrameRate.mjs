@@ -3,7 +3,7 @@
 // by hand after scripts/build-web.sh and scripts/web-test-driver.sh:
 //   QUILLON_WEB_SITE=build/web/site QUILLON_WEB_DRIVER=build/web-driver/node_modules \
 //     node bench/WebFrameRate.mjs [width height]
-import { launchBrowser, openGame, serveSite, waitForExit, waitForFile } from "../tests/web/BrowserHarness.mjs";
+import { launchBrowser, openGame, serveSite, waitForExit, waitForFile } from "../tests/support/BrowserHarness.mjs";
 
 const [width, height] = [process.argv[2] || "640", process.argv[3] || "480"];
 const [first, last] = [30, 230];

@@ -12,7 +12,7 @@ report=$PWD/build/test-report.xml
 status=0
 QUILLON_REQUIRE_WEB=1 QUILLON_REQUIRE_WINDOWS=1 ctest --test-dir build --output-on-failure \
   --output-junit "$report" -j "$(nproc)" "$@" || status=$?
-# The facts where the stand-in does not yet answer as the real API (tests/windows_e2e).
+# The facts where the stand-in does not yet answer as the real API (tests/Platform/Win32/).
 for differences in build/conformance-differences-*.txt; do
   [ -f "$differences" ] && cat "$differences"
 done

@@ -533,7 +533,7 @@ class Translator {
 
   // Relative reads go through one function that keeps them inside the registers. A vertex
   // program's read of a register it defines reads the definition; a pixel program's reads
-  // the device's register, as the real API was measured to (tests/windows_e2e).
+  // the device's register, as the real API was measured to (tests/Platform/Win32/WineGameTest.cpp).
   std::string RelativeRead(const char* registers) const {
     std::string text = "vec4 shd_constant(int i) {\n";
     if (!IsPixel())

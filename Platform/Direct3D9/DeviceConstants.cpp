@@ -2,7 +2,7 @@
 // flow control reads), and reading every register file back (the float writes are with the
 // other device state, in DeviceState.cpp). An integer or boolean write or read starting past
 // the 16th register is refused; one that starts inside and runs past covers the registers up
-// to the 16th, as the real API was measured to (tests/wine/Conformance.cpp). A float range
+// to the 16th, as the real API was measured to (tests/Platform/Win32/). A float range
 // past its file's end is refused whole, as its writes are.
 #include "Platform/Direct3D9/Device.h"
 #include "Platform/Direct3D9/Log.h"

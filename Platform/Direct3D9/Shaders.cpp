@@ -118,7 +118,7 @@ LinkedProgram* ShaderCache::LinkPair(const CompiledShader* vertex, const Compile
   // The render target's size is the device's for its life: set once. Direct3D's
   // pixel centres lie half a pixel left of and above GL's, so the picture moves
   // right and down by exactly half a pixel (1 / size in GL's -1..1; down is GL's +y
-  // in the upside-down picture), as the real API was measured to (tests/windows_e2e):
+  // in the upside-down picture), as the real API was measured to (tests/Platform/Win32/):
   // a texel boundary on a pixel centre samples both texels half and half.
   const GLint offset = glGetUniformLocation(name, kPixelCentreOffset);
   if (offset >= 0) glUniform2f(offset, 1.0f / float(width), 1.0f / float(height));

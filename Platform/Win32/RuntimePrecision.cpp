@@ -7,7 +7,7 @@
 // but some of MinGW-w64's routines that the program links compute on the x87
 // unit and then give a float's precision in a double: pow (Lua's ^), and the
 // digits of the formatted output (Lua's numbers as text, "%.14g"), measured by
-// tests/windows/NumberCases.cpp: 2 ^ 0.5 = 1.4142135381698608 and pi as
+// tests/Platform/Win32/NumberCases.cpp: 2 ^ 0.5 = 1.4142135381698608 and pi as
 // "3.1415926456451". Each call of those routines is redirected here (the
 // linker's --wrap, RuntimePrecision.cmake), runs at the precision MinGW-w64's
 // start-up gives every program, 64-bit, and puts the caller's precision back, so

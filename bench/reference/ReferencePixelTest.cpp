@@ -2,7 +2,7 @@
 // and with the hand-written ones: each captures the same frame number with the
 // same scripted input, and the pictures must equal the game's pixel for pixel, so
 // that comparing their costs compares the same work.
-#include "GameRun.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 

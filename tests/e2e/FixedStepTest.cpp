@@ -1,7 +1,7 @@
 // The fixed-step clock: a script that walks, turns and tilts the light draws the
 // same frames, pixel for pixel, on a quiet machine and on one whose every core is
 // busy; a bad step is refused before the game starts.
-#include "GameRun.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 

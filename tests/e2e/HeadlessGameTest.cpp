@@ -1,6 +1,6 @@
 // The game as a player sees it, headless: frames captured at chosen moments and
 // checked where the floor, the logo and the empty background must be.
-#include "GameRun.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 

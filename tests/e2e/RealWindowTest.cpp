@@ -1,8 +1,8 @@
 // The game in a real window on an X server (Xvfb), driven through real X input:
 // its title and client size, Escape with its confirmation box, and the window
 // manager's close request.
-#include "GameRun.h"
-#include "XServer.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // headless frame for frame with the same exit code; a recording that is not whole
 // is refused before the game starts; a replay that runs past its recording ends
 // as the close button would end it.
-#include "GameRun.h"
-#include "XServer.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/XServer.h"
 
 #include "Platform/Harness/Record.h"
 

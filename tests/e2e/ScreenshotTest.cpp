@@ -2,7 +2,7 @@
 // named by user-dirs.dirs (else ~/Pictures), made when missing, its path on
 // standard output; a folder that cannot be made is one line on standard error,
 // and the game goes on.
-#include "GameRun.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 

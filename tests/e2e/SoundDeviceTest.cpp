@@ -2,8 +2,8 @@
 // card unplugged): the game goes on without sound; and the music holding still
 // while a message box waits. The device here is a sound server of the test's own
 // with a sink that plays into nothing, whose output the test can record.
-#include "GameRun.h"
-#include "XServer.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 

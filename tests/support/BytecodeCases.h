@@ -1,6 +1,6 @@
 // Small Direct3D 9 pixel programs, one per instruction family, with the colour
-// each draws (drawn by tests/direct3d/BytecodeTest.cpp and, through the real API,
-// by tests/wine/InstructionCases.cpp, and seeds of the bytecode fuzzer). Constants
+// each draws (drawn by tests/Platform/Direct3D9/BytecodeTest.cpp and, through the real API,
+// by tests/Platform/Win32/InstructionCases.cpp, and seeds of the bytecode fuzzer). Constants
 // come from the programs' own def, defi and defb, except where a case gives the
 // device's registers (relative reads read those); texture cases sample kFourColors
 // at stage 0 with point filtering.

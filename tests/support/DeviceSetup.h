@@ -16,7 +16,7 @@ HWND CreateHiddenWindow(int width, int height);
 
 // Windowed, one X8R8G8B8 back buffer of width × height with a 16-bit depth buffer.
 // Here in the header: the per-instruction program built for the real API
-// (tests/wine) compiles none of the stand-in's support files.
+// (tests/Platform/Win32) compiles none of the stand-in's support files.
 inline D3DPRESENT_PARAMETERS Presentation(HWND window, UINT width, UINT height) {
   D3DPRESENT_PARAMETERS parameters{};
   parameters.BackBufferWidth = width;

@@ -1,4 +1,4 @@
-#include "LuaFaults.h"
+#include "tests/support/LuaFaults.h"
 
 #include <lua.hpp>
 

@@ -31,95 +31,97 @@ namespace Instructions {
 // rows' short names P, R, A, N, V, S, M... are spelled out) the rest.
 // clang-format off
 #define SHADER_BYTECODE_OPCODES(X) \
-  X(Nop, 0, "nop", P, 0, 0, R, A)                                                                    \
-  X(Mov, 1, "mov", P, 1, 1, R, A, V, "$a")                                                           \
-  X(Add, 2, "add", P, 1, 2, R, A, V, "$a + $b")                                                      \
-  X(Sub, 3, "sub", P, 1, 2, R, A, V, "$a - $b")                                                      \
-  X(Mad, 4, "mad", P, 1, 3, R, A, V, "$a * $b + $c")                                                 \
-  X(Mul, 5, "mul", P, 1, 2, R, A, V, "$a * $b")                                                      \
-  X(Rcp, 6, "rcp", P, 1, 1, R, A, S, "1.0 / $a.x")                                                   \
-  X(Rsq, 7, "rsq", P, 1, 1, R, A, S, "inversesqrt(abs($a.x))")                                       \
-  X(Dp3, 8, "dp3", P, 1, 2, R, A, S, "dot($a.xyz, $b.xyz)")                                          \
-  X(Dp4, 9, "dp4", P, 1, 2, R, A, S, "dot($a, $b)")                                                  \
-  X(Min, 10, "min", P, 1, 2, R, A, V, "min($a, $b)")                                                 \
-  X(Max, 11, "max", P, 1, 2, R, A, V, "max($a, $b)")                                                 \
-  X(Slt, 12, "slt", P, 1, 2, R, A, V, "vec4(lessThan($a, $b))")                                      \
-  X(Sge, 13, "sge", P, 1, 2, R, A, V, "vec4(greaterThanEqual($a, $b))")                              \
-  X(Exp, 14, "exp", P, 1, 1, R, A, S, "exp2($a.x)")                                                  \
-  X(Log, 15, "log", P, 1, 1, R, A, S, "log2(abs($a.x))")                                             \
-  /* lit and dst as well: the real API refuses them in a pixel program (tests/windows_e2e). */       \
-  X(Lit, 16, "lit", P, 1, 1, R, A, V,                                                                \
-    "vec4(1.0, max($a.x, 0.0), ($a.x > 0.0 && $a.y > 0.0) ? "                                        \
-    "pow($a.y, clamp($a.w, -127.99609375, 127.99609375)) : 0.0, 1.0)", VertexOnly)                   \
-  X(Dst, 17, "dst", P, 1, 2, R, A, V, "vec4(1.0, $a.y * $b.y, $a.z, $b.w)", VertexOnly)              \
-  X(Lrp, 18, "lrp", P, 1, 3, R, A, V, "mix($c, $b, $a)")                                             \
-  X(Frc, 19, "frc", P, 1, 1, R, A, V, "fract($a)")                                                   \
-  X(M4x4, 20, "m4x4", P, 1, 2, R, A, M, "dot($a, $b)", Stages::Both, 0, 4)                           \
-  X(M4x3, 21, "m4x3", P, 1, 2, R, A, M, "dot($a, $b)", Stages::Both, 0, 3)                           \
-  X(M3x4, 22, "m3x4", P, 1, 2, R, A, M, "dot($a.xyz, $b.xyz)", Stages::Both, 0, 4)                   \
-  X(M3x3, 23, "m3x3", P, 1, 2, R, A, M, "dot($a.xyz, $b.xyz)", Stages::Both, 0, 3)                   \
-  X(M3x2, 24, "m3x2", P, 1, 2, R, A, M, "dot($a.xyz, $b.xyz)", Stages::Both, 0, 2)                   \
-  X(Call, 25, "call", P, 0, 1, N, A)                                                                 \
-  X(CallNz, 26, "callnz", P, 0, 2, N, A)                                                             \
-  X(Loop, 27, "loop", P, 0, 2, R, A, Emitter::Loop)                                                  \
-  X(Ret, 28, "ret", P, 0, 0, N, A)                                                                   \
-  X(EndLoop, 29, "endloop", P, 0, 0, R, A, Emitter::EndBlock)                                        \
-  X(Label, 30, "label", P, 0, 1, N, A)                                                               \
-  X(Dcl, 31, "dcl", Dcl, 1, 0, R, A)                                                                 \
-  X(Pow, 32, "pow", P, 1, 2, R, A, S, "pow(abs($a.x), $b.x)")                                        \
-  X(Crs, 33, "crs", P, 1, 2, R, A, V, "vec4(cross($a.xyz, $b.xyz), 0.0)")                            \
-  X(Sgn, 34, "sgn", P, 1, 3, R, A, V, "sign($a)")                                                    \
-  X(Abs, 35, "abs", P, 1, 1, R, A, V, "abs($a)")                                                     \
-  X(Nrm, 36, "nrm", P, 1, 1, R, A, V, "$a * inversesqrt(dot($a.xyz, $a.xyz))")                       \
-  X(SinCos, 37, "sincos", P, 1, 1, R, A, V, "vec4(cos($a.x), sin($a.x), 0.0, 0.0)", Stages::Both, 2) \
-  X(Rep, 38, "rep", P, 0, 1, R, A, Emitter::Loop)                                                    \
-  X(EndRep, 39, "endrep", P, 0, 0, R, A, Emitter::EndBlock)                                          \
-  X(If, 40, "if", P, 0, 1, R, A, Emitter::If)                                                        \
-  X(Ifc, 41, "ifc", P, 0, 2, R, N, Emitter::IfCompare)                                               \
-  X(Else, 42, "else", P, 0, 0, R, A, Emitter::Else)                                                  \
-  X(EndIf, 43, "endif", P, 0, 0, R, A, Emitter::EndBlock)                                            \
-  X(Break, 44, "break", P, 0, 0, R, A, Emitter::Break)                                               \
-  X(Breakc, 45, "breakc", P, 0, 2, R, N, Emitter::BreakCompare)                                      \
-  X(Mova, 46, "mova", P, 1, 1, R, A, V, "$a", VertexOnly)                                            \
-  X(Defb, 47, "defb", DefB, 1, 0, R, A)                                                              \
-  X(Defi, 48, "defi", Def, 1, 0, R, A)                                                               \
-  /* 64 on: the texture and pixel opcodes; shader model 1's own are neither read nor */              \
-  /* assembled here (their operands are left out). */                                                \
-  X(TexCoord, 64, "texcoord", P, 0, 0, N, N)                                                         \
-  X(TexKill, 65, "texkill", P, 1, 0, R, A, Emitter::Discard, "", PixelOnly)                          \
-  X(Tex, 66, "texld", P, 1, 2, R, A, Emitter::Texture, "", PixelOnly)                                \
-  X(TexBem, 67, "texbem", P, 0, 0, N, N)                                                             \
-  X(TexBemL, 68, "texbeml", P, 0, 0, N, N)                                                           \
-  X(TexReg2Ar, 69, "texreg2ar", P, 0, 0, N, N)                                                       \
-  X(TexReg2Gb, 70, "texreg2gb", P, 0, 0, N, N)                                                       \
-  X(TexM3x2Pad, 71, "texm3x2pad", P, 0, 0, N, N)                                                     \
-  X(TexM3x2Tex, 72, "texm3x2tex", P, 0, 0, N, N)                                                     \
-  X(TexM3x3Pad, 73, "texm3x3pad", P, 0, 0, N, N)                                                     \
-  X(TexM3x3Tex, 74, "texm3x3tex", P, 0, 0, N, N)                                                     \
-  X(Reserved0, 75, "reserved0", P, 0, 0, N, N)                                                       \
-  X(TexM3x3Spec, 76, "texm3x3spec", P, 0, 0, N, N)                                                   \
-  X(TexM3x3VSpec, 77, "texm3x3vspec", P, 0, 0, N, N)                                                 \
-  X(Expp, 78, "expp", P, 1, 1, N, A)                                                                 \
-  X(Logp, 79, "logp", P, 1, 1, N, A)                                                                 \
-  X(Cnd, 80, "cnd", P, 1, 3, N, A)                                                                   \
-  X(Def, 81, "def", Def, 1, 0, R, A)                                                                 \
-  X(TexReg2Rgb, 82, "texreg2rgb", P, 0, 0, N, N)                                                     \
-  X(TexDp3Tex, 83, "texdp3tex", P, 0, 0, N, N)                                                       \
-  X(TexM3x2Depth, 84, "texm3x2depth", P, 0, 0, N, N)                                                 \
-  X(TexDp3, 85, "texdp3", P, 0, 0, N, N)                                                             \
-  X(TexM3x3, 86, "texm3x3", P, 0, 0, N, N)                                                           \
-  X(TexDepth, 87, "texdepth", P, 0, 0, N, N)                                                         \
-  X(Cmp, 88, "cmp", P, 1, 3, R, A, V, "mix($c, $b, greaterThanEqual($a, vec4(0.0)))")                \
-  X(Bem, 89, "bem", P, 1, 2, N, A)                                                                   \
-  X(Dp2Add, 90, "dp2add", P, 1, 3, R, A, S, "dot($a.xy, $b.xy) + $c.x")                              \
-  X(Dsx, 91, "dsx", P, 1, 1, R, A, V, "dFdx($a)", PixelOnly)                                         \
-  /* The picture lies upside down: GL's rows go down the screen too. */                              \
-  X(Dsy, 92, "dsy", P, 1, 1, R, A, V, "dFdy($a)", PixelOnly)                                         \
-  X(TexLdd, 93, "texldd", P, 1, 4, N, A)                                                             \
-  X(Setp, 94, "setp", P, 1, 2, N, A)                                                                 \
-  X(TexLdl, 95, "texldl", P, 1, 2, R, A, Emitter::Texture)                                           \
-  X(Breakp, 96, "breakp", P, 0, 1, N, A)                                                             \
-  /* A phase marks ps_1_4's second half, which nothing here reads. */                                \
+  X(Nop, 0, "nop", P, 0, 0, R, A)                                                                  \
+  X(Mov, 1, "mov", P, 1, 1, R, A, V, "$a")                                                         \
+  X(Add, 2, "add", P, 1, 2, R, A, V, "$a + $b")                                                    \
+  X(Sub, 3, "sub", P, 1, 2, R, A, V, "$a - $b")                                                    \
+  X(Mad, 4, "mad", P, 1, 3, R, A, V, "$a * $b + $c")                                               \
+  X(Mul, 5, "mul", P, 1, 2, R, A, V, "$a * $b")                                                    \
+  X(Rcp, 6, "rcp", P, 1, 1, R, A, S, "1.0 / $a.x")                                                 \
+  X(Rsq, 7, "rsq", P, 1, 1, R, A, S, "inversesqrt(abs($a.x))")                                     \
+  X(Dp3, 8, "dp3", P, 1, 2, R, A, S, "dot($a.xyz, $b.xyz)")                                        \
+  X(Dp4, 9, "dp4", P, 1, 2, R, A, S, "dot($a, $b)")                                                \
+  X(Min, 10, "min", P, 1, 2, R, A, V, "min($a, $b)")                                               \
+  X(Max, 11, "max", P, 1, 2, R, A, V, "max($a, $b)")                                               \
+  X(Slt, 12, "slt", P, 1, 2, R, A, V, "vec4(lessThan($a, $b))")                                    \
+  X(Sge, 13, "sge", P, 1, 2, R, A, V, "vec4(greaterThanEqual($a, $b))")                            \
+  X(Exp, 14, "exp", P, 1, 1, R, A, S, "exp2($a.x)")                                                \
+  X(Log, 15, "log", P, 1, 1, R, A, S, "log2(abs($a.x))")                                           \
+  /* lit and dst as well: the real API refuses them in a pixel program */                          \
+  /* (tests/Platform/Win32). */                                                                    \
+  X(Lit, 16, "lit", P, 1, 1, R, A, V,                                                              \
+    "vec4(1.0, max($a.x, 0.0), ($a.x > 0.0 && $a.y > 0.0) ? "                                      \
+    "pow($a.y, clamp($a.w, -127.99609375, 127.99609375)) : 0.0, 1.0)", VertexOnly)                 \
+  X(Dst, 17, "dst", P, 1, 2, R, A, V, "vec4(1.0, $a.y * $b.y, $a.z, $b.w)", VertexOnly)            \
+  X(Lrp, 18, "lrp", P, 1, 3, R, A, V, "mix($c, $b, $a)")                                           \
+  X(Frc, 19, "frc", P, 1, 1, R, A, V, "fract($a)")                                                 \
+  X(M4x4, 20, "m4x4", P, 1, 2, R, A, M, "dot($a, $b)", Stages::Both, 0, 4)                         \
+  X(M4x3, 21, "m4x3", P, 1, 2, R, A, M, "dot($a, $b)", Stages::Both, 0, 3)                         \
+  X(M3x4, 22, "m3x4", P, 1, 2, R, A, M, "dot($a.xyz, $b.xyz)", Stages::Both, 0, 4)                 \
+  X(M3x3, 23, "m3x3", P, 1, 2, R, A, M, "dot($a.xyz, $b.xyz)", Stages::Both, 0, 3)                 \
+  X(M3x2, 24, "m3x2", P, 1, 2, R, A, M, "dot($a.xyz, $b.xyz)", Stages::Both, 0, 2)                 \
+  X(Call, 25, "call", P, 0, 1, N, A)                                                               \
+  X(CallNz, 26, "callnz", P, 0, 2, N, A)                                                           \
+  X(Loop, 27, "loop", P, 0, 2, R, A, Emitter::Loop)                                                \
+  X(Ret, 28, "ret", P, 0, 0, N, A)                                                                 \
+  X(EndLoop, 29, "endloop", P, 0, 0, R, A, Emitter::EndBlock)                                      \
+  X(Label, 30, "label", P, 0, 1, N, A)                                                             \
+  X(Dcl, 31, "dcl", Dcl, 1, 0, R, A)                                                               \
+  X(Pow, 32, "pow", P, 1, 2, R, A, S, "pow(abs($a.x), $b.x)")                                      \
+  X(Crs, 33, "crs", P, 1, 2, R, A, V, "vec4(cross($a.xyz, $b.xyz), 0.0)")                          \
+  X(Sgn, 34, "sgn", P, 1, 3, R, A, V, "sign($a)")                                                  \
+  X(Abs, 35, "abs", P, 1, 1, R, A, V, "abs($a)")                                                   \
+  X(Nrm, 36, "nrm", P, 1, 1, R, A, V, "$a * inversesqrt(dot($a.xyz, $a.xyz))")                     \
+  X(SinCos, 37, "sincos", P, 1, 1, R, A, V, "vec4(cos($a.x), sin($a.x), 0.0, 0.0)",                \
+    Stages::Both, 2)                                                                               \
+  X(Rep, 38, "rep", P, 0, 1, R, A, Emitter::Loop)                                                  \
+  X(EndRep, 39, "endrep", P, 0, 0, R, A, Emitter::EndBlock)                                        \
+  X(If, 40, "if", P, 0, 1, R, A, Emitter::If)                                                      \
+  X(Ifc, 41, "ifc", P, 0, 2, R, N, Emitter::IfCompare)                                             \
+  X(Else, 42, "else", P, 0, 0, R, A, Emitter::Else)                                                \
+  X(EndIf, 43, "endif", P, 0, 0, R, A, Emitter::EndBlock)                                          \
+  X(Break, 44, "break", P, 0, 0, R, A, Emitter::Break)                                             \
+  X(Breakc, 45, "breakc", P, 0, 2, R, N, Emitter::BreakCompare)                                    \
+  X(Mova, 46, "mova", P, 1, 1, R, A, V, "$a", VertexOnly)                                          \
+  X(Defb, 47, "defb", DefB, 1, 0, R, A)                                                            \
+  X(Defi, 48, "defi", Def, 1, 0, R, A)                                                             \
+  /* 64 on: the texture and pixel opcodes; shader model 1's own are neither read nor */            \
+  /* assembled here (their operands are left out). */                                              \
+  X(TexCoord, 64, "texcoord", P, 0, 0, N, N)                                                       \
+  X(TexKill, 65, "texkill", P, 1, 0, R, A, Emitter::Discard, "", PixelOnly)                        \
+  X(Tex, 66, "texld", P, 1, 2, R, A, Emitter::Texture, "", PixelOnly)                              \
+  X(TexBem, 67, "texbem", P, 0, 0, N, N)                                                           \
+  X(TexBemL, 68, "texbeml", P, 0, 0, N, N)                                                         \
+  X(TexReg2Ar, 69, "texreg2ar", P, 0, 0, N, N)                                                     \
+  X(TexReg2Gb, 70, "texreg2gb", P, 0, 0, N, N)                                                     \
+  X(TexM3x2Pad, 71, "texm3x2pad", P, 0, 0, N, N)                                                   \
+  X(TexM3x2Tex, 72, "texm3x2tex", P, 0, 0, N, N)                                                   \
+  X(TexM3x3Pad, 73, "texm3x3pad", P, 0, 0, N, N)                                                   \
+  X(TexM3x3Tex, 74, "texm3x3tex", P, 0, 0, N, N)                                                   \
+  X(Reserved0, 75, "reserved0", P, 0, 0, N, N)                                                     \
+  X(TexM3x3Spec, 76, "texm3x3spec", P, 0, 0, N, N)                                                 \
+  X(TexM3x3VSpec, 77, "texm3x3vspec", P, 0, 0, N, N)                                               \
+  X(Expp, 78, "expp", P, 1, 1, N, A)                                                               \
+  X(Logp, 79, "logp", P, 1, 1, N, A)                                                               \
+  X(Cnd, 80, "cnd", P, 1, 3, N, A)                                                                 \
+  X(Def, 81, "def", Def, 1, 0, R, A)                                                               \
+  X(TexReg2Rgb, 82, "texreg2rgb", P, 0, 0, N, N)                                                   \
+  X(TexDp3Tex, 83, "texdp3tex", P, 0, 0, N, N)                                                     \
+  X(TexM3x2Depth, 84, "texm3x2depth", P, 0, 0, N, N)                                               \
+  X(TexDp3, 85, "texdp3", P, 0, 0, N, N)                                                           \
+  X(TexM3x3, 86, "texm3x3", P, 0, 0, N, N)                                                         \
+  X(TexDepth, 87, "texdepth", P, 0, 0, N, N)                                                       \
+  X(Cmp, 88, "cmp", P, 1, 3, R, A, V, "mix($c, $b, greaterThanEqual($a, vec4(0.0)))")              \
+  X(Bem, 89, "bem", P, 1, 2, N, A)                                                                 \
+  X(Dp2Add, 90, "dp2add", P, 1, 3, R, A, S, "dot($a.xy, $b.xy) + $c.x")                            \
+  X(Dsx, 91, "dsx", P, 1, 1, R, A, V, "dFdx($a)", PixelOnly)                                       \
+  /* The picture lies upside down: GL's rows go down the screen too. */                            \
+  X(Dsy, 92, "dsy", P, 1, 1, R, A, V, "dFdy($a)", PixelOnly)                                       \
+  X(TexLdd, 93, "texldd", P, 1, 4, N, A)                                                           \
+  X(Setp, 94, "setp", P, 1, 2, N, A)                                                               \
+  X(TexLdl, 95, "texldl", P, 1, 2, R, A, Emitter::Texture)                                         \
+  X(Breakp, 96, "breakp", P, 0, 1, N, A)                                                           \
+  /* A phase marks ps_1_4's second half, which nothing here reads. */                              \
   X(Phase, 0xFFFD, "phase", P, 0, 0, N, N)
 
 #define SHADER_BYTECODE_ENUMERATOR(name, number, ...) k##name = number,

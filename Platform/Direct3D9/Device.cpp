@@ -249,7 +249,7 @@ HRESULT Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOL
   if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   if ((flags & D3DCLEAR_ZBUFFER) && depthBuffer_ == 0)
     return Refuse(call, Refusal::NoDepthBufferToClear);
-  // Documented to fail; Wine clears the rest (tests/windows_e2e's conformance table).
+  // Documented to fail; Wine clears the rest (tests/Platform/Win32's conformance table).
   if (flags & D3DCLEAR_STENCIL) return Refuse(call, Refusal::NoStencilBufferToClear);
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {

@@ -89,6 +89,13 @@ TEST_F(SeamTest, EachNamedCallFailsOnceAndMakesNothing) {
          return FailedWithNothing(device->CreatePixelShader(static_cast<DWORD*>(pixelCode), &made),
                                   &made);
        }},
+      {FailableCall::CreateTexture,
+       [&] {
+         IDirect3DTexture9* made = nullptr;
+         return FailedWithNothing(
+             device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr),
+             &made);
+       }},
       {FailableCall::D3DXGetShaderConstantTable,
        [&] {
          ID3DXConstantTable* made = nullptr;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,60 @@ TEST_F(ServicesTest, ErrorTextEndsInALineBreakAndUnknownCodesHaveNone) {
   EXPECT_EQ(ErrorText(ERROR_CLASS_HAS_WINDOWS), "Class still has open windows.\r\n");
   EXPECT_EQ(ErrorText(0xDEAD), "Unknown Windows Error");
   EXPECT_EQ(GetLastError(), DWORD(ERROR_MR_MID_NOT_FOUND));
+}
+
+// Each service the seam can fail fails once with its failure value and the seam's code
+// as the last error, and then works again: the failure is the seam's, not the call's.
+TEST_F(ServicesTest, EachFailableServiceFailsOnceWithItsFailureValueAndTheCode) {
+  static const uint8_t pixels[4 * 4 * 4] = {};
+  static const Platform::IconImage images[] = {{4, 4, 32, pixels, nullptr, nullptr}};
+  Platform::RegisterIconResource(4244, images, 1);
+  static char module;
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(&module);
+  TestSeam::AnswerMessageBoxes(IDOK);
+  struct Case {
+    FailableCall call;
+    std::function<bool()> works;
+  };
+  const Case cases[] = {
+      {FailableCall::FormatMessageA,
+       [] {
+         char text[128];
+         return FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, text,
+                               sizeof text, nullptr) != 0;
+       }},
+      {FailableCall::LocalFree,
+       [] {
+         LPSTR text = nullptr;
+         FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
+                        ERROR_ACCESS_DENIED, 0, reinterpret_cast<LPSTR>(&text), 1, nullptr);
+         if (LocalFree(text) == nullptr) return true;
+         LocalFree(text);  // a failed free keeps the block, as on Windows
+         return false;
+       }},
+      {FailableCall::GetFileAttributesA,
+       [this] { return GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES; }},
+      {FailableCall::LoadIconA,
+       [instance] { return LoadIconA(instance, MAKEINTRESOURCEA(4244)) != nullptr; }},
+      {FailableCall::LoadCursorA, [] { return LoadCursorA(nullptr, IDC_ARROW) != nullptr; }},
+      {FailableCall::MessageBoxA,
+       [] {
+         testing::internal::CaptureStderr();
+         const int answer = MessageBoxA(nullptr, "Saved.", "Note", MB_OK);
+         testing::internal::GetCapturedStderr();
+         return answer == IDOK;
+       }},
+  };
+  const DWORD code = ERROR_NOT_ENOUGH_MEMORY;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(NameOf(c.call));
+    TestSeam::FailCall(c.call, code);
+    SetLastError(0);
+    EXPECT_FALSE(c.works());
+    EXPECT_EQ(GetLastError(), code);
+    EXPECT_TRUE(c.works());
+  }
+  EXPECT_EQ(TestSeam::MessageBoxes().size(), 1u);  // the failed box was never shown
 }
 
 TEST_F(ServicesTest, MessageBoxesAreWrittenToStandardErrorAndRecorded) {

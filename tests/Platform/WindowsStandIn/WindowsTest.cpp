@@ -236,6 +236,26 @@ TEST_F(WindowsTest, ForcedFailuresSetTheLastError) {
          MSG m;
          return PeekMessageA(&m, w, 0, 0, PM_REMOVE) != FALSE;
        }},
+      {FailableCall::TranslateMessage,
+       [](HWND w, RECT*) {
+         const MSG m{w, WM_KEYDOWN, 'A', 0, 0, {}};
+         return TranslateMessage(&m) != FALSE;
+       }},
+      {FailableCall::DispatchMessageA,
+       [](HWND w, RECT*) {
+         received.clear();
+         const MSG m{w, WM_MOUSEMOVE, 0, 0, 0, {}};
+         DispatchMessageA(&m);
+         return !received.empty();  // it reached the window's procedure
+       }},
+      // ShowWindow says whether the window was visible before: a shown window says so.
+      {FailableCall::ShowWindow,
+       [](HWND w, RECT*) {
+         ShowWindow(w, SW_SHOW);
+         const bool shown = ShowWindow(w, SW_SHOW) != FALSE;
+         ShowWindow(w, SW_HIDE);
+         return shown;
+       }},
   };
   for (const Case& c : cases) {
     TestSeam::FailCall(c.failing, code);

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/AssetFixture.h"
 #include "tests/support/DeviceSetup.h"
 #include "tests/support/ErrorBoxCheck.h"
 
@@ -23,7 +24,6 @@ class GraphicsDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestSeam::Reset();
-    std::remove("settings.ini");  // the defaults: 640 x 480, windowed
     UserSettings::ResetForTesting();
     Time::ResetForTesting();
     window = TestSupport::CreateHiddenWindow(640, 480);
@@ -46,6 +46,9 @@ class GraphicsDeviceTest : public ::testing::Test {
     EXPECT_EQ(Graphics::renderingWindow, nullptr);
   }
 
+  // The cases write settings.ini and CTest runs them at once: each reads its own,
+  // in a fresh working directory, which holds none (the defaults: 640 x 480, windowed).
+  AssetTest::WorkingDirectory workingDirectory;
   HWND window = nullptr;
 };
 
@@ -131,7 +134,6 @@ TEST_F(GraphicsDeviceTest, FullScreenSettingMakesAFullScreenDeviceOfThatSize) {
   EXPECT_EQ(backBuffer.width, 320);
   EXPECT_EQ(backBuffer.height, 200);
   EXPECT_TRUE(SDL_GetWindowFlags(Platform::SdlWindowOf(window)) & SDL_WINDOW_FULLSCREEN);
-  std::remove("settings.ini");
 }
 
 }  // namespace

@@ -66,11 +66,16 @@ bool ReadWindowsSettings(Run& r) {
   return valid;
 }
 
-// Ends an unattended run that cannot go on, with the reason on standard error.
+// Ends an unattended run that cannot go on, with the reason on standard error. At once
+// and with no DLL told: the run is stuck (a box nobody answers, a frame that never
+// comes), and ExitProcess would run every DLL's teardown, the live device's among them,
+// on whichever thread got here, which may wait for the stuck one. (Under Wine on a
+// loaded machine that teardown at times ended in a kill, and the exit code was lost.)
 [[noreturn]] void EndUnattended(const std::string& reason) {
   std::fprintf(stderr, "automation: %s: the unattended run ends\n", reason.c_str());
   std::fflush(stderr);
-  ExitProcess(unattendedFailure);
+  TerminateProcess(GetCurrentProcess(), unattendedFailure);
+  ExitProcess(unattendedFailure);  // not reached: the process ends in the call above
 }
 
 // Watches an unattended run for a stall: a game that presents no frame while no

@@ -108,14 +108,8 @@ class Device final : public IDirect3DDevice9 {
   void ReleaseChild();
   // Tells the device a resource is going, so that no binding points at it.
   void Unbind(const void* object);
-  // Equal contents already in GL, or null; `contents` is listed for sharing then.
-  std::shared_ptr<BufferContents> ShareBufferContents(
-      const std::shared_ptr<BufferContents>& contents);
-  void StopSharing(BufferContents& contents);
-  // Equal texture contents already in GL, or null; `contents` is listed for sharing then.
-  std::shared_ptr<TextureContents> ShareTextureContents(
-      const std::shared_ptr<TextureContents>& contents);
-  void StopSharing(TextureContents& contents);
+  SharedContents<BufferContents>& SharedBuffers() { return sharedBuffers_; }
+  SharedContents<TextureContents>& SharedTextures() { return sharedTextures_; }
 
  private:
   Device(HWND window, const D3DPRESENT_PARAMETERS& parameters,
@@ -161,11 +155,8 @@ class Device final : public IDirect3DDevice9 {
   ShaderCache shaders_;
   TextureSupport textureSupport_;
   SamplerSupport samplerSupport_;
-  // Buffer contents that others may share, by the hash of their bytes; each leaves
-  // when its last buffer goes or is locked again.
-  std::unordered_multimap<size_t, BufferContents*> sharedBuffers_;
-  // Likewise texture contents, by the hash of their levels.
-  std::unordered_multimap<size_t, TextureContents*> sharedTextures_;
+  SharedContents<BufferContents> sharedBuffers_;
+  SharedContents<TextureContents> sharedTextures_;
 
   // Direct3D state as the game sees it.
   std::array<DWORD, 256> renderStates_{};

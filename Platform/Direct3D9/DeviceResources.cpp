@@ -57,7 +57,7 @@ BufferContents::BufferContents(Device& device, GLenum target, std::vector<uint8_
     : device(device), target(target), bytes(std::move(bytes)) {}
 
 BufferContents::~BufferContents() {
-  if (shareable) device.StopSharing(*this);
+  if (shareable) device.SharedBuffers().Forget(*this);
   if (name == 0 || !device.IsAlive()) return;
   device.Gl().ForgetBuffer(name);
   glDeleteBuffers(1, &name);
@@ -80,29 +80,12 @@ bool BufferContents::CreateGlBuffer(const void* initial, DWORD usage) {
   return name != 0;
 }
 
-std::shared_ptr<BufferContents> Device::ShareBufferContents(
-    const std::shared_ptr<BufferContents>& contents) {
-  const std::vector<uint8_t>& bytes = contents->bytes;
-  const size_t hash =
-      std::hash<std::string_view>()({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  const auto [first, last] = sharedBuffers_.equal_range(hash);
-  for (auto entry = first; entry != last; ++entry)
-    if (entry->second->target == contents->target && entry->second->bytes == bytes)
-      return entry->second->shared_from_this();
-  contents->hash = hash;
-  contents->shareable = true;
-  sharedBuffers_.emplace(hash, contents.get());
-  return nullptr;
+size_t BufferContents::Hash() const {
+  return std::hash<std::string_view>()({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
-void Device::StopSharing(BufferContents& contents) {
-  const auto [first, last] = sharedBuffers_.equal_range(contents.hash);
-  for (auto entry = first; entry != last; ++entry) {
-    if (entry->second != &contents) continue;
-    sharedBuffers_.erase(entry);
-    break;
-  }
-  contents.shareable = false;
+bool BufferContents::operator==(const BufferContents& other) const {
+  return target == other.target && bytes == other.bytes;
 }
 
 BufferStorage::BufferStorage(Device& device, UINT length, DWORD usage, GLenum target)
@@ -117,7 +100,7 @@ bool BufferStorage::Create() { return contents_->CreateGlBuffer(nullptr, usage_)
 // about to change.
 bool BufferStorage::TakeOwnContents() {
   if (contents_.use_count() == 1) {
-    if (contents_->shareable) device_.StopSharing(*contents_);
+    if (contents_->shareable) device_.SharedBuffers().Forget(*contents_);
     return true;
   }
   auto own = std::make_shared<BufferContents>(device_, contents_->target, contents_->bytes);
@@ -144,7 +127,7 @@ HRESULT BufferStorage::Unlock(const char* call) {
   locked_ = false;
   if (!device_.IsAlive()) return Refuse(call, Refusal::DeviceReleased);
   if (!(usage_ & D3DUSAGE_DYNAMIC)) {
-    if (auto equal = device_.ShareBufferContents(contents_)) {
+    if (auto equal = device_.SharedBuffers().Share(*contents_)) {
       contents_ = std::move(equal);
       return D3D_OK;
     }
@@ -485,7 +468,7 @@ TextureContents::TextureContents(Device& device, const TextureShape& shape, bool
 }
 
 TextureContents::~TextureContents() {
-  if (shareable) device.StopSharing(*this);
+  if (shareable) device.SharedTextures().Forget(*this);
   if (name == 0 || !device.IsAlive()) return;
   device.Gl().ForgetTexture(name);
   glDeleteTextures(1, &name);
@@ -545,29 +528,12 @@ bool TextureContents::Upload(UINT index) {
   return !TakeGlErrors();
 }
 
-std::shared_ptr<TextureContents> Device::ShareTextureContents(
-    const std::shared_ptr<TextureContents>& contents) {
-  size_t hash = std::hash<UINT>()(contents->shape.width) ^ contents->shape.format;
-  for (const TextureContents::Level& level : contents->levels)
+size_t TextureContents::Hash() const {
+  size_t hash = std::hash<UINT>()(shape.width) ^ shape.format;
+  for (const Level& level : levels)
     hash = hash * 31 + std::hash<std::string_view>()(
                            {reinterpret_cast<const char*>(level.bytes.data()), level.bytes.size()});
-  const auto [first, last] = sharedTextures_.equal_range(hash);
-  for (auto entry = first; entry != last; ++entry)
-    if (*entry->second == *contents) return entry->second->shared_from_this();
-  contents->hash = hash;
-  contents->shareable = true;
-  sharedTextures_.emplace(hash, contents.get());
-  return nullptr;
-}
-
-void Device::StopSharing(TextureContents& contents) {
-  const auto [first, last] = sharedTextures_.equal_range(contents.hash);
-  for (auto entry = first; entry != last; ++entry) {
-    if (entry->second != &contents) continue;
-    sharedTextures_.erase(entry);
-    break;
-  }
-  contents.shareable = false;
+  return hash;
 }
 
 Texture::Texture(Device& device, std::shared_ptr<TextureContents> contents)
@@ -578,7 +544,7 @@ Texture::Texture(Device& device, std::shared_ptr<TextureContents> contents)
 // list, as they are about to change.
 bool Texture::TakeOwnContents() {
   if (contents_.use_count() == 1) {
-    if (contents_->shareable) device_.StopSharing(*contents_);
+    if (contents_->shareable) device_.SharedTextures().Forget(*contents_);
     return true;
   }
   auto own = std::make_shared<TextureContents>(device_, contents_->shape, contents_->uploadsBlocks);
@@ -665,7 +631,7 @@ HRESULT Texture::UnlockRect(UINT level) {
   // replace this copy before it is uploaded or many copies are held at once.
   const uint32_t allLevels = (uint32_t(1) << contents.shape.levels) - 1;
   if (contents.written == allLevels && !contents.shareable)
-    if (auto equal = device_.ShareTextureContents(contents_)) contents_ = std::move(equal);
+    if (auto equal = device_.SharedTextures().Share(*contents_)) contents_ = std::move(equal);
   return D3D_OK;
 }
 

@@ -8,9 +8,43 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Direct3D9 {
+
+// The contents that equal buffers, or equal textures, share, GL object and all: listed
+// by a hash of their bytes and confirmed by comparing them. An entry leaves when its
+// last user goes or locks it again. Contents gives Hash(), operator== and the
+// `shareable` and `hash` members.
+template <class Contents>
+class SharedContents {
+ public:
+  // Equal contents already listed, or null: `contents` is listed then.
+  std::shared_ptr<Contents> Share(Contents& contents) {
+    const size_t hash = contents.Hash();
+    const auto [first, last] = entries_.equal_range(hash);
+    for (auto entry = first; entry != last; ++entry)
+      if (*entry->second == contents) return entry->second->shared_from_this();
+    contents.hash = hash;
+    contents.shareable = true;
+    entries_.emplace(hash, &contents);
+    return nullptr;
+  }
+
+  void Forget(Contents& contents) {
+    const auto [first, last] = entries_.equal_range(contents.hash);
+    for (auto entry = first; entry != last; ++entry) {
+      if (entry->second != &contents) continue;
+      entries_.erase(entry);
+      break;
+    }
+    contents.shareable = false;
+  }
+
+ private:
+  std::unordered_multimap<size_t, Contents*> entries_;
+};
 
 // What a buffer holds: its bytes and the GL buffer they were uploaded to. Every
 // actor loads its own copy of the same mesh, so buffers whose contents are equal
@@ -24,12 +58,14 @@ struct BufferContents : std::enable_shared_from_this<BufferContents> {
   // A GL buffer of the bytes' size; false when GL cannot make one.
   bool CreateGlBuffer(const void* initial, DWORD usage);
   void Bind();
+  size_t Hash() const;
+  bool operator==(const BufferContents& other) const;
 
   Device& device;
   const GLenum target;
   std::vector<uint8_t> bytes;
   GLuint name = 0;
-  bool shareable = false;  // in the device's list of contents to share
+  bool shareable = false;  // listed in the device's SharedContents
   size_t hash = 0;
 };
 
@@ -135,6 +171,7 @@ struct TextureContents : std::enable_shared_from_this<TextureContents> {
   // first upload makes (all levels allocated): contents shared as soon as they are
   // complete never take GL memory, which 22 actors' copies of each texture would.
   void UploadWritten();
+  size_t Hash() const;
   bool operator==(const TextureContents& other) const;
 
   Device& device;
@@ -144,7 +181,7 @@ struct TextureContents : std::enable_shared_from_this<TextureContents> {
   GLuint name = 0;
   uint32_t written = 0;     // levels written at least once, one bit each
   uint32_t unuploaded = 0;  // levels written since their last upload
-  bool shareable = false;   // in the device's list of contents to share
+  bool shareable = false;   // listed in the device's SharedContents
   size_t hash = 0;
 
  private:

@@ -33,122 +33,100 @@ std::string FormatIntegers(const int* data, UINT count) {
   return "{" + text + "}";
 }
 
-}  // namespace
+// The flow registers a call writes or reads: int4 vectors, or bools.
+enum class Flow { Integers, Booleans };
 
-HRESULT Device::SetVertexShaderConstantI(UINT startRegister, const int* data, UINT vector4iCount) {
-  constexpr const char* call = "SetVertexShaderConstantI";
+UINT ValuesOf(Flow kind, UINT count) { return kind == Flow::Integers ? 4 * count : count; }
+
+// Set*ShaderConstantI and Set*ShaderConstantB, for either stage's registers.
+HRESULT WriteFlow(const char* call, bool deviceAlive, FlowRegisters& registers, Flow kind,
+                  UINT start, const int* data, UINT count) {
   if (IsLogging())
-    Log(call, startRegister, data ? FormatIntegers(data, 4 * vector4iCount) : "null",
-        vector4iCount);
-  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+    Log(call, start, data ? FormatIntegers(data, ValuesOf(kind, count)) : "null", count);
+  if (!deviceAlive) return Refuse(call, Refusal::DeviceReleased);
   HRESULT refusal;
-  if (!FlowRange(call, startRegister, data, vector4iCount, refusal)) return refusal;
-  vertexFlow_.WriteIntegers(startRegister, data, vector4iCount);
+  if (!FlowRange(call, start, data, count, refusal)) return refusal;
+  if (kind == Flow::Integers)
+    registers.WriteIntegers(start, data, count);
+  else
+    registers.WriteBooleans(start, data, count);
   return D3D_OK;
 }
 
-HRESULT Device::SetPixelShaderConstantI(UINT startRegister, const int* data, UINT vector4iCount) {
-  constexpr const char* call = "SetPixelShaderConstantI";
-  if (IsLogging())
-    Log(call, startRegister, data ? FormatIntegers(data, 4 * vector4iCount) : "null",
-        vector4iCount);
-  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
+// Get*ShaderConstantI and Get*ShaderConstantB, for either stage's registers.
+HRESULT ReadFlow(const char* call, bool deviceAlive, const FlowRegisters& registers, Flow kind,
+                 UINT start, int* data, UINT count) {
+  Log(call, start, count);
+  if (!deviceAlive) return Refuse(call, Refusal::DeviceReleased);
   HRESULT refusal;
-  if (!FlowRange(call, startRegister, data, vector4iCount, refusal)) return refusal;
-  pixelFlow_.WriteIntegers(startRegister, data, vector4iCount);
+  if (!FlowRange(call, start, data, count, refusal)) return refusal;
+  const int* values =
+      kind == Flow::Integers ? registers.Integers(start) : registers.Booleans(start);
+  std::memcpy(data, values, ValuesOf(kind, count) * sizeof(int));
   return D3D_OK;
 }
 
-HRESULT Device::SetVertexShaderConstantB(UINT startRegister, const BOOL* data, UINT boolCount) {
-  constexpr const char* call = "SetVertexShaderConstantB";
-  if (IsLogging())
-    Log(call, startRegister, data ? FormatIntegers(data, boolCount) : "null", boolCount);
-  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
-  HRESULT refusal;
-  if (!FlowRange(call, startRegister, data, boolCount, refusal)) return refusal;
-  vertexFlow_.WriteBooleans(startRegister, data, boolCount);
-  return D3D_OK;
-}
-
-HRESULT Device::SetPixelShaderConstantB(UINT startRegister, const BOOL* data, UINT boolCount) {
-  constexpr const char* call = "SetPixelShaderConstantB";
-  if (IsLogging())
-    Log(call, startRegister, data ? FormatIntegers(data, boolCount) : "null", boolCount);
-  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
-  HRESULT refusal;
-  if (!FlowRange(call, startRegister, data, boolCount, refusal)) return refusal;
-  pixelFlow_.WriteBooleans(startRegister, data, boolCount);
-  return D3D_OK;
-}
-
-namespace {
-
-HRESULT ReadFloats(const char* call, const ConstantRegisters& registers, UINT start, float* data,
-                   UINT count) {
+// Get*ShaderConstantF, for either stage's registers.
+HRESULT ReadFloats(const char* call, bool deviceAlive, const ConstantRegisters& registers,
+                   UINT start, float* data, UINT count) {
+  Log(call, start, count);
+  if (!deviceAlive) return Refuse(call, Refusal::DeviceReleased);
   if (data == nullptr) return Refuse(call, Refusal::NullArgument);
   if (uint64_t(start) + count > registers.Count()) return Refuse(call, Refusal::RegistersPastLast);
   for (UINT i = 0; i < count; ++i) std::memcpy(data + 4 * i, registers.At(start + i), 16);
   return D3D_OK;
 }
 
-HRESULT ReadIntegers(const char* call, const FlowRegisters& registers, UINT start, int* data,
-                     UINT count) {
-  HRESULT refusal;
-  if (!FlowRange(call, start, data, count, refusal)) return refusal;
-  std::memcpy(data, registers.Integers(start), count * 4 * sizeof(int));
-  return D3D_OK;
-}
-
-HRESULT ReadBooleans(const char* call, const FlowRegisters& registers, UINT start, BOOL* data,
-                     UINT count) {
-  HRESULT refusal;
-  if (!FlowRange(call, start, data, count, refusal)) return refusal;
-  std::memcpy(data, registers.Booleans(start), count * sizeof(BOOL));
-  return D3D_OK;
-}
-
 }  // namespace
 
+HRESULT Device::SetVertexShaderConstantI(UINT startRegister, const int* data, UINT vector4iCount) {
+  return WriteFlow("SetVertexShaderConstantI", IsAlive(), vertexFlow_, Flow::Integers,
+                   startRegister, data, vector4iCount);
+}
+
+HRESULT Device::SetPixelShaderConstantI(UINT startRegister, const int* data, UINT vector4iCount) {
+  return WriteFlow("SetPixelShaderConstantI", IsAlive(), pixelFlow_, Flow::Integers, startRegister,
+                   data, vector4iCount);
+}
+
+HRESULT Device::SetVertexShaderConstantB(UINT startRegister, const BOOL* data, UINT boolCount) {
+  return WriteFlow("SetVertexShaderConstantB", IsAlive(), vertexFlow_, Flow::Booleans,
+                   startRegister, data, boolCount);
+}
+
+HRESULT Device::SetPixelShaderConstantB(UINT startRegister, const BOOL* data, UINT boolCount) {
+  return WriteFlow("SetPixelShaderConstantB", IsAlive(), pixelFlow_, Flow::Booleans, startRegister,
+                   data, boolCount);
+}
+
 HRESULT Device::GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) {
-  constexpr const char* call = "GetVertexShaderConstantF";
-  Log(call, startRegister, vector4fCount);
-  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
-  return ReadFloats(call, vertexRegisters_, startRegister, data, vector4fCount);
+  return ReadFloats("GetVertexShaderConstantF", IsAlive(), vertexRegisters_, startRegister, data,
+                    vector4fCount);
 }
 
 HRESULT Device::GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) {
-  constexpr const char* call = "GetPixelShaderConstantF";
-  Log(call, startRegister, vector4fCount);
-  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
-  return ReadFloats(call, pixelRegisters_, startRegister, data, vector4fCount);
+  return ReadFloats("GetPixelShaderConstantF", IsAlive(), pixelRegisters_, startRegister, data,
+                    vector4fCount);
 }
 
 HRESULT Device::GetVertexShaderConstantI(UINT startRegister, int* data, UINT vector4iCount) {
-  constexpr const char* call = "GetVertexShaderConstantI";
-  Log(call, startRegister, vector4iCount);
-  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
-  return ReadIntegers(call, vertexFlow_, startRegister, data, vector4iCount);
+  return ReadFlow("GetVertexShaderConstantI", IsAlive(), vertexFlow_, Flow::Integers, startRegister,
+                  data, vector4iCount);
 }
 
 HRESULT Device::GetPixelShaderConstantI(UINT startRegister, int* data, UINT vector4iCount) {
-  constexpr const char* call = "GetPixelShaderConstantI";
-  Log(call, startRegister, vector4iCount);
-  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
-  return ReadIntegers(call, pixelFlow_, startRegister, data, vector4iCount);
+  return ReadFlow("GetPixelShaderConstantI", IsAlive(), pixelFlow_, Flow::Integers, startRegister,
+                  data, vector4iCount);
 }
 
 HRESULT Device::GetVertexShaderConstantB(UINT startRegister, BOOL* data, UINT boolCount) {
-  constexpr const char* call = "GetVertexShaderConstantB";
-  Log(call, startRegister, boolCount);
-  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
-  return ReadBooleans(call, vertexFlow_, startRegister, data, boolCount);
+  return ReadFlow("GetVertexShaderConstantB", IsAlive(), vertexFlow_, Flow::Booleans, startRegister,
+                  data, boolCount);
 }
 
 HRESULT Device::GetPixelShaderConstantB(UINT startRegister, BOOL* data, UINT boolCount) {
-  constexpr const char* call = "GetPixelShaderConstantB";
-  Log(call, startRegister, boolCount);
-  if (!IsAlive()) return Refuse(call, Refusal::DeviceReleased);
-  return ReadBooleans(call, pixelFlow_, startRegister, data, boolCount);
+  return ReadFlow("GetPixelShaderConstantB", IsAlive(), pixelFlow_, Flow::Booleans, startRegister,
+                  data, boolCount);
 }
 
 }  // namespace Direct3D9
